@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace tj {
+
+// How long work (imports, statistics) talks to whoever runs it: a window, the command line or a
+// test. Questions return true only for the proceeding answer (OK or Yes).
+class WorkReporter
+{
+public:
+    virtual ~WorkReporter() = default;
+
+    virtual void setProgressRange(int minimum, int maximum) = 0;
+    virtual void setProgress(int value) = 0;
+    virtual void warning(const QString &text) = 0;
+    virtual void information(const QString &text) = 0;
+    virtual bool askOkCancel(const QString &text) = 0;
+    virtual bool askYesNo(const QString &text) = 0;
+};
+
+// Says nothing and answers every question with the given answer.
+class SilentReporter : public WorkReporter
+{
+public:
+    explicit SilentReporter(bool answer = false) : m_answer(answer) {}
+    void setProgressRange(int, int) override {}
+    void setProgress(int) override {}
+    void warning(const QString &) override {}
+    void information(const QString &) override {}
+    bool askOkCancel(const QString &) override { return m_answer; }
+    bool askYesNo(const QString &) override { return m_answer; }
+
+private:
+    bool m_answer;
+};
+
+} // namespace tj

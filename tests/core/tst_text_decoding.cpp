@@ -1,0 +1,33 @@
+#include "core/text_decoding.h"
+
+#include <QTest>
+
+using namespace tj;
+
+class TextDecodingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain ascii") << QByteArray("abc") << QStringLiteral("abc");
+        QTest::newRow("utf-8 without mark") << QByteArray("caf\xC3\xA9") << QStringLiteral("café");
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBFx\xC3\xA9") << QStringLiteral("xé");
+        QTest::newRow("windows-1252") << QByteArray("caf\xE9 \x80") << QStringLiteral("café €");
+        QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE" "a\0\xE9\0", 6) << QStringLiteral("aé");
+        QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\0a\0\xE9", 6) << QStringLiteral("aé");
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void decodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeText(bytes), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TextDecodingTest)
+#include "tst_text_decoding.moc"
