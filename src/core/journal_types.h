@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+// Plain values of the journal's six tables. Columns the program never writes are left out;
+// the store keeps them untouched. Empty numbers read as 0.
+namespace tj {
+
+// A row of the day list: everything of Days but the notes, which are loaded on demand.
+struct Day
+{
+    qint64 idNoDays = 0; // 0 until the store has inserted the row
+    QDate date;
+    QString tags;
+    QString description;
+    double sumTrades = 0.0;
+    qint64 idNoAccount = 0;
+
+    int dayNo() const { return date.day(); }
+    int monthNo() const { return date.month(); }
+    int yearNo() const { return date.year(); }
+};
+
+struct Trade
+{
+    qint64 idNoTrade = 0;
+    qint64 idNoDays = 0;
+    int contScalp = 0;
+    int contRunner = 0;
+    int ticksScalp = 0;
+    int ticksRunner = 0;
+    double sumFees = 0.0;
+    double sumTotal = 0.0;
+    bool longOrShort = true; // true = Long
+    QString description;
+    QString tradeNote;
+    double priceEntry = 0.0;
+    double priceTargetScalp = 0.0;
+    QString market;     // Markets.TickId
+    QString tradeSetup; // Setups.SetupName
+};
+
+// A chart without its picture (the chart list), or with it when loaded alone.
+struct DayChart
+{
+    qint64 idNoDayChart = 0;
+    qint64 idNoDays = 0;
+    QString description;
+    QByteArray picture; // a complete PNG file; empty in the chart list
+};
+
+struct Market
+{
+    qint64 idNoMarket = 0;
+    QString marketName;
+    double tickValue = 0.0;
+    double tickSize = 0.0;
+    QString tickId;
+    double cost = 0.0;
+};
+
+struct Setup
+{
+    QString setupName;
+    QString description;
+};
+
+struct Account
+{
+    qint64 idNoAccount = 0;
+    QString description;
+    QString acType;
+    bool isActive = true;
+};
+
+} // namespace tj
