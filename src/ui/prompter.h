@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+class QWidget;
+
+namespace tj {
+
+// Every message box, question and picker of the program goes through a Prompter, so tests can
+// script the answers and read back what was said. Questions return true only for Yes or OK.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    virtual void information(QWidget *parent, const QString &text) = 0;
+    virtual void warning(QWidget *parent, const QString &text) = 0;
+    virtual void error(QWidget *parent, const QString &text) = 0;
+    virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
+    virtual bool askOkCancel(QWidget *parent, const QString &text) = 0;
+    // A Yes/No question shown with the information icon (the colour reset asks this way).
+    virtual bool askYesNoInformation(QWidget *parent, const QString &text) = 0;
+    virtual std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
+                                             const QString &initial) = 0;
+    virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
+                                                const QString &filter) = 0;
+    virtual std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) = 0;
+    virtual std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) = 0;
+
+    // The prompter the program uses; set once at start (tests install a ScriptedPrompter).
+    static Prompter &instance();
+    static void setInstance(Prompter *prompter);
+};
+
+// Shows real dialogs.
+class DialogPrompter : public Prompter
+{
+public:
+    void information(QWidget *parent, const QString &text) override;
+    void warning(QWidget *parent, const QString &text) override;
+    void error(QWidget *parent, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &text) override;
+    bool askOkCancel(QWidget *parent, const QString &text) override;
+    bool askYesNoInformation(QWidget *parent, const QString &text) override;
+    std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
+                                     const QString &initial) override;
+    std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
+                                        const QString &filter) override;
+    std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) override;
+    std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) override;
+};
+
+// Records every prompt and answers from queues, for tests. An empty answer queue answers
+// questions with No/Cancel and pickers with nothing.
+class ScriptedPrompter : public Prompter
+{
+public:
+    struct Prompt
+    {
+        QString kind; // "information", "warning", "error", "yesno", "okcancel", "input", "file", "color", "font"
+        QString text;
+    };
+
+    std::deque<bool> answers;
+    std::deque<std::optional<QString>> texts; // input boxes and file pickers
+    std::deque<std::optional<QColor>> colors;
+    std::deque<std::optional<QFont>> fonts;
+    QList<Prompt> prompts;
+
+    QStringList textsOf(const QString &kind) const;
+    QStringList allTexts() const;
+    std::optional<QColor> lastInitialColor;
+
+    void information(QWidget *parent, const QString &text) override;
+    void warning(QWidget *parent, const QString &text) override;
+    void error(QWidget *parent, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &text) override;
+    bool askOkCancel(QWidget *parent, const QString &text) override;
+    bool askYesNoInformation(QWidget *parent, const QString &text) override;
+    std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
+                                     const QString &initial) override;
+    std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
+                                        const QString &filter) override;
+    std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) override;
+    std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) override;
+
+private:
+    bool nextAnswer(const QString &kind, const QString &text);
+};
+
+} // namespace tj
