@@ -7,6 +7,7 @@
 #include "store/startup_maintenance.h"
 #include "store/trade_repository.h"
 #include "ui/day_list_model.h"
+#include "ui/display_format.h"
 #include "ui/prompter.h"
 #include "ui/result_color_delegate.h"
 #include "ui/trade_list_model.h"
@@ -28,6 +29,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -423,11 +425,50 @@ bool MainWindow::showError(const QString &message)
     return false;
 }
 
+bool MainWindow::readSettings()
+{
+    QString error;
+    const bool ok = tj::readSettings(m_homePath, &m_settings, &error);
+    applyResultColors();
+    if (!ok)
+        return showError(error);
+    if (m_settings.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_splitterRatioPending = true;
+    if (isVisible())
+        applySplitterRatio();
+    return true;
+}
+
+// Brings an older journal's tables up to date. A step's flag is cleared only after the step
+// succeeded, so a failed step is tried again at the next start.
+bool MainWindow::restructure()
+{
+    QString error;
+    StartupMaintenance maintenance(m_journal->connection());
+    if (m_settings.restructureDays) {
+        if (!m_journal->open(&error) || !maintenance.restructureDays(&error) ||
+            !writeRestructureFlag(m_homePath, QString::fromLatin1(kStartupDaysSection), false, &error))
+            return showError(error);
+    }
+    if (m_settings.restructureAccounts) {
+        if (!m_journal->open(&error) || !maintenance.restructureAccounts(&error) ||
+            !writeRestructureFlag(m_homePath, QString::fromLatin1(kStartupAccountsSection), false, &error))
+            return showError(error);
+    }
+    return true;
+}
+
 bool MainWindow::startUp()
 {
     QString error;
+    m_filter.selectedAccounts = {QStringLiteral("0")};
+    if (!readSettings())
+        return false;
     if (!m_journal)
         return showError(QStringLiteral("No journal is open."));
+    if (!restructure())
+        return false;
     StartupMaintenance maintenance(m_journal->connection());
     if (!m_journal->open(&error))
         return showError(error);
@@ -456,7 +497,19 @@ bool MainWindow::startUp()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_journal)
+        m_journal->close();
+    QString error;
+    if (!writeWindowSettings(m_homePath, splitterRatio(), isMaximized(), &error))
+        showError(error);
     QMainWindow::closeEvent(event);
+}
+
+// The day list's share of the panel holding the list and the calendar.
+double MainWindow::splitterRatio() const
+{
+    const int panel = m_dayColumn->height();
+    return panel > 0 ? static_cast<double>(m_dayList->height()) / panel : m_settings.calendarSplitterRatio;
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -468,10 +521,13 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::applySplitterRatio()
 {
+    const int panel = m_dayColumn->height();
     const int total = m_daySplitter->height() - m_daySplitter->handleWidth();
-    if (total <= 0)
+    if (panel <= 0 || total <= 0)
         return;
-    const int listHeight = static_cast<int>(std::nearbyint(total * m_splitterRatio)); // ties to even
+    // Rounded half to even, as the stored ratio was taken against the whole panel.
+    const int listHeight = std::clamp(static_cast<int>(std::nearbyint(panel * m_settings.calendarSplitterRatio)), 45,
+                                      std::max(45, total - 45));
     m_daySplitter->setSizes({listHeight, total - listHeight});
     m_splitterRatioPending = false;
 }
@@ -682,16 +738,12 @@ void MainWindow::setTagFilterText(const QString &text)
     m_filter.tagFilterText = text;
 }
 
-void MainWindow::setViewSettings(const ViewSettings &settings)
-{
-    m_settings = settings;
-    applyResultColors();
-}
-
 void MainWindow::applyResultColors()
 {
-    m_dayColors->setColors(m_settings.colorWin, m_settings.colorLoose, m_settings.colorDay);
-    m_tradeColors->setColors(m_settings.colorWin, m_settings.colorLoose, m_settings.colorTrade);
+    const QColor win = toQColor(m_settings.colorWin);
+    const QColor loss = toQColor(m_settings.colorLoose);
+    m_dayColors->setColors(win, loss, m_settings.colorDay);
+    m_tradeColors->setColors(win, loss, m_settings.colorTrade);
     m_dayList->viewport()->update();
     m_tradeList->viewport()->update();
 }

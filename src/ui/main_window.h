@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_settings.h"
 #include "core/day_list_query.h"
 #include "core/journal_types.h"
 
@@ -26,20 +27,6 @@ class JournalDatabase;
 class ResultColorDelegate;
 class TradeListModel;
 
-// The in-memory settings the main window consults while it runs.
-struct ViewSettings
-{
-    QColor colorWin{226, 253, 225};
-    QColor colorLoose{253, 225, 230};
-    bool colorTrade = true;
-    bool colorDay = true;
-    bool colorCalendar = true;
-    bool addTemplate = true;
-    bool updateCheck = true;
-    bool tradeCountCalendar = true;
-    QString fileTemplate = QStringLiteral("daynotetemplate.rtf");
-};
-
 // The journal's one main window: the filtered day list with its calendar on the left, and the
 // selected day's notes, trades, charts and the statistics on the right.
 class MainWindow : public QMainWindow
@@ -62,8 +49,9 @@ public:
     void setSelectedAccounts(const QStringList &accounts);
     QString tagFilterText() const { return m_filter.tagFilterText; }
     void setTagFilterText(const QString &text);
-    const ViewSettings &viewSettings() const { return m_settings; }
-    void setViewSettings(const ViewSettings &settings);
+    const AppSettings &settings() const { return m_settings; }
+    // Re-reads settings.ini and applies it (start, and after the settings window closed).
+    bool readSettings();
 
     // Rebuilds the day list from the state; the first row in the list's order becomes current.
     bool filterDaysQuery();
@@ -124,12 +112,13 @@ private:
     void applyResultColors();
     void applySplitterRatio();
     bool showError(const QString &message);
+    bool restructure();
+    double splitterRatio() const;
 
     QString m_homePath;
     JournalDatabase *m_journal;
     DayListFilter m_filter;
-    ViewSettings m_settings;
-    double m_splitterRatio = 0.6;
+    AppSettings m_settings;
     bool m_splitterRatioPending = true;
 
     DayListModel *m_dayModel = nullptr;
