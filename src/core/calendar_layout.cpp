@@ -114,15 +114,15 @@ MonthLayout monthLayout(int month, int year, QSize area, const CalendarMetrics &
     return l;
 }
 
-QList<CalendarPrimitive> paintCalendarArea(CalendarRange range, const CalendarInput &input, QSize area,
+QList<CalendarPrimitive> paintCalendarArea(DisplayRange range, const CalendarInput &input, QSize area,
                                            const CalendarMetrics &metrics)
 {
     switch (range) {
-    case CalendarRange::Month:
+    case DisplayRange::Month:
         return paintCalendar(input, area, metrics);
-    case CalendarRange::Year:
+    case DisplayRange::Year:
         return paintYearCalendar(input, area, metrics);
-    case CalendarRange::All:
+    case DisplayRange::All:
         break;
     }
     return {fill(QRect(QPoint(0, 0), area), input.panelColor)};

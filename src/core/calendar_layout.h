@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/day_list_query.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -81,13 +83,6 @@ struct CalendarInput
     QString fontFamily; // the main window's font face
 };
 
-enum class CalendarRange
-{
-    Month,
-    Year,
-    All
-};
-
 struct MonthLayout
 {
     int colW = 0;
@@ -106,7 +101,7 @@ MonthLayout monthLayout(int month, int year, QSize area, const CalendarMetrics &
                         const QString &family);
 
 // Picks the month calendar, the year calendar or, for All, only the panel fill.
-QList<CalendarPrimitive> paintCalendarArea(CalendarRange range, const CalendarInput &input, QSize area,
+QList<CalendarPrimitive> paintCalendarArea(DisplayRange range, const CalendarInput &input, QSize area,
                                            const CalendarMetrics &metrics);
 QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area,
                                        const CalendarMetrics &metrics);

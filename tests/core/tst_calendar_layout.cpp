@@ -290,7 +290,7 @@ private slots:
     void drawsNothingForAll()
     {
         const QList<CalendarPrimitive> all =
-            paintCalendarArea(CalendarRange::All, march(), QSize(30, 20), fakeMetrics());
+            paintCalendarArea(DisplayRange::All, march(), QSize(30, 20), fakeMetrics());
         QCOMPARE(all.size(), 1);
         QCOMPARE(all.first().kind, Kind::Fill);
         QCOMPARE(all.first().rect, QRect(0, 0, 30, 20));
@@ -308,7 +308,7 @@ private slots:
                    {QDate(2024, 10, 9), -50.0, 3, 1},
                    {QDate(2023, 10, 9), 999.0, 4, 1}};
         const QList<CalendarPrimitive> all =
-            paintCalendarArea(CalendarRange::Year, in, QSize(800, 424), fakeMetrics());
+            paintCalendarArea(DisplayRange::Year, in, QSize(800, 424), fakeMetrics());
         const CalendarPrimitive *title = findText(all, QStringLiteral("Total Year P&L: 150.00"));
         QVERIFY(title);
         QCOMPARE(title->color, kCalendarGreen);
