@@ -58,6 +58,7 @@ struct CalendarPrimitive
     Argb color = kCalendarBlack;
     QString text;
     CalendarFont font;
+    bool operator==(const CalendarPrimitive &) const = default;
 };
 
 // A listed day of the day list, as far as the calendars need it.
