@@ -48,7 +48,8 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
     const QLocale locale;
     result.line.append({0.0, QString()});
     double runningTotal = 0.0;
-    QHash<QString, qsizetype> barOfSetup;
+    QHash<QString, qsizetype> barOfSetup; // grouping key -> bar
+    QHash<QString, qsizetype> barOfText;  // setup text as stored -> bar
     int step = 0;
     for (const Day &day : std::as_const(ascending)) {
         if (reporter)
@@ -66,14 +67,18 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
             else
                 ++result.breakEvens;
 
-            const QString key = setupKey(trade.tradeSetup);
-            const auto bar = barOfSetup.constFind(key);
-            if (bar != barOfSetup.cend()) {
-                result.bars[*bar].value += trade.sumTotal;
-            } else {
-                barOfSetup.insert(key, result.bars.size());
-                result.bars.append({trade.sumTotal, trade.tradeSetup});
+            // Most trades repeat a setup text exactly; only new texts need the grouping key.
+            auto bar = barOfText.constFind(trade.tradeSetup);
+            if (bar == barOfText.cend()) {
+                const QString key = setupKey(trade.tradeSetup);
+                auto grouped = barOfSetup.constFind(key);
+                if (grouped == barOfSetup.cend()) {
+                    grouped = barOfSetup.insert(key, result.bars.size());
+                    result.bars.append({0.0, trade.tradeSetup});
+                }
+                bar = barOfText.insert(trade.tradeSetup, *grouped);
             }
+            result.bars[*bar].value += trade.sumTotal;
         }
     }
 
