@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.h"
 
+#include "store/field_rules.h"
 #include "store/journal_database.h"
 #include "ui/color_conversion.h"
 #include "ui/prompter.h"
@@ -80,8 +81,9 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     markets.navigatorName = QStringLiteral("DBNavigator1");
     markets.gridName = QStringLiteral("DBGrid1");
     markets.columns = {
-        {QStringLiteral("TickId"), QStringLiteral("Instrument"), 140, GridColumn::Text, 10},
-        {QStringLiteral("MarketName"), QStringLiteral("Description"), 300, GridColumn::Text, 30},
+        {QStringLiteral("TickId"), QStringLiteral("Instrument"), 140, GridColumn::Text, width::MarketTickId},
+        {QStringLiteral("MarketName"), QStringLiteral("Description"), 300, GridColumn::Text,
+         width::MarketName},
         {QStringLiteral("TickSize"), QStringLiteral("Tick size"), 96, GridColumn::Number, 0},
         {QStringLiteral("TickValue"), QStringLiteral("Tick value"), 150, GridColumn::Number, 0},
         {QStringLiteral("Cost"), QStringLiteral("Roundtrip"), 150, GridColumn::Number, 0},
@@ -102,8 +104,9 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     setups.navigatorName = QStringLiteral("DBNavigator2");
     setups.gridName = QStringLiteral("DBGrid2");
     setups.columns = {
-        {QStringLiteral("SetupName"), QStringLiteral("Setup name"), 221, GridColumn::Text, 25},
-        {QStringLiteral("Description"), QStringLiteral("Note"), 600, GridColumn::Text, 100},
+        {QStringLiteral("SetupName"), QStringLiteral("Setup name"), 221, GridColumn::Text, width::SetupName},
+        {QStringLiteral("Description"), QStringLiteral("Note"), 600, GridColumn::Text,
+         width::SetupDescription},
     };
     setups.sortField = QStringLiteral("SetupName");
     setups.hints = true;

@@ -1,5 +1,6 @@
 #include "ui/table_page.h"
 
+#include "store/field_rules.h"
 #include "ui/prompter.h"
 
 #include <QDoubleValidator>
@@ -31,12 +32,6 @@ int scaled(int pixelsAt144)
     return qRound(pixelsAt144 * 96.0 / 144.0);
 }
 
-bool isMissing(const QVariant &value)
-{
-    return value.isNull() || !value.isValid() ||
-           (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
-}
-
 // Numbers are shown with the locale's decimal separator and at least two decimals, more when
 // the value needs them (a tick size of 0.00005 must not show as 0.00).
 QString numberDisplayText(double value, const QLocale &locale)
@@ -63,7 +58,7 @@ public:
     {
         if (m_column.kind != GridColumn::Number)
             return QStyledItemDelegate::displayText(value, locale);
-        if (isMissing(value))
+        if (isEmptyValue(value))
             return {};
         bool ok = false;
         const double number = value.toDouble(&ok);
@@ -89,7 +84,7 @@ public:
     {
         auto *editor = static_cast<QLineEdit *>(widget);
         const QVariant value = index.data(Qt::EditRole);
-        if (m_column.kind == GridColumn::Number && !isMissing(value)) {
+        if (m_column.kind == GridColumn::Number && !isEmptyValue(value)) {
             QLocale locale;
             locale.setNumberOptions(QLocale::OmitGroupSeparator);
             editor->setText(locale.toString(value.toDouble(), 'g', 15));
@@ -112,7 +107,7 @@ public:
                 model->setData(index, value);
             return;
         }
-        model->setData(index, m_column.maxLength > 0 ? text.left(m_column.maxLength) : text);
+        model->setData(index, m_column.maxLength > 0 ? cutToWidth(text, m_column.maxLength) : text);
     }
 
 private:
@@ -418,7 +413,7 @@ bool TablePage::postPending(const std::optional<QList<QVariant>> &goTo)
     }
     for (const RequiredField &required : std::as_const(m_options.required)) {
         const int column = m_model->fieldIndex(required.field);
-        if (column >= 0 && isMissing(m_model->data(m_model->index(row, column), Qt::EditRole))) {
+        if (column >= 0 && isEmptyValue(m_model->data(m_model->index(row, column), Qt::EditRole))) {
             Prompter::instance().error(this,
                                        QStringLiteral("Field '%1' must have a value").arg(required.label));
             m_grid->setCurrentIndex(m_model->index(row, column));
@@ -438,7 +433,7 @@ bool TablePage::postPending(const std::optional<QList<QVariant>> &goTo)
         const QModelIndex index = m_model->index(row, logical);
         const QVariant value = m_model->data(index, Qt::EditRole);
         if (!value.isNull() && value.toString().size() > column.maxLength)
-            m_model->setData(index, value.toString().left(column.maxLength));
+            m_model->setData(index, cutToWidth(value.toString(), column.maxLength));
     }
     const QList<QVariant> posted = rowValues(row);
     m_busy = true;
