@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/colour_text.h"
-
-#include <QColor>
 #include <QString>
 #include <Qt>
 
@@ -16,8 +13,5 @@ QString fixedTwoDecimals(double value);
 
 // A number as stored, in the locale's general form (no fixed decimals, no grouping).
 QString generalNumber(double value);
-
-// A stored colour as the screen shows it; system colours take the palette's colour.
-QColor toQColor(ColorValue value);
 
 } // namespace tj

@@ -6,6 +6,7 @@
 #include "store/journal_database.h"
 #include "store/startup_maintenance.h"
 #include "store/trade_repository.h"
+#include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
 #include "ui/display_format.h"
 #include "ui/prompter.h"
