@@ -21,8 +21,11 @@ class QWidget;
 
 namespace tj {
 
+class CalendarWidget;
 class ChartListModel;
 class DayListModel;
+class SettingsDialog;
+class StatisticsPanel;
 class JournalDatabase;
 class ResultColorDelegate;
 class TradeListModel;
@@ -62,6 +65,14 @@ public:
     // Recomputes and stores the selected day's total from its trades.
     void updateTotalSum();
 
+    // Top-bar and list commands.
+    void newTradingDay();
+    void editTradingDay();
+    void newTrade();
+    void editTrade();
+    void openSettings();
+    void generateStatistics();
+
     QString homePath() const { return m_homePath; }
     JournalDatabase *journal() const { return m_journal; }
 
@@ -71,6 +82,7 @@ signals:
     void calendarRepaintRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -110,6 +122,12 @@ private:
     void deleteTradingDay();
 
     void applyResultColors();
+    void refreshCalendar();
+    void showTradeDialog(class TradeDialog &dialog, const Trade &trade);
+    // Stores a day from the day window and shows it as the selected day.
+    void storeDay(Day day, bool isNew, const QByteArray &notes);
+    // The notes a new day starts with: the template when AddTemplate is on.
+    bool newDayNotes(QByteArray *notes);
     void applySplitterRatio();
     bool showError(const QString &message);
     bool restructure();
@@ -152,6 +170,10 @@ private:
     QButtonGroup *m_sortGroup = nullptr;
     QButtonGroup *m_tagsGroup = nullptr;
     qint64 m_shownDayId = 0;
+    QString m_marketTickId; // the market the trade windows' market list stands on
+    CalendarWidget *m_calendar = nullptr;
+    StatisticsPanel *m_statistics = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
 };
 
 } // namespace tj
