@@ -128,7 +128,7 @@ QVariant DayListModel::data(const QModelIndex &index, int role) const
 QVariant DayListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal)
-        return QAbstractTableModel::headerData(section, orientation, role);
+        return {}; // the indicator column shows no row numbers
     if (role == Qt::DisplayRole) {
         switch (section) {
         case DateColumn:
