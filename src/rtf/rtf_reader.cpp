@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -385,7 +386,7 @@ void Reader::popGroup()
 bool Reader::destinationWord(const QByteArray &word)
 {
     GroupState &st = state();
-    static const QList<QByteArray> skipped = {
+    static const QSet<QByteArray> skipped = {
         "info",
         "stylesheet",
         "header",

@@ -24,7 +24,8 @@ namespace tj {
 namespace {
 
 const QString kTemplateMissing = QStringLiteral("Template could not be found");
-const QString kTemplateOverwrite = QStringLiteral("Do you want to overwrite current content with the template?");
+const QString kTemplateOverwrite =
+    QStringLiteral("Do you want to overwrite current content with the template?");
 
 const QRegularExpression &webAddressPattern()
 {
@@ -49,7 +50,8 @@ protected:
         auto matches = webAddressPattern().globalMatch(text);
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
-            setFormat(static_cast<int>(match.capturedStart()), static_cast<int>(match.capturedLength()), link);
+            setFormat(static_cast<int>(match.capturedStart()), static_cast<int>(match.capturedLength()),
+                      link);
         }
     }
 
@@ -119,7 +121,8 @@ void NotesTextEdit::insertFromMimeData(const QMimeData *source)
     if (source->hasImage() && !source->hasText()) {
         const QImage image = qvariant_cast<QImage>(source->imageData());
         if (!image.isNull()) {
-            const QString name = QStringLiteral("pasted-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            const QString name =
+                QStringLiteral("pasted-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
             document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
             QTextImageFormat format;
             format.setName(name);
@@ -165,22 +168,24 @@ DayNotesEditor::DayNotesEditor(QWidget *parent) : QWidget(parent)
     QAction *font = addCommand(QStringLiteral("Action2"), tr("Font"), QStringLiteral("font"));
     QAction *color = addCommand(QStringLiteral("Action1"), tr("Color"), QStringLiteral("color"));
     m_toolBar->addSeparator();
-    QAction *bullets = addCommand(QStringLiteral("FormatRichEditBullets1"), tr("Bullets"), QStringLiteral("bullets"));
+    QAction *bullets =
+        addCommand(QStringLiteral("FormatRichEditBullets1"), tr("Bullets"), QStringLiteral("bullets"));
     m_toolBar->addSeparator();
-    QAction *alignLeft =
-        addCommand(QStringLiteral("FormatRichEditAlignLeft1"), tr("Align left"), QStringLiteral("align-left"));
-    QAction *alignRight =
-        addCommand(QStringLiteral("FormatRichEditAlignRight1"), tr("Align right"), QStringLiteral("align-right"));
-    QAction *alignCenter =
-        addCommand(QStringLiteral("FormatRichEditAlignCenter1"), tr("Center"), QStringLiteral("align-center"));
+    QAction *alignLeft = addCommand(QStringLiteral("FormatRichEditAlignLeft1"), tr("Align left"),
+                                    QStringLiteral("align-left"));
+    QAction *alignRight = addCommand(QStringLiteral("FormatRichEditAlignRight1"), tr("Align right"),
+                                     QStringLiteral("align-right"));
+    QAction *alignCenter = addCommand(QStringLiteral("FormatRichEditAlignCenter1"), tr("Center"),
+                                      QStringLiteral("align-center"));
     m_toolBar->addSeparator();
-    m_cut = addCommand(QStringLiteral("EditCut1"), tr("Cut"), QStringLiteral("cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    m_copy =
-        addCommand(QStringLiteral("EditCopy1"), tr("Copy"), QStringLiteral("copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    QAction *paste =
-        addCommand(QStringLiteral("EditPaste1"), tr("Paste"), QStringLiteral("paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    m_undo =
-        addCommand(QStringLiteral("EditUndo1"), tr("Undo"), QStringLiteral("undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_cut = addCommand(QStringLiteral("EditCut1"), tr("Cut"), QStringLiteral("cut"),
+                       QKeySequence(Qt::CTRL | Qt::Key_X));
+    m_copy = addCommand(QStringLiteral("EditCopy1"), tr("Copy"), QStringLiteral("copy"),
+                        QKeySequence(Qt::CTRL | Qt::Key_C));
+    QAction *paste = addCommand(QStringLiteral("EditPaste1"), tr("Paste"), QStringLiteral("paste"),
+                                QKeySequence(Qt::CTRL | Qt::Key_V));
+    m_undo = addCommand(QStringLiteral("EditUndo1"), tr("Undo"), QStringLiteral("undo"),
+                        QKeySequence(Qt::CTRL | Qt::Key_Z));
     m_toolBar->addSeparator();
     m_template = addCommand(QStringLiteral("InsertTemplate"), tr("Template"), QStringLiteral("template"));
 
@@ -207,7 +212,8 @@ DayNotesEditor::DayNotesEditor(QWidget *parent) : QWidget(parent)
         format.setFontUnderline(on);
         mergeFormat(format);
     });
-    connect(alignLeft, &QAction::triggered, this, [this] { m_edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
+    connect(alignLeft, &QAction::triggered, this,
+            [this] { m_edit->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute); });
     connect(alignRight, &QAction::triggered, this,
             [this] { m_edit->setAlignment(Qt::AlignRight | Qt::AlignAbsolute); });
     connect(alignCenter, &QAction::triggered, this, [this] { m_edit->setAlignment(Qt::AlignHCenter); });
@@ -221,7 +227,8 @@ DayNotesEditor::DayNotesEditor(QWidget *parent) : QWidget(parent)
     connect(m_edit, &QTextEdit::copyAvailable, m_cut, &QAction::setEnabled);
     connect(m_edit, &QTextEdit::copyAvailable, m_copy, &QAction::setEnabled);
     connect(m_edit, &QTextEdit::undoAvailable, m_undo, &QAction::setEnabled);
-    connect(m_edit->document(), &QTextDocument::modificationChanged, this, &DayNotesEditor::modificationChanged);
+    connect(m_edit->document(), &QTextDocument::modificationChanged, this,
+            &DayNotesEditor::modificationChanged);
 
     setDay(std::nullopt, {});
 }

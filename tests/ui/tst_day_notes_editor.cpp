@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QToolBar>
 
@@ -107,10 +108,12 @@ void TestDayNotesEditor::toolBarOrderAndEditorLook()
     for (QAction *a : bar->actions())
         names.append(a->isSeparator() ? QStringLiteral("|") : a->objectName());
     QCOMPARE(names.join(QLatin1Char(' ')),
-             QStringLiteral("Action3 | FormatRichEditBold1 FormatRichEditItalic1 FormatRichEditUnderline1 | Action2 "
-                            "Action1 | FormatRichEditBullets1 | FormatRichEditAlignLeft1 FormatRichEditAlignRight1 "
-                            "FormatRichEditAlignCenter1 | EditCut1 EditCopy1 EditPaste1 EditUndo1 | InsertTemplate"));
-    QCOMPARE(action(QStringLiteral("FormatRichEditBold1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+B")));
+             QStringLiteral(
+                 "Action3 | FormatRichEditBold1 FormatRichEditItalic1 FormatRichEditUnderline1 | Action2 "
+                 "Action1 | FormatRichEditBullets1 | FormatRichEditAlignLeft1 FormatRichEditAlignRight1 "
+                 "FormatRichEditAlignCenter1 | EditCut1 EditCopy1 EditPaste1 EditUndo1 | InsertTemplate"));
+    QCOMPARE(action(QStringLiteral("FormatRichEditBold1"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+B")));
     QCOMPARE(action(QStringLiteral("EditUndo1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
     QVERIFY(!action(QStringLiteral("InsertTemplate"))->icon().isNull());
 
@@ -146,8 +149,8 @@ void TestDayNotesEditor::templateOkReplacesNotesAndSaves_data()
 
     QTest::newRow("rtf template") << QByteArray(R"({\rtf1\ansi{\b Plan}\par Review\par})")
                                   << QStringLiteral("Plan\nReview") << true;
-    QTest::newRow("plain-text template") << QByteArray("Plan\r\nReview caf\xe9") << QStringLiteral("Plan\nReview café")
-                                         << false;
+    QTest::newRow("plain-text template")
+        << QByteArray("Plan\r\nReview caf\xe9") << QStringLiteral("Plan\nReview café") << false;
 }
 
 void TestDayNotesEditor::templateOkReplacesNotesAndSaves()
@@ -333,6 +336,12 @@ void TestDayNotesEditor::webAddressesShowTheirAddress()
     inside.setPosition(found.selectionStart() + 2);
     const QPoint onAddress = edit->cursorRect(inside).center() + QPoint(2, 0);
     QCOMPARE(edit->linkAt(onAddress), QStringLiteral("www.example.com/levels"));
+    // Shown as a link: the layout underlines exactly the address.
+    const QList<QTextLayout::FormatRange> ranges = edit->document()->firstBlock().layout()->formats();
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges.first().start, found.selectionStart() - 4);
+    QCOMPARE(ranges.first().length, int(QStringLiteral("www.example.com/levels").size()));
+    QVERIFY(ranges.first().format.fontUnderline());
     inside.setPosition(edit->document()->find(QStringLiteral("read")).selectionStart() + 1);
     QCOMPARE(edit->linkAt(edit->cursorRect(inside).center() + QPoint(2, 0)), QString());
 
