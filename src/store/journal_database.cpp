@@ -1,0 +1,170 @@
+#include "store/journal_database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace tj {
+
+namespace {
+
+// Declared types follow SQLite's affinity rules so that each column stores and returns its
+// logical type; keys are rowid aliases assigned by SQLite.
+const char *const kSchema[] = {
+    "CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY AUTOINCREMENT, DayNo INTEGER, MonthNo INTEGER,"
+    " YearNo INTEGER, Date DATE NOT NULL, Tags VARCHAR(100), Description VARCHAR(100), Notes BLOB,"
+    " SumTrades DOUBLE, IdNoAccount INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE Trades (IdNoTrade INTEGER PRIMARY KEY AUTOINCREMENT, IdNoDays INTEGER NOT NULL,"
+    " IdNoMarket INTEGER, IdNoAccount INTEGER, ContScalp INTEGER, ContRunner INTEGER, TicksScalp INTEGER,"
+    " TicksRunner INTEGER, SumFees DOUBLE, SumScalp DOUBLE, SumRunner DOUBLE, SumTotal DOUBLE,"
+    " LongOrShort BOOLEAN, Tags VARCHAR(100), Description VARCHAR(50), TradeNote BLOB, PriceEntry DOUBLE,"
+    " PriceTargetRunner DOUBLE, PriceTargetScalp DOUBLE, Market VARCHAR(20), TradeSetup VARCHAR(30))",
+    "CREATE TABLE DayCharts (IdNoDayChart INTEGER PRIMARY KEY AUTOINCREMENT, IdNoDays INTEGER NOT NULL,"
+    " Description VARCHAR(50), DayChart BLOB)",
+    "CREATE TABLE Markets (IdNoMarket INTEGER PRIMARY KEY AUTOINCREMENT, MarketName VARCHAR(30),"
+    " TickValue DOUBLE NOT NULL, TickSize DOUBLE NOT NULL, TickId VARCHAR(10) NOT NULL, Cost DOUBLE)",
+    "CREATE TABLE Setups (SetupName VARCHAR(25), Description VARCHAR(100))",
+    "CREATE TABLE Accounts (IdNoAccount INTEGER PRIMARY KEY AUTOINCREMENT, Description VARCHAR(50),"
+    " IdNoAcType INTEGER, AcType VARCHAR(20), isActive INTEGER NOT NULL DEFAULT 1)",
+};
+
+struct StarterMarket
+{
+    const char *tickId;
+    const char *name;
+    double tickSize;
+    double tickValue;
+};
+
+const StarterMarket kStarterMarkets[] = {
+    {"ES", "E-mini S&P 500", 0.25, 12.50},      {"MES", "Micro E-mini S&P 500", 0.25, 1.25},
+    {"NQ", "E-mini Nasdaq-100", 0.25, 5.00},     {"MNQ", "Micro E-mini Nasdaq-100", 0.25, 0.50},
+    {"YM", "E-mini Dow", 1.0, 5.00},             {"MYM", "Micro E-mini Dow", 1.0, 0.50},
+    {"RTY", "E-mini Russell 2000", 0.10, 5.00},  {"M2K", "Micro E-mini Russell 2000", 0.10, 0.50},
+    {"CL", "Crude Oil", 0.01, 10.00},            {"MCL", "Micro Crude Oil", 0.01, 1.00},
+    {"GC", "Gold", 0.10, 10.00},                 {"MGC", "Micro Gold", 0.10, 1.00},
+    {"6E", "Euro FX", 0.00005, 6.25},
+};
+
+bool run(QSqlQuery &query, const QString &statement, QString *error)
+{
+    if (query.exec(statement))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+JournalDatabase::JournalDatabase(const QString &filePath)
+    : m_filePath(filePath), m_connectionName(QStringLiteral("journal-") + QUuid::createUuid().toString())
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_filePath);
+}
+
+JournalDatabase::~JournalDatabase()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool JournalDatabase::open(QString *error)
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        return true;
+    // SQLite would create a missing file silently; a journal must exist before it is opened.
+    if (!QFileInfo::exists(m_filePath)) {
+        if (error)
+            *error = QStringLiteral("unable to open database file: ") + QDir::toNativeSeparators(m_filePath);
+        return false;
+    }
+    db.setDatabaseName(m_filePath);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    return true;
+}
+
+void JournalDatabase::close()
+{
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::database(m_connectionName, false).close();
+}
+
+bool JournalDatabase::isOpen() const
+{
+    return connection().isOpen();
+}
+
+QSqlDatabase JournalDatabase::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool JournalDatabase::createJournal(const QString &folder, QString *error)
+{
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder);
+        return false;
+    }
+    const QString filePath = QDir(folder).filePath(QString::fromLatin1(kJournalFileName));
+    if (QFileInfo::exists(filePath)) {
+        if (error)
+            *error = QStringLiteral("A journal already exists at ") + QDir::toNativeSeparators(filePath);
+        return false;
+    }
+
+    bool ok = false;
+    {
+        const QString name = QStringLiteral("create-") + QUuid::createUuid().toString();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(filePath);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = db.transaction();
+            for (const char *statement : kSchema)
+                ok = ok && run(query, QString::fromLatin1(statement), error);
+            ok = ok && run(query,
+                           QStringLiteral("INSERT INTO Accounts (IdNoAccount, Description, isActive)"
+                                          " VALUES (0, 'All', 1)"),
+                           error);
+            if (ok) {
+                query.prepare(QStringLiteral("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost)"
+                                             " VALUES (:name, :value, :size, :id, 0)"));
+                for (const StarterMarket &market : kStarterMarkets) {
+                    query.bindValue(QStringLiteral(":name"), QString::fromUtf8(market.name));
+                    query.bindValue(QStringLiteral(":value"), market.tickValue);
+                    query.bindValue(QStringLiteral(":size"), market.tickSize);
+                    query.bindValue(QStringLiteral(":id"), QString::fromLatin1(market.tickId));
+                    if (!query.exec()) {
+                        ok = false;
+                        if (error)
+                            *error = query.lastError().text();
+                        break;
+                    }
+                }
+            }
+            ok = ok ? db.commit() : (db.rollback(), false);
+            query.finish();
+        } else if (error) {
+            *error = db.lastError().text();
+        }
+        db.close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (!ok)
+        QFile::remove(filePath);
+    return ok;
+}
+
+} // namespace tj
