@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -269,9 +270,13 @@ std::optional<double> readDecimal(const QString &text, QChar separator)
     }
     if (pos != end)
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(QLatin1String(number), &ok);
-    if (!ok || !std::isfinite(value))
+    // from_chars reads C notation whatever the process locale says.
+    double value = 0.0;
+    const char *first = number.constData();
+    if (*first == '+')
+        ++first;
+    const auto [stop, status] = std::from_chars(first, number.constData() + number.size(), value);
+    if (status != std::errc() || stop != number.constData() + number.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -436,8 +441,10 @@ QStringList splitDelimitedLine(const QString &line, QChar delimiter, bool trimFi
             while (pos < size && line.at(pos) != delimiter)
                 field.append(line.at(pos++));
         } else {
+            const qsizetype start = pos;
             while (pos < size && line.at(pos) != delimiter)
-                field.append(line.at(pos++));
+                ++pos;
+            field = line.mid(start, pos - start);
         }
         fields.append(trimFields ? field.trimmed() : field);
         if (pos >= size)

@@ -2,10 +2,12 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tj {
 
@@ -27,7 +29,8 @@ struct ImportedTrade
 // Writes the days and trades of one import. Everything between begin() and finish() is one
 // transaction, committed by finish() however the import ended, so a stopped import keeps its
 // earlier rows and a crash leaves the journal as it was. Days are cached by date and account and
-// markets by tick id; the statements are prepared once.
+// markets by tick id; the statements are prepared once and run on SQLite directly (Qt's binding
+// costs more than the statements themselves at 100,000 rows).
 class ImportWriter
 {
 public:
@@ -58,22 +61,24 @@ public:
     int tradesWritten() const { return m_tradesWritten; }
 
 private:
-    bool prepare(QSqlQuery &query, const QString &statement, QString *error);
-    bool exec(QSqlQuery &query, QString *error);
+    bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
+    bool step(sqlite3_stmt *statement, bool *row, QString *error);
+    bool run(sqlite3_stmt *statement, QString *error);
+    void finalizeAll();
 
     JournalDatabase &m_database;
     bool m_active = false;
-    bool m_prepared = false;
     int m_tradesWritten = 0;
-    QSqlQuery m_findDay;
-    QSqlQuery m_insertDay;
-    QSqlQuery m_insertTrade;
-    QSqlQuery m_addToDay;
-    QSqlQuery m_findMarket;
-    QSqlQuery m_savepoint;
-    QSqlQuery m_release;
-    QSqlQuery m_rollbackTo;
-    QHash<QString, qint64> m_days; // "yyyy-mm-dd/account" -> IdNoDays
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_findDay = nullptr;
+    sqlite3_stmt *m_insertDay = nullptr;
+    sqlite3_stmt *m_insertTrade = nullptr;
+    sqlite3_stmt *m_addToDay = nullptr;
+    sqlite3_stmt *m_findMarket = nullptr;
+    sqlite3_stmt *m_savepoint = nullptr;
+    sqlite3_stmt *m_release = nullptr;
+    sqlite3_stmt *m_rollbackTo = nullptr;
+    QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
     QHash<QString, std::optional<double>> m_markets;
 };
 
