@@ -125,8 +125,8 @@ bool JournalDatabase::createJournal(const QString &folder, QString *error)
     }
 
     bool ok = false;
+    const QString name = QStringLiteral("create-") + QUuid::createUuid().toString();
     {
-        const QString name = QStringLiteral("create-") + QUuid::createUuid().toString();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(filePath);
         if (db.open()) {
@@ -136,7 +136,7 @@ bool JournalDatabase::createJournal(const QString &folder, QString *error)
                 ok = ok && run(query, QString::fromLatin1(statement), error);
             ok = ok && run(query,
                            QStringLiteral("INSERT INTO Accounts (IdNoAccount, Description, isActive)"
-                                          " VALUES (0, 'All', 1)"),
+                                          " VALUES (0, 'Default account', 1)"),
                            error);
             if (ok) {
                 query.prepare(QStringLiteral("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost)"
@@ -160,8 +160,8 @@ bool JournalDatabase::createJournal(const QString &folder, QString *error)
             *error = db.lastError().text();
         }
         db.close();
-        QSqlDatabase::removeDatabase(name);
     }
+    QSqlDatabase::removeDatabase(name);
     if (!ok)
         QFile::remove(filePath);
     return ok;

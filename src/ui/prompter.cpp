@@ -107,6 +107,13 @@ QStringList ScriptedPrompter::allTexts() const
     return result;
 }
 
+std::optional<QString> ScriptedPrompter::takeText()
+{
+    if (texts.isEmpty())
+        return std::nullopt;
+    return texts.takeFirst();
+}
+
 bool ScriptedPrompter::nextAnswer(const QString &kind, const QString &text)
 {
     prompts.append({kind, text});
@@ -151,22 +158,14 @@ std::optional<QString> ScriptedPrompter::inputText(QWidget *, const QString &, c
                                                    const QString &)
 {
     prompts.append({QStringLiteral("input"), label});
-    if (texts.empty())
-        return std::nullopt;
-    auto text = texts.front();
-    texts.pop_front();
-    return text;
+    return takeText();
 }
 
 std::optional<QString> ScriptedPrompter::openFileName(QWidget *, const QString &title, const QString &,
                                                       const QString &)
 {
     prompts.append({QStringLiteral("file"), title});
-    if (texts.empty())
-        return std::nullopt;
-    auto text = texts.front();
-    texts.pop_front();
-    return text;
+    return takeText();
 }
 
 std::optional<QColor> ScriptedPrompter::pickColor(QWidget *, const QColor &initial)

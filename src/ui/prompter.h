@@ -68,7 +68,7 @@ public:
     };
 
     std::deque<bool> answers;
-    std::deque<std::optional<QString>> texts; // input boxes and file pickers
+    QList<std::optional<QString>> texts; // input boxes and file pickers
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
     QList<Prompt> prompts;
@@ -92,6 +92,7 @@ public:
 
 private:
     bool nextAnswer(const QString &kind, const QString &text);
+    std::optional<QString> takeText();
 };
 
 } // namespace tj

@@ -17,7 +17,10 @@ private slots:
         QTest::newRow("utf-8 without mark") << QByteArray("caf\xC3\xA9") << QStringLiteral("café");
         QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBFx\xC3\xA9") << QStringLiteral("xé");
         QTest::newRow("windows-1252") << QByteArray("caf\xE9 \x80") << QStringLiteral("café €");
-        QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE" "a\0\xE9\0", 6) << QStringLiteral("aé");
+        QTest::newRow("utf-16 le") << QByteArray("\xFF\xFE"
+                                                 "a\0\xE9\0",
+                                                 6)
+                                   << QStringLiteral("aé");
         QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\0a\0\xE9", 6) << QStringLiteral("aé");
         QTest::newRow("empty") << QByteArray() << QString();
     }

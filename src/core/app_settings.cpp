@@ -1,0 +1,198 @@
+#include "core/app_settings.h"
+
+#include "core/ini_file.h"
+
+#include <QDir>
+#include <QLocale>
+
+#include <cmath>
+
+namespace tj {
+
+namespace {
+
+const QString kSettings = QString::fromLatin1(kSettingsSection);
+
+bool readColor(const IniFile &ini, const char *key, ColorValue defaultValue, ColorValue *value,
+               QString *error)
+{
+    const auto text = ini.value(kSettings, QString::fromLatin1(key));
+    if (!text) {
+        *value = defaultValue;
+        return true;
+    }
+    return colorFromText(*text, value, error);
+}
+
+bool readSettingsBool(const IniFile &ini, const char *key, bool *value, QString *error)
+{
+    return ini.readBool(kSettings, QString::fromLatin1(key), true, value, error);
+}
+
+bool writeSettingsString(IniFile &ini, const char *key, const QString &value, QString *error)
+{
+    return ini.writeString(kSettings, QString::fromLatin1(key), value, error);
+}
+
+bool writeSettingsBool(IniFile &ini, const char *key, bool value, QString *error)
+{
+    return ini.writeBool(kSettings, QString::fromLatin1(key), value, error);
+}
+
+} // namespace
+
+QString settingsFilePath(const QString &homePath)
+{
+    return QDir(homePath).filePath(QString::fromLatin1(kSettingsFileName));
+}
+
+QString startupFilePath(const QString &homePath)
+{
+    return QDir(homePath).filePath(QString::fromLatin1(kStartupFileName));
+}
+
+bool readSettings(const QString &homePath, AppSettings *out, QString *error)
+{
+    const IniFile ini(settingsFilePath(homePath));
+    if (!readColor(ini, "ColorWin", kDefaultColorWinValue, &out->colorWin, error) ||
+        !readColor(ini, "ColorLoose", kDefaultColorLooseValue, &out->colorLoose, error) ||
+        !readSettingsBool(ini, "ColorTrade", &out->colorTrade, error) ||
+        !readSettingsBool(ini, "ColorDay", &out->colorDay, error) ||
+        !readSettingsBool(ini, "ColorCalendar", &out->colorCalendar, error) ||
+        !readSettingsBool(ini, "AddTemplate", &out->addTemplate, error))
+        return false;
+    out->fileTemplate =
+        ini.readString(kSettings, QStringLiteral("FileTemplate"), QString::fromLatin1(kDefaultFileTemplate));
+    if (!readSettingsBool(ini, "Updatecheck", &out->updatecheck, error) ||
+        !readSettingsBool(ini, "TradeCountCalendar", &out->tradeCountCalendar, error))
+        return false;
+
+    const auto maximized = ini.value(kSettings, QStringLiteral("Maximized"));
+    out->maximized = maximized ? parseWindowBoolText(*maximized).value_or(false) : false;
+    const auto ratio = ini.value(kSettings, QStringLiteral("CalendarSplitterRatio"));
+    out->calendarSplitterRatio = ratio ? parseRatioText(*ratio).value_or(kDefaultCalendarSplitterRatio)
+                                       : kDefaultCalendarSplitterRatio;
+
+    const IniFile startup(startupFilePath(homePath));
+    const QString key = QString::fromLatin1(kRestructureKey);
+    return startup.readBool(QString::fromLatin1(kStartupDaysSection), key, true, &out->restructureDays,
+                            error) &&
+           startup.readBool(QString::fromLatin1(kStartupAccountsSection), key, true,
+                            &out->restructureAccounts, error);
+}
+
+bool writeWindowSettings(const QString &homePath, double calendarSplitterRatio, bool maximized,
+                         QString *error)
+{
+    IniFile ini(settingsFilePath(homePath));
+    return writeSettingsString(ini, "CalendarSplitterRatio", ratioText(calendarSplitterRatio), error) &&
+           writeSettingsString(ini, "Maximized", maximized ? QStringLiteral("1") : QStringLiteral("0"),
+                               error);
+}
+
+QString ratioText(double value)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+std::optional<double> parseRatioText(const QString &text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value) || value < 0.0 || value > 1.0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> parseWindowBoolText(const QString &text)
+{
+    const auto number = parseIntegerText(text);
+    if (!number)
+        return std::nullopt;
+    return *number != 0;
+}
+
+bool readPreferences(const QString &homePath, Preferences *out, QString *error)
+{
+    const IniFile ini(settingsFilePath(homePath));
+    const TradeDefaults counts = readTradeDefaults(homePath);
+    out->contractScalp = counts.contractScalp;
+    out->contractRunner = counts.contractRunner;
+    out->targetScalp = counts.targetScalp;
+    out->targetRunner = counts.targetRunner;
+    if (!readColor(ini, "ColorWin", kDefaultColorWinValue, &out->colorWin, error) ||
+        !readColor(ini, "ColorLoose", kDefaultColorLooseValue, &out->colorLoose, error) ||
+        !readSettingsBool(ini, "ColorTrade", &out->colorTrade, error) ||
+        !readSettingsBool(ini, "ColorDay", &out->colorDay, error) ||
+        !readSettingsBool(ini, "ColorCalendar", &out->colorCalendar, error))
+        return false;
+    out->fileTemplate =
+        ini.readString(kSettings, QStringLiteral("FileTemplate"), QString::fromLatin1(kDefaultFileTemplate));
+    return readSettingsBool(ini, "AddTemplate", &out->addTemplate, error) &&
+           readSettingsBool(ini, "Updatecheck", &out->updatecheck, error) &&
+           readSettingsBool(ini, "TradeCountCalendar", &out->tradeCountCalendar, error);
+}
+
+bool writePreferences(const QString &homePath, const Preferences &p, QString *error)
+{
+    IniFile ini(settingsFilePath(homePath));
+    return writeSettingsString(ini, "ContractScalp", p.contractScalp, error) &&
+           writeSettingsString(ini, "ContractRunner", p.contractRunner, error) &&
+           writeSettingsString(ini, "TargetScalp", p.targetScalp, error) &&
+           writeSettingsString(ini, "TargetRunner", p.targetRunner, error) &&
+           writeSettingsString(ini, "ColorWin", colorToText(p.colorWin), error) &&
+           writeSettingsString(ini, "ColorLoose", colorToText(p.colorLoose), error) &&
+           writeSettingsBool(ini, "ColorTrade", p.colorTrade, error) &&
+           writeSettingsBool(ini, "ColorDay", p.colorDay, error) &&
+           writeSettingsBool(ini, "ColorCalendar", p.colorCalendar, error) &&
+           writeSettingsString(ini, "FileTemplate", p.fileTemplate, error) &&
+           writeSettingsBool(ini, "AddTemplate", p.addTemplate, error) &&
+           writeSettingsBool(ini, "Updatecheck", p.updatecheck, error) &&
+           writeSettingsBool(ini, "TradeCountCalendar", p.tradeCountCalendar, error);
+}
+
+TradeDefaults readTradeDefaults(const QString &homePath)
+{
+    const IniFile ini(settingsFilePath(homePath));
+    TradeDefaults defaults;
+    defaults.contractScalp =
+        ini.readString(kSettings, QStringLiteral("ContractScalp"), defaults.contractScalp);
+    defaults.contractRunner =
+        ini.readString(kSettings, QStringLiteral("ContractRunner"), defaults.contractRunner);
+    defaults.targetScalp = ini.readString(kSettings, QStringLiteral("TargetScalp"), defaults.targetScalp);
+    defaults.targetRunner = ini.readString(kSettings, QStringLiteral("TargetRunner"), defaults.targetRunner);
+    return defaults;
+}
+
+bool writeTradeDefaults(const QString &homePath, const TradeDefaults &defaults, QString *error)
+{
+    IniFile ini(settingsFilePath(homePath));
+    return writeSettingsString(ini, "ContractScalp", defaults.contractScalp, error) &&
+           writeSettingsString(ini, "ContractRunner", defaults.contractRunner, error) &&
+           writeSettingsString(ini, "TargetScalp", defaults.targetScalp, error) &&
+           writeSettingsString(ini, "TargetRunner", defaults.targetRunner, error);
+}
+
+QString readNt8DateFormat(const QString &homePath)
+{
+    return IniFile(settingsFilePath(homePath))
+        .readString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"),
+                    QString::fromLatin1(kDefaultNt8DateFormat));
+}
+
+bool writeNt8DateFormat(const QString &homePath, const QString &format, QString *error)
+{
+    return IniFile(settingsFilePath(homePath))
+        .writeString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"), format, error);
+}
+
+bool writeRestructureFlag(const QString &homePath, const QString &section, bool value, QString *error)
+{
+    return IniFile(startupFilePath(homePath))
+        .writeString(section, QString::fromLatin1(kRestructureKey),
+                     value ? QStringLiteral("True") : QStringLiteral("False"), error);
+}
+
+} // namespace tj

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace tj {
+
+enum class DisplayRange { Month = 0, Year = 1, All = 2 };
+
+// What selects the listed days.
+struct DayListFilter
+{
+    DisplayRange range = DisplayRange::Month;
+    int month = 1;
+    int year = 1;
+    QStringList selectedAccounts{QStringLiteral("0")};
+    bool tagFilterOn = false;
+    QString tagFilterText;
+};
+
+struct SqlStatement
+{
+    QString text;
+    QVariantMap bindings; // ":Name" -> value
+};
+
+// True when the selection means all active accounts: empty, or holding "0" anywhere.
+bool meansAllAccounts(const QStringList &selectedAccounts);
+
+// The day list statement. Columns are named so that the notes never travel with the list.
+SqlStatement dayListStatement(const DayListFilter &filter);
+
+// The account line alone (" AND IdNoAccount IN (...)"), shared by queries that must list the
+// same accounts. Entries that are not integers are dropped, so no text reaches the SQL.
+QString accountCondition(const QStringList &selectedAccounts, const QString &column = QStringLiteral("IdNoAccount"));
+
+} // namespace tj

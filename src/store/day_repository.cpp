@@ -1,0 +1,203 @@
+#include "store/day_repository.h"
+
+#include "store/field_rules.h"
+#include "store/sql_util.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tj {
+
+Day dayFromRecord(const QSqlRecord &record)
+{
+    Day day;
+    day.idNoDays = record.value(QStringLiteral("IdNoDays")).toLongLong();
+    day.date = readStoredDate(record.value(QStringLiteral("Date")));
+    day.tags = record.value(QStringLiteral("Tags")).toString();
+    day.description = record.value(QStringLiteral("Description")).toString();
+    day.sumTrades = record.value(QStringLiteral("SumTrades")).toDouble();
+    day.idNoAccount = record.value(QStringLiteral("IdNoAccount")).toLongLong();
+    return day;
+}
+
+bool DayRepository::validate(const Day &day, QString *error)
+{
+    if (!day.date.isValid()) {
+        if (error)
+            *error = requiredFieldMessage(QStringLiteral("Date"));
+        return false;
+    }
+    return true;
+}
+
+bool DayRepository::listDays(const DayListFilter &filter, QVector<Day> *days, QString *error) const
+{
+    const SqlStatement statement = dayListStatement(filter);
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!execStatement(query, statement.text, statement.bindings, error))
+        return false;
+    days->clear();
+    const QSqlRecord record = query.record();
+    const int id = record.indexOf(QStringLiteral("IdNoDays"));
+    const int date = record.indexOf(QStringLiteral("Date"));
+    const int tags = record.indexOf(QStringLiteral("Tags"));
+    const int description = record.indexOf(QStringLiteral("Description"));
+    const int sum = record.indexOf(QStringLiteral("SumTrades"));
+    const int account = record.indexOf(QStringLiteral("IdNoAccount"));
+    while (query.next()) {
+        Day day;
+        day.idNoDays = query.value(id).toLongLong();
+        day.date = readStoredDate(query.value(date));
+        day.tags = query.value(tags).toString();
+        day.description = query.value(description).toString();
+        day.sumTrades = query.value(sum).toDouble();
+        day.idNoAccount = query.value(account).toLongLong();
+        days->append(day);
+    }
+    return true;
+}
+
+bool DayRepository::day(qint64 idNoDays, Day *day, QString *error) const
+{
+    QSqlQuery query(m_db);
+    if (!execStatement(query,
+                       QStringLiteral("SELECT IdNoDays, Date, Tags, Description, SumTrades, IdNoAccount FROM Days"
+                                      " WHERE IdNoDays = :IdNoDays"),
+                       {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
+        return false;
+    if (!query.next()) {
+        if (error)
+            *error = QStringLiteral("The trading day no longer exists.");
+        return false;
+    }
+    *day = dayFromRecord(query.record());
+    return true;
+}
+
+bool DayRepository::notes(qint64 idNoDays, QByteArray *notes, QString *error) const
+{
+    QSqlQuery query(m_db);
+    if (!execStatement(query, QStringLiteral("SELECT Notes FROM Days WHERE IdNoDays = :IdNoDays"),
+                       {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
+        return false;
+    *notes = query.next() ? query.value(0).toByteArray() : QByteArray();
+    return true;
+}
+
+bool DayRepository::setNotes(qint64 idNoDays, const QByteArray &notes, QString *error)
+{
+    QSqlQuery query(m_db);
+    return execStatement(query, QStringLiteral("UPDATE Days SET Notes = :Notes WHERE IdNoDays = :IdNoDays"),
+                         {{QStringLiteral(":Notes"), notes}, {QStringLiteral(":IdNoDays"), idNoDays}}, error);
+}
+
+bool DayRepository::setTags(qint64 idNoDays, const QString &tags, QString *error)
+{
+    QSqlQuery query(m_db);
+    return execStatement(query, QStringLiteral("UPDATE Days SET Tags = :Tags WHERE IdNoDays = :IdNoDays"),
+                         {{QStringLiteral(":Tags"), cutToWidth(tags, width::DayTags)},
+                          {QStringLiteral(":IdNoDays"), idNoDays}},
+                         error);
+}
+
+namespace {
+
+QVariantMap dayBindings(const Day &day)
+{
+    return {
+        {QStringLiteral(":Date"), storedDateText(day.date)},
+        {QStringLiteral(":DayNo"), day.dayNo()},
+        {QStringLiteral(":MonthNo"), day.monthNo()},
+        {QStringLiteral(":YearNo"), day.yearNo()},
+        {QStringLiteral(":Description"), cutToWidth(day.description, width::DayDescription)},
+        {QStringLiteral(":SumTrades"), day.sumTrades},
+        {QStringLiteral(":IdNoAccount"), day.idNoAccount},
+        {QStringLiteral(":Tags"), cutToWidth(day.tags, width::DayTags)},
+    };
+}
+
+} // namespace
+
+bool DayRepository::insert(Day *day, const QByteArray &notes, QString *error)
+{
+    if (!validate(*day, error))
+        return false;
+    QVariantMap bindings = dayBindings(*day);
+    bindings.insert(QStringLiteral(":Notes"), notes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : notes);
+    QSqlQuery query(m_db);
+    if (!execStatement(query,
+                       QStringLiteral("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, Description, SumTrades,"
+                                      " IdNoAccount, Tags, Notes) VALUES (:Date, :DayNo, :MonthNo, :YearNo,"
+                                      " :Description, :SumTrades, :IdNoAccount, :Tags, :Notes)"),
+                       bindings, error))
+        return false;
+    day->idNoDays = query.lastInsertId().toLongLong();
+    return true;
+}
+
+bool DayRepository::update(const Day &day, QString *error)
+{
+    if (!validate(day, error))
+        return false;
+    QVariantMap bindings = dayBindings(day);
+    bindings.insert(QStringLiteral(":IdNoDays"), day.idNoDays);
+    QSqlQuery query(m_db);
+    return execStatement(query,
+                         QStringLiteral("UPDATE Days SET Date = :Date, DayNo = :DayNo, MonthNo = :MonthNo,"
+                                        " YearNo = :YearNo, Description = :Description, SumTrades = :SumTrades,"
+                                        " IdNoAccount = :IdNoAccount, Tags = :Tags WHERE IdNoDays = :IdNoDays"),
+                         bindings, error);
+}
+
+bool DayRepository::updateTotalSum(qint64 idNoDays, double *sum, QString *error)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!execStatement(query,
+                       QStringLiteral("SELECT SumTotal FROM Trades WHERE IdNoDays = :IdNoDays ORDER BY IdNoTrade"),
+                       {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
+        return false;
+    double total = 0.0;
+    while (query.next())
+        total += query.value(0).toDouble(); // null reads as 0
+    QSqlQuery update(m_db);
+    if (!execStatement(update, QStringLiteral("UPDATE Days SET SumTrades = :Sum WHERE IdNoDays = :IdNoDays"),
+                       {{QStringLiteral(":Sum"), total}, {QStringLiteral(":IdNoDays"), idNoDays}}, error))
+        return false;
+    if (sum)
+        *sum = total;
+    return true;
+}
+
+bool DayRepository::deleteDayCascade(qint64 idNoDays, QString *error)
+{
+    if (!m_db.transaction()) {
+        if (error)
+            *error = m_db.lastError().text();
+        return false;
+    }
+    const QVariantMap bindings{{QStringLiteral(":IdNoDays"), idNoDays}};
+    QSqlQuery query(m_db);
+    const bool ok = execStatement(query, QStringLiteral("DELETE FROM Trades WHERE IdNoDays = :IdNoDays"), bindings,
+                                  error) &&
+                    execStatement(query, QStringLiteral("DELETE FROM DayCharts WHERE IdNoDays = :IdNoDays"),
+                                  bindings, error) &&
+                    execStatement(query, QStringLiteral("DELETE FROM Days WHERE IdNoDays = :IdNoDays"), bindings,
+                                  error);
+    query.finish();
+    if (!ok) {
+        m_db.rollback();
+        return false;
+    }
+    if (!m_db.commit()) {
+        if (error)
+            *error = m_db.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tj

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/journal_types.h"
+
+#include <QSqlDatabase>
+#include <QVector>
+
+#include <optional>
+
+namespace tj {
+
+// Instruments, listed by name from Z to A.
+class MarketRepository
+{
+public:
+    explicit MarketRepository(QSqlDatabase db) : m_db(std::move(db)) {}
+    bool list(QVector<Market> *markets, QString *error) const;
+    // The first market whose TickId equals the symbol.
+    bool findByTickId(const QString &tickId, std::optional<Market> *market, QString *error) const;
+    bool insert(Market *market, QString *error);
+    bool update(const Market &market, QString *error);
+    bool remove(qint64 idNoMarket, QString *error);
+
+private:
+    QSqlDatabase m_db;
+};
+
+// Trade setups, listed by name from A to Z.
+class SetupRepository
+{
+public:
+    explicit SetupRepository(QSqlDatabase db) : m_db(std::move(db)) {}
+    bool list(QVector<Setup> *setups, QString *error) const;
+    bool insert(const Setup &setup, QString *error);
+
+private:
+    QSqlDatabase m_db;
+};
+
+// Trading accounts, listed by name, then id.
+class AccountRepository
+{
+public:
+    explicit AccountRepository(QSqlDatabase db) : m_db(std::move(db)) {}
+    bool list(QVector<Account> *accounts, QString *error) const;
+    // An account stored without an activity flag is active.
+    bool insert(Account *account, std::optional<bool> isActive, QString *error);
+    bool update(const Account &account, QString *error);
+
+private:
+    QSqlDatabase m_db;
+};
+
+} // namespace tj

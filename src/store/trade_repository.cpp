@@ -1,0 +1,131 @@
+#include "store/trade_repository.h"
+
+#include "store/field_rules.h"
+#include "store/sql_util.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tj {
+
+namespace {
+
+const QString kTradeColumns = QStringLiteral(
+    "IdNoTrade, IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner, SumFees, SumTotal, LongOrShort,"
+    " Description, TradeNote, PriceEntry, PriceTargetScalp, Market, TradeSetup");
+
+QVariantMap tradeBindings(const Trade &trade)
+{
+    return {
+        {QStringLiteral(":IdNoDays"), trade.idNoDays},
+        {QStringLiteral(":ContScalp"), trade.contScalp},
+        {QStringLiteral(":ContRunner"), trade.contRunner},
+        {QStringLiteral(":TicksScalp"), trade.ticksScalp},
+        {QStringLiteral(":TicksRunner"), trade.ticksRunner},
+        {QStringLiteral(":SumFees"), trade.sumFees},
+        {QStringLiteral(":SumTotal"), trade.sumTotal},
+        {QStringLiteral(":LongOrShort"), trade.longOrShort ? 1 : 0},
+        {QStringLiteral(":Description"), cutToWidth(trade.description, width::TradeDescription)},
+        {QStringLiteral(":TradeNote"), trade.tradeNote.toUtf8()},
+        {QStringLiteral(":PriceEntry"), trade.priceEntry},
+        {QStringLiteral(":PriceTargetScalp"), trade.priceTargetScalp},
+        {QStringLiteral(":Market"), cutToWidth(trade.market, width::TradeMarket)},
+        {QStringLiteral(":TradeSetup"), cutToWidth(trade.tradeSetup, width::TradeSetup)},
+    };
+}
+
+} // namespace
+
+bool TradeRepository::validate(const Trade &trade, QString *error)
+{
+    if (trade.idNoDays <= 0) {
+        if (error)
+            *error = requiredFieldMessage(QStringLiteral("IdNoDays"));
+        return false;
+    }
+    return true;
+}
+
+bool TradeRepository::tradesOfDay(qint64 idNoDays, QVector<Trade> *trades, QString *error) const
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!execStatement(query,
+                       QStringLiteral("SELECT %1 FROM Trades WHERE IdNoDays = :IdNoDays ORDER BY IdNoTrade")
+                           .arg(kTradeColumns),
+                       {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
+        return false;
+    trades->clear();
+    while (query.next()) {
+        Trade trade;
+        trade.idNoTrade = query.value(0).toLongLong();
+        trade.idNoDays = query.value(1).toLongLong();
+        trade.contScalp = query.value(2).toInt();
+        trade.contRunner = query.value(3).toInt();
+        trade.ticksScalp = query.value(4).toInt();
+        trade.ticksRunner = query.value(5).toInt();
+        trade.sumFees = query.value(6).toDouble();
+        trade.sumTotal = query.value(7).toDouble();
+        trade.longOrShort = readStoredBool(query.value(8), true);
+        trade.description = query.value(9).toString();
+        trade.tradeNote = QString::fromUtf8(query.value(10).toByteArray());
+        trade.priceEntry = query.value(11).toDouble();
+        trade.priceTargetScalp = query.value(12).toDouble();
+        trade.market = query.value(13).toString();
+        trade.tradeSetup = query.value(14).toString();
+        trades->append(trade);
+    }
+    return true;
+}
+
+bool TradeRepository::insert(Trade *trade, QString *error)
+{
+    if (!validate(*trade, error))
+        return false;
+    QSqlQuery query(m_db);
+    if (!execStatement(query,
+                       QStringLiteral("INSERT INTO Trades (IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner,"
+                                      " SumFees, SumTotal, LongOrShort, Description, TradeNote, PriceEntry,"
+                                      " PriceTargetScalp, Market, TradeSetup) VALUES (:IdNoDays, :ContScalp,"
+                                      " :ContRunner, :TicksScalp, :TicksRunner, :SumFees, :SumTotal, :LongOrShort,"
+                                      " :Description, :TradeNote, :PriceEntry, :PriceTargetScalp, :Market,"
+                                      " :TradeSetup)"),
+                       tradeBindings(*trade), error))
+        return false;
+    trade->idNoTrade = query.lastInsertId().toLongLong();
+    return true;
+}
+
+bool TradeRepository::update(const Trade &trade, QString *error)
+{
+    if (!validate(trade, error))
+        return false;
+    QVariantMap bindings = tradeBindings(trade);
+    bindings.insert(QStringLiteral(":IdNoTrade"), trade.idNoTrade);
+    QSqlQuery query(m_db);
+    return execStatement(query,
+                         QStringLiteral("UPDATE Trades SET IdNoDays = :IdNoDays, ContScalp = :ContScalp,"
+                                        " ContRunner = :ContRunner, TicksScalp = :TicksScalp,"
+                                        " TicksRunner = :TicksRunner, SumFees = :SumFees, SumTotal = :SumTotal,"
+                                        " LongOrShort = :LongOrShort, Description = :Description,"
+                                        " TradeNote = :TradeNote, PriceEntry = :PriceEntry,"
+                                        " PriceTargetScalp = :PriceTargetScalp, Market = :Market,"
+                                        " TradeSetup = :TradeSetup WHERE IdNoTrade = :IdNoTrade"),
+                         bindings, error);
+}
+
+bool TradeRepository::remove(qint64 idNoTrade, QString *error)
+{
+    QSqlQuery query(m_db);
+    return execStatement(query, QStringLiteral("DELETE FROM Trades WHERE IdNoTrade = :IdNoTrade"),
+                         {{QStringLiteral(":IdNoTrade"), idNoTrade}}, error);
+}
+
+bool TradeRepository::removeAllOfDay(qint64 idNoDays, QString *error)
+{
+    QSqlQuery query(m_db);
+    return execStatement(query, QStringLiteral("DELETE FROM Trades WHERE IdNoDays = :IdNoDays"),
+                         {{QStringLiteral(":IdNoDays"), idNoDays}}, error);
+}
+
+} // namespace tj

@@ -1,0 +1,768 @@
+#include "ui/main_window.h"
+
+#include "core/clock.h"
+#include "store/chart_repository.h"
+#include "store/day_repository.h"
+#include "store/journal_database.h"
+#include "store/startup_maintenance.h"
+#include "store/trade_repository.h"
+#include "ui/day_list_model.h"
+#include "ui/prompter.h"
+#include "ui/result_color_delegate.h"
+#include "ui/trade_list_model.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace tj {
+
+namespace {
+
+// Layout sizes are designed at 150 % scaling; the window works in device-independent pixels.
+constexpr int px(int designed)
+{
+    return (designed * 2 + 1) / 3;
+}
+
+const char *const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+
+QToolButton *makeToolButton(const QString &objectName, const QString &icon, const QString &hint, int iconSize)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)));
+    button->setIconSize(QSize(iconSize, iconSize));
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+QTableView *makeList(const QString &objectName)
+{
+    auto *view = new QTableView;
+    view->setObjectName(objectName);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    view->verticalHeader()->setDefaultSectionSize(22);
+    view->verticalHeader()->setFixedWidth(14); // the row indicator column
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setAlternatingRowColors(false);
+    view->setWordWrap(false);
+    return view;
+}
+
+QGroupBox *makeRadioGroup(const QString &objectName, const QString &title, const QStringList &items,
+                          QButtonGroup *group)
+{
+    auto *box = new QGroupBox(title);
+    box->setObjectName(objectName);
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(6, 2, 6, 4);
+    for (int i = 0; i < items.size(); ++i) {
+        auto *radio = new QRadioButton(items.at(i));
+        radio->setObjectName(objectName + QStringLiteral("_") + items.at(i));
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(const QString &homePath, JournalDatabase *journal, QWidget *parent)
+    : QMainWindow(parent), m_homePath(homePath), m_journal(journal)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("Tolvane Journal"));
+    m_dayModel = new DayListModel(this);
+    m_tradeModel = new TradeListModel(this);
+    m_chartModel = new ChartListModel(this);
+    buildUi();
+    resize(px(2100), px(1484));
+}
+
+MainWindow::~MainWindow() = default;
+
+// --- Layout -----------------------------------------------------------------------------------
+
+void MainWindow::buildUi()
+{
+    auto *central = new QWidget;
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(buildTopBar());
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(4, 4, 4, 4);
+    body->setSpacing(4);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(buildNavigation());
+    left->addWidget(buildDayColumn(), 1);
+    left->addWidget(buildTagBar());
+    auto *leftWidget = new QWidget;
+    leftWidget->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftWidget->setFixedWidth(px(918));
+    body->addWidget(leftWidget);
+    body->addWidget(buildTabs(), 1);
+    outer->addLayout(body, 1);
+    setCentralWidget(central);
+    buildContextMenus();
+}
+
+QWidget *MainWindow::buildTopBar()
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setFixedHeight(px(99));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 4, 8, 4);
+    const int large = 36;
+    auto *newDay = makeToolButton(QStringLiteral("spBtnNewDay"), QStringLiteral("new-day"),
+                                  QStringLiteral("Add a new trading day"), large);
+    auto *newTrade = makeToolButton(QStringLiteral("spBtnNewTrade"), QStringLiteral("new-trade"),
+                                    QStringLiteral("Add a new trade"), large);
+    auto *newChart = makeToolButton(QStringLiteral("spBtnNewChart"), QStringLiteral("new-chart"),
+                                    QStringLiteral("Add a new chart"), large);
+    auto *accounts = makeToolButton(QStringLiteral("SpeedButton5"), QStringLiteral("accounts"),
+                                    QStringLiteral("Select accounts"), large);
+    for (QToolButton *button : {newDay, newTrade, newChart, accounts})
+        layout->addWidget(button);
+    layout->addSpacing(12);
+
+    auto *accountFrame = new QFrame;
+    accountFrame->setObjectName(QStringLiteral("accountFrame"));
+    auto *grid = new QGridLayout(accountFrame);
+    grid->setContentsMargins(8, 2, 8, 2);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(0);
+    for (int i = 0; i < 9; ++i) {
+        auto *label = new QLabel;
+        label->setObjectName(QStringLiteral("lblAcc%1").arg(i + 1));
+        label->setMinimumWidth(150);
+        grid->addWidget(label, i % 3, i / 3);
+        m_accountLabels.append(label);
+    }
+    layout->addWidget(accountFrame);
+    layout->addStretch(1);
+
+    auto *import = makeToolButton(QStringLiteral("SpeedButton4"), QStringLiteral("import"),
+                                  QStringLiteral("Import trades from file"), large);
+    auto *settings = makeToolButton(QStringLiteral("spBtnSettings"), QStringLiteral("settings"),
+                                    QStringLiteral("Open settings"), large);
+    auto *about = makeToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("about"),
+                                 QStringLiteral("License and version number"), large);
+    for (QToolButton *button : {import, settings, about})
+        layout->addWidget(button);
+    return bar;
+}
+
+QWidget *MainWindow::buildNavigation()
+{
+    auto *panel = new QFrame;
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFixedHeight(px(171));
+    auto *rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(6, 4, 6, 4);
+
+    auto *first = new QHBoxLayout;
+    const int small = 20;
+    m_monthPrior = makeToolButton(QStringLiteral("sbMonthPrior"), QStringLiteral("prior"), QStringLiteral("Previous month"), small);
+    m_monthNext = makeToolButton(QStringLiteral("sbMonthNext"), QStringLiteral("next"), QStringLiteral("Next month"), small);
+    m_currentDayButton = makeToolButton(QStringLiteral("sbCurrentDay"), QStringLiteral("today"), QStringLiteral("Today"), small);
+    m_yearPrior = makeToolButton(QStringLiteral("sbYearPrior"), QStringLiteral("prior-year"), QStringLiteral("Previous year"), small);
+    m_yearNext = makeToolButton(QStringLiteral("sbYearNext"), QStringLiteral("next-year"), QStringLiteral("Next year"), small);
+    m_monthLabel = new QLabel;
+    m_monthLabel->setObjectName(QStringLiteral("lblMonth"));
+    m_yearLabel = new QLabel;
+    m_yearLabel->setObjectName(QStringLiteral("lblYear"));
+    QFont big = font();
+    big.setPointSize(18);
+    m_monthLabel->setFont(big);
+    m_yearLabel->setFont(big);
+    m_monthLabel->setMinimumWidth(170);
+    m_monthLabel->setAlignment(Qt::AlignCenter);
+    m_yearLabel->setMinimumWidth(80);
+    m_yearLabel->setAlignment(Qt::AlignCenter);
+    first->addWidget(m_monthPrior);
+    first->addWidget(m_monthLabel);
+    first->addWidget(m_monthNext);
+    first->addSpacing(8);
+    first->addWidget(m_currentDayButton);
+    first->addSpacing(8);
+    first->addWidget(m_yearPrior);
+    first->addWidget(m_yearLabel);
+    first->addWidget(m_yearNext);
+    first->addStretch(1);
+    rows->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    m_rangeGroup = new QButtonGroup(this);
+    m_sortGroup = new QButtonGroup(this);
+    m_tagsGroup = new QButtonGroup(this);
+    second->addWidget(makeRadioGroup(QStringLiteral("rbgDisplayRange"), QStringLiteral("Display selected"),
+                                     {QStringLiteral("Month"), QStringLiteral("Year"), QStringLiteral("All")},
+                                     m_rangeGroup));
+    second->addWidget(makeRadioGroup(QStringLiteral("rbgDisplaySort"), QStringLiteral("Sort"),
+                                     {QStringLiteral("Asc"), QStringLiteral("Desc")}, m_sortGroup));
+    second->addWidget(makeRadioGroup(QStringLiteral("rbgTags"), QStringLiteral("Filter tags"),
+                                     {QStringLiteral("Yes"), QStringLiteral("No")}, m_tagsGroup));
+    auto *tagFilter = makeToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("filter"),
+                                     QStringLiteral("Filter on tags"), 24);
+    second->addWidget(tagFilter, 0, Qt::AlignBottom);
+    second->addStretch(1);
+    rows->addLayout(second);
+
+    m_rangeGroup->button(0)->setChecked(true);
+    m_sortGroup->button(1)->setChecked(true);
+    m_tagsGroup->button(1)->setChecked(true);
+
+    connect(m_monthPrior, &QToolButton::clicked, this, &MainWindow::monthPrior);
+    connect(m_monthNext, &QToolButton::clicked, this, &MainWindow::monthNext);
+    connect(m_yearPrior, &QToolButton::clicked, this, &MainWindow::yearPrior);
+    connect(m_yearNext, &QToolButton::clicked, this, &MainWindow::yearNext);
+    connect(m_currentDayButton, &QToolButton::clicked, this, &MainWindow::currentDayClicked);
+    connect(m_rangeGroup, &QButtonGroup::idClicked, this, &MainWindow::onDisplayRangeClicked);
+    connect(m_sortGroup, &QButtonGroup::idClicked, this, &MainWindow::onDisplaySortClicked);
+    connect(m_tagsGroup, &QButtonGroup::idClicked, this, &MainWindow::onTagsClicked);
+    return panel;
+}
+
+QWidget *MainWindow::buildDayColumn()
+{
+    m_dayColumn = new QWidget;
+    m_dayColumn->setObjectName(QStringLiteral("Panel6"));
+    auto *layout = new QVBoxLayout(m_dayColumn);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_dayList = makeList(QStringLiteral("DBGrid1"));
+    m_dayList->setModel(m_dayModel);
+    m_dayList->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_dayList->setColumnWidth(DayListModel::DateColumn, px(192));
+    m_dayList->setColumnWidth(DayListModel::DescriptionColumn, px(488));
+    m_dayList->setColumnWidth(DayListModel::ResultColumn, px(147));
+    m_dayColors = new ResultColorDelegate(DayListModel::ResultColumn, this);
+    m_dayList->setItemDelegate(m_dayColors);
+
+    m_calendarPanel = new QWidget;
+    m_calendarPanel->setObjectName(QStringLiteral("pnlCalendar"));
+    auto *calendarLayout = new QVBoxLayout(m_calendarPanel);
+    calendarLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_daySplitter = new QSplitter(Qt::Vertical);
+    m_daySplitter->setObjectName(QStringLiteral("Splitter1"));
+    m_daySplitter->setChildrenCollapsible(false);
+    m_daySplitter->addWidget(m_dayList);
+    m_daySplitter->addWidget(m_calendarPanel);
+    m_calendarPanel->setMinimumHeight(45);
+    m_dayList->setMinimumHeight(45);
+    m_daySplitter->setStretchFactor(0, 0);
+    m_daySplitter->setStretchFactor(1, 1);
+    layout->addWidget(m_daySplitter);
+
+    connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::onCurrentDayRowChanged);
+    connect(m_dayModel, &QAbstractItemModel::modelReset, this, [this] {
+        m_shownDayId = -1; // a rebuilt list always reloads what follows the current day
+        if (m_dayModel->rowCount() > 0)
+            m_dayList->setCurrentIndex(m_dayModel->index(0, 0));
+        onCurrentDayRowChanged();
+    });
+    return m_dayColumn;
+}
+
+QWidget *MainWindow::buildTagBar()
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("Panel4"));
+    bar->setFixedHeight(px(96));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *addTag = makeToolButton(QStringLiteral("spBtnAddTag"), QStringLiteral("tag"),
+                                  QStringLiteral("Add or remove tags for selected day"), 28);
+    layout->addWidget(addTag);
+    m_tagsPanel = new QWidget;
+    m_tagsPanel->setObjectName(QStringLiteral("pnlTags"));
+    layout->addWidget(m_tagsPanel, 1);
+    return bar;
+}
+
+QWidget *MainWindow::buildTabs()
+{
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_notesPage = new QWidget;
+    m_notesPage->setObjectName(QStringLiteral("tabDayNote"));
+    new QVBoxLayout(m_notesPage);
+    m_notesPage->layout()->setContentsMargins(0, 0, 0, 0);
+    m_tradesPage = buildTradesPage();
+    m_statisticsPage = new QWidget;
+    m_statisticsPage->setObjectName(QStringLiteral("tabStatistics"));
+    new QVBoxLayout(m_statisticsPage);
+    m_statisticsPage->layout()->setContentsMargins(0, 0, 0, 0);
+    m_tabs->addTab(m_notesPage, QStringLiteral("Day notes"));
+    m_tabs->addTab(m_tradesPage, QStringLiteral("Trades and charts"));
+    m_tabs->addTab(m_statisticsPage, QStringLiteral("Statistics"));
+    return m_tabs;
+}
+
+QWidget *MainWindow::buildTradesPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabSheetTrades"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    m_tradeList = makeList(QStringLiteral("DBGrid2"));
+    m_tradeList->setModel(m_tradeModel);
+    m_tradeList->setFixedHeight(px(363));
+    static const int kTradeWidths[] = {96, 120, 72, 72, 72, 72, 72, 99, 126, 312};
+    for (int column = 0; column < TradeListModel::ColumnCount; ++column)
+        m_tradeList->setColumnWidth(column, px(kTradeWidths[column]));
+    m_tradeList->horizontalHeader()->setStretchLastSection(true);
+    m_tradeColors = new ResultColorDelegate(TradeListModel::ResultColumn, this);
+    m_tradeList->setItemDelegate(m_tradeColors);
+    layout->addWidget(m_tradeList);
+
+    auto *strip = new QHBoxLayout;
+    m_chartList = makeList(QStringLiteral("DBGrid3"));
+    m_chartList->setModel(m_chartModel);
+    m_chartList->setFixedSize(px(624), px(192));
+    m_chartList->setColumnWidth(0, px(549));
+    m_tradeNote = new QPlainTextEdit;
+    m_tradeNote->setObjectName(QStringLiteral("DBMemo1"));
+    m_tradeNote->setReadOnly(true);
+    m_tradeNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_tradeNote->setFixedHeight(px(192));
+    strip->addWidget(m_chartList);
+    strip->addWidget(m_tradeNote, 1);
+    layout->addLayout(strip);
+
+    auto *imageArea = new QWidget;
+    auto *imageLayout = new QGridLayout(imageArea);
+    imageLayout->setContentsMargins(0, 0, 0, 0);
+    m_chartImage = new QLabel;
+    m_chartImage->setObjectName(QStringLiteral("imgDayChart"));
+    m_chartImage->setAlignment(Qt::AlignCenter);
+    m_chartImage->setMinimumSize(1, 1);
+    m_chartImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    imageLayout->addWidget(m_chartImage, 0, 0);
+    auto *buttons = new QHBoxLayout;
+    auto *maximize = new QPushButton(QIcon(QStringLiteral(":/icons/maximize.svg")), QStringLiteral("Maximize"));
+    maximize->setObjectName(QStringLiteral("BitBtn1"));
+    auto *open = new QPushButton(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("Open"));
+    open->setObjectName(QStringLiteral("BitBtn2"));
+    buttons->addWidget(maximize);
+    buttons->addWidget(open);
+    buttons->addStretch(1);
+    auto *buttonBox = new QWidget;
+    buttonBox->setLayout(buttons);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    imageLayout->addWidget(buttonBox, 0, 0, Qt::AlignTop | Qt::AlignLeft);
+    layout->addWidget(imageArea, 1);
+
+    connect(m_tradeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MainWindow::onCurrentTradeChanged);
+    connect(m_chartModel, &QAbstractItemModel::modelReset, this, &MainWindow::clearChartImage);
+    return page;
+}
+
+void MainWindow::buildContextMenus()
+{
+    auto *dayMenu = new QMenu(this);
+    dayMenu->setObjectName(QStringLiteral("pMenyDays"));
+    dayMenu->addAction(QStringLiteral("Delete trading day"), this, &MainWindow::deleteTradingDay)
+        ->setObjectName(QStringLiteral("Deletetradingday1"));
+    auto *tradeMenu = new QMenu(this);
+    tradeMenu->setObjectName(QStringLiteral("pMenuTrades"));
+    tradeMenu->addAction(QStringLiteral("Delete selected trade"), this, &MainWindow::deleteSelectedTrade)
+        ->setObjectName(QStringLiteral("D1"));
+    tradeMenu->addAction(QStringLiteral("Delete all trades for this date"), this, &MainWindow::deleteAllTradesOfDay)
+        ->setObjectName(QStringLiteral("Deletealltradesforthisdate1"));
+    auto *chartMenu = new QMenu(this);
+    chartMenu->setObjectName(QStringLiteral("pMenuCharts"));
+    chartMenu->addAction(QStringLiteral("Delete chart"), this, &MainWindow::deleteSelectedChart)
+        ->setObjectName(QStringLiteral("Deletechart1"));
+
+    const auto attach = [](QTableView *view, QMenu *menu) {
+        QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                         [view, menu](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+    };
+    attach(m_dayList, dayMenu);
+    attach(m_tradeList, tradeMenu);
+    attach(m_chartList, chartMenu);
+}
+
+// --- Start-up and shutdown --------------------------------------------------------------------
+
+bool MainWindow::showError(const QString &message)
+{
+    Prompter::instance().error(this, message);
+    return false;
+}
+
+bool MainWindow::startUp()
+{
+    QString error;
+    if (!m_journal)
+        return showError(QStringLiteral("No journal is open."));
+    StartupMaintenance maintenance(m_journal->connection());
+    if (!m_journal->open(&error))
+        return showError(error);
+    setCurrentDate();
+    m_rangeGroup->button(0)->setChecked(true);
+    m_sortGroup->button(1)->setChecked(true);
+    m_tagsGroup->button(1)->setChecked(true);
+    m_dayModel->setOrder(DayListModel::Order::DateDesc);
+    m_filter.range = DisplayRange::Month;
+    m_filter.tagFilterOn = false;
+    m_filter.tagFilterText.clear();
+    applyRangeControls();
+    m_accountLabels.first()->setText(QStringLiteral("All accounts selected"));
+    for (int i = 1; i < m_accountLabels.size(); ++i)
+        m_accountLabels.at(i)->clear();
+    if (!maintenance.integrityOk(&error))
+        Prompter::instance().information(this, QStringLiteral("Database integrity check failed!"));
+    if (!maintenance.initializeIndexes(&error))
+        return showError(error);
+    if (!filterDaysQuery())
+        return false;
+    m_tabs->setCurrentWidget(m_notesPage);
+    setWindowTitle(QStringLiteral("Tolvane Journal"));
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_splitterRatioPending)
+        applySplitterRatio();
+}
+
+void MainWindow::applySplitterRatio()
+{
+    const int total = m_daySplitter->height() - m_daySplitter->handleWidth();
+    if (total <= 0)
+        return;
+    const int listHeight = static_cast<int>(std::nearbyint(total * m_splitterRatio)); // ties to even
+    m_daySplitter->setSizes({listHeight, total - listHeight});
+    m_splitterRatioPending = false;
+}
+
+// --- Day list ---------------------------------------------------------------------------------
+
+bool MainWindow::filterDaysQuery()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return false;
+    QVector<Day> days;
+    QString error;
+    if (!DayRepository(m_journal->connection()).listDays(m_filter, &days, &error)) {
+        m_dayModel->setDays({});
+        return showError(error);
+    }
+    m_dayModel->setDays(std::move(days));
+    return true;
+}
+
+std::optional<Day> MainWindow::currentDay() const
+{
+    const QModelIndex index = m_dayList->currentIndex();
+    if (!index.isValid() || index.row() >= m_dayModel->rowCount())
+        return std::nullopt;
+    return m_dayModel->dayAt(index.row());
+}
+
+std::optional<Trade> MainWindow::currentTrade() const
+{
+    const QModelIndex index = m_tradeList->currentIndex();
+    if (!index.isValid() || index.row() >= m_tradeModel->rowCount())
+        return std::nullopt;
+    return m_tradeModel->tradeAt(index.row());
+}
+
+void MainWindow::selectDay(qint64 idNoDays)
+{
+    const int row = m_dayModel->rowOfDay(idNoDays);
+    if (row >= 0)
+        m_dayList->setCurrentIndex(m_dayModel->index(row, 0));
+}
+
+void MainWindow::onCurrentDayRowChanged()
+{
+    const std::optional<Day> day = currentDay();
+    const qint64 id = day ? day->idNoDays : 0;
+    if (id == m_shownDayId && id != 0)
+        return;
+    m_shownDayId = id;
+    reloadDetails();
+    emit currentDayChanged();
+}
+
+void MainWindow::reloadDetails()
+{
+    QVector<Trade> trades;
+    QVector<DayChart> charts;
+    QString error;
+    if (m_shownDayId > 0 && m_journal && m_journal->isOpen()) {
+        if (!TradeRepository(m_journal->connection()).tradesOfDay(m_shownDayId, &trades, &error) ||
+            !ChartRepository(m_journal->connection()).chartsOfDay(m_shownDayId, &charts, &error))
+            showError(error);
+    }
+    m_tradeModel->setTrades(std::move(trades));
+    m_chartModel->setCharts(std::move(charts));
+    if (m_tradeModel->rowCount() > 0)
+        m_tradeList->setCurrentIndex(m_tradeModel->index(m_tradeModel->rowCount() - 1, 0));
+    onCurrentTradeChanged();
+    clearChartImage();
+}
+
+void MainWindow::onCurrentTradeChanged()
+{
+    const std::optional<Trade> trade = currentTrade();
+    m_tradeNote->setPlainText(trade ? trade->tradeNote : QString());
+}
+
+void MainWindow::clearChartImage()
+{
+    m_chartImage->clear();
+}
+
+void MainWindow::updateTotalSum()
+{
+    const std::optional<Day> day = currentDay();
+    if (!day || !m_journal)
+        return;
+    QString error;
+    double sum = 0;
+    DayRepository days(m_journal->connection());
+    if (!days.updateTotalSum(day->idNoDays, &sum, &error)) {
+        showError(error);
+        return;
+    }
+    Day updated = *day;
+    updated.sumTrades = sum;
+    m_dayModel->updateDay(updated);
+    reloadDetails();
+}
+
+// --- Navigation -------------------------------------------------------------------------------
+
+void MainWindow::setMonthLabel()
+{
+    if (m_filter.month >= 1 && m_filter.month <= 12)
+        m_monthLabel->setText(QString::fromLatin1(kMonthNames[m_filter.month - 1]));
+    m_yearLabel->setText(QString::number(m_filter.year));
+}
+
+void MainWindow::setCurrentDate()
+{
+    const QDate today = Clock::today();
+    m_filter.month = today.month();
+    m_filter.year = today.year();
+    setMonthLabel();
+}
+
+void MainWindow::applyRangeControls()
+{
+    const bool month = m_filter.range == DisplayRange::Month;
+    const bool year = m_filter.range == DisplayRange::Year;
+    m_monthPrior->setEnabled(month);
+    m_monthNext->setEnabled(month);
+    m_yearPrior->setEnabled(month || year);
+    m_yearNext->setEnabled(month || year);
+    m_currentDayButton->setEnabled(month || year);
+    m_monthLabel->setVisible(month);
+    m_yearLabel->setVisible(month || year);
+}
+
+void MainWindow::onDisplayRangeClicked(int id)
+{
+    m_filter.range = id == 0 ? DisplayRange::Month : id == 1 ? DisplayRange::Year : DisplayRange::All;
+    filterDaysQuery();
+    applyRangeControls();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::onDisplaySortClicked(int id)
+{
+    const std::optional<Day> day = currentDay();
+    m_dayModel->setOrder(id == 0 ? DayListModel::Order::DateAsc : DayListModel::Order::DateDesc);
+    if (day)
+        selectDay(day->idNoDays);
+}
+
+void MainWindow::onTagsClicked(int id)
+{
+    m_filter.tagFilterOn = id == 0;
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::monthNext()
+{
+    if (++m_filter.month == 13) {
+        m_filter.month = 1;
+        yearNext();
+    }
+    setMonthLabel();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::monthPrior()
+{
+    if (--m_filter.month == 0) {
+        m_filter.month = 12;
+        yearPrior();
+    }
+    setMonthLabel();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::yearNext()
+{
+    ++m_filter.year;
+    setMonthLabel();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::yearPrior()
+{
+    if (--m_filter.year < 1)
+        m_filter.year = 1;
+    setMonthLabel();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::currentDayClicked()
+{
+    setCurrentDate();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::setSelectedAccounts(const QStringList &accounts)
+{
+    m_filter.selectedAccounts = accounts;
+}
+
+void MainWindow::setTagFilterText(const QString &text)
+{
+    m_filter.tagFilterText = text;
+}
+
+void MainWindow::setViewSettings(const ViewSettings &settings)
+{
+    m_settings = settings;
+    applyResultColors();
+}
+
+void MainWindow::applyResultColors()
+{
+    m_dayColors->setColors(m_settings.colorWin, m_settings.colorLoose, m_settings.colorDay);
+    m_tradeColors->setColors(m_settings.colorWin, m_settings.colorLoose, m_settings.colorTrade);
+    m_dayList->viewport()->update();
+    m_tradeList->viewport()->update();
+}
+
+// --- Deletions --------------------------------------------------------------------------------
+
+void MainWindow::deleteSelectedTrade()
+{
+    if (Prompter::instance().askYesNoInformation(this, QStringLiteral("Do you want to delete this trade"))) {
+        if (const std::optional<Trade> trade = currentTrade()) {
+            QString error;
+            if (!TradeRepository(m_journal->connection()).remove(trade->idNoTrade, &error))
+                showError(error);
+        }
+    }
+    updateTotalSum();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::deleteAllTradesOfDay()
+{
+    const std::optional<Day> day = currentDay();
+    if (Prompter::instance().askYesNoInformation(this,
+                                                 QStringLiteral("Do you want to delete all trades for the selected date"))) {
+        if (day) {
+            QString error;
+            if (!TradeRepository(m_journal->connection()).removeAllOfDay(day->idNoDays, &error))
+                showError(error);
+        }
+    }
+    updateTotalSum();
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::deleteSelectedChart()
+{
+    if (!Prompter::instance().askYesNoInformation(this, QStringLiteral("Do you want to delete this chart")))
+        return;
+    const QModelIndex index = m_chartList->currentIndex();
+    if (!index.isValid() || index.row() >= m_chartModel->rowCount())
+        return;
+    QString error;
+    if (!ChartRepository(m_journal->connection()).remove(m_chartModel->charts().at(index.row()).idNoDayChart, &error))
+        showError(error);
+    reloadDetails();
+}
+
+void MainWindow::deleteTradingDay()
+{
+    Prompter &prompter = Prompter::instance();
+    if (!prompter.askYesNoInformation(this, QStringLiteral("Do you really want to delete this trading day?")))
+        return;
+    if (!prompter.askYesNoInformation(
+            this, QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?")))
+        return;
+    const std::optional<Day> day = currentDay();
+    if (day) {
+        const int row = m_dayList->currentIndex().row();
+        QString error;
+        if (!DayRepository(m_journal->connection()).deleteDayCascade(day->idNoDays, &error)) {
+            showError(error);
+        } else {
+            m_dayModel->removeDay(day->idNoDays);
+            // The following day becomes current, or the preceding one when the last went.
+            const int next = std::min(row, m_dayModel->rowCount() - 1);
+            if (next >= 0)
+                m_dayList->setCurrentIndex(m_dayModel->index(next, 0));
+            onCurrentDayRowChanged();
+        }
+    }
+    emit calendarRepaintRequested();
+}
+
+} // namespace tj

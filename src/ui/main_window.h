@@ -1,0 +1,168 @@
+#pragma once
+
+#include "core/day_list_query.h"
+#include "core/journal_types.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <optional>
+
+class QButtonGroup;
+class QLabel;
+class QPlainTextEdit;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QToolButton;
+class QWidget;
+
+namespace tj {
+
+class ChartListModel;
+class DayListModel;
+class JournalDatabase;
+class ResultColorDelegate;
+class TradeListModel;
+
+// The in-memory settings the main window consults while it runs.
+struct ViewSettings
+{
+    QColor colorWin{226, 253, 225};
+    QColor colorLoose{253, 225, 230};
+    bool colorTrade = true;
+    bool colorDay = true;
+    bool colorCalendar = true;
+    bool addTemplate = true;
+    bool updateCheck = true;
+    bool tradeCountCalendar = true;
+    QString fileTemplate = QStringLiteral("daynotetemplate.rtf");
+};
+
+// The journal's one main window: the filtered day list with its calendar on the left, and the
+// selected day's notes, trades, charts and the statistics on the right.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The window does not own the journal; it may be null when no journal could be opened.
+    MainWindow(const QString &homePath, JournalDatabase *journal, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Runs the start-up sequence. A failing step shows its message and skips the rest; the
+    // window still opens. Returns false when a step failed.
+    bool startUp();
+
+    // The day-list state.
+    int currentMonth() const { return m_filter.month; }
+    int currentYear() const { return m_filter.year; }
+    const QStringList &selectedAccounts() const { return m_filter.selectedAccounts; }
+    void setSelectedAccounts(const QStringList &accounts);
+    QString tagFilterText() const { return m_filter.tagFilterText; }
+    void setTagFilterText(const QString &text);
+    const ViewSettings &viewSettings() const { return m_settings; }
+    void setViewSettings(const ViewSettings &settings);
+
+    // Rebuilds the day list from the state; the first row in the list's order becomes current.
+    bool filterDaysQuery();
+    std::optional<Day> currentDay() const;
+    std::optional<Trade> currentTrade() const;
+    void selectDay(qint64 idNoDays);
+
+    // Recomputes and stores the selected day's total from its trades.
+    void updateTotalSum();
+
+    QString homePath() const { return m_homePath; }
+    JournalDatabase *journal() const { return m_journal; }
+
+signals:
+    void currentDayChanged();
+    // The calendar must be painted again (navigation, filters, deletions).
+    void calendarRepaintRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    QWidget *buildTopBar();
+    QWidget *buildNavigation();
+    QWidget *buildDayColumn();
+    QWidget *buildTagBar();
+    QWidget *buildTabs();
+    QWidget *buildTradesPage();
+    void buildContextMenus();
+
+    // Navigation and filters.
+    void setMonthLabel();
+    void setCurrentDate();
+    void onDisplayRangeClicked(int id);
+    void onDisplaySortClicked(int id);
+    void onTagsClicked(int id);
+    void monthNext();
+    void monthPrior();
+    void yearNext();
+    void yearPrior();
+    void currentDayClicked();
+    void applyRangeControls();
+
+    // The selected day and what follows it.
+    void onCurrentDayRowChanged();
+    void reloadDetails();
+    void onCurrentTradeChanged();
+    void clearChartImage();
+
+    // Deletions.
+    void deleteSelectedTrade();
+    void deleteAllTradesOfDay();
+    void deleteSelectedChart();
+    void deleteTradingDay();
+
+    void applyResultColors();
+    void applySplitterRatio();
+    bool showError(const QString &message);
+
+    QString m_homePath;
+    JournalDatabase *m_journal;
+    DayListFilter m_filter;
+    ViewSettings m_settings;
+    double m_splitterRatio = 0.6;
+    bool m_splitterRatioPending = true;
+
+    DayListModel *m_dayModel = nullptr;
+    TradeListModel *m_tradeModel = nullptr;
+    ChartListModel *m_chartModel = nullptr;
+    ResultColorDelegate *m_dayColors = nullptr;
+    ResultColorDelegate *m_tradeColors = nullptr;
+
+    QTableView *m_dayList = nullptr;
+    QTableView *m_tradeList = nullptr;
+    QTableView *m_chartList = nullptr;
+    QPlainTextEdit *m_tradeNote = nullptr;
+    QLabel *m_chartImage = nullptr;
+    QSplitter *m_daySplitter = nullptr;
+    QWidget *m_dayColumn = nullptr;
+    QWidget *m_calendarPanel = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    QWidget *m_notesPage = nullptr;
+    QWidget *m_tradesPage = nullptr;
+    QWidget *m_statisticsPage = nullptr;
+    QWidget *m_tagsPanel = nullptr;
+    QLabel *m_monthLabel = nullptr;
+    QLabel *m_yearLabel = nullptr;
+    QList<QLabel *> m_accountLabels;
+    QToolButton *m_monthPrior = nullptr;
+    QToolButton *m_monthNext = nullptr;
+    QToolButton *m_yearPrior = nullptr;
+    QToolButton *m_yearNext = nullptr;
+    QToolButton *m_currentDayButton = nullptr;
+    QButtonGroup *m_rangeGroup = nullptr;
+    QButtonGroup *m_sortGroup = nullptr;
+    QButtonGroup *m_tagsGroup = nullptr;
+    qint64 m_shownDayId = 0;
+};
+
+} // namespace tj

@@ -1,0 +1,314 @@
+#include "journal_fixture_support.h"
+
+#include "core/clock.h"
+#include "ui/day_list_model.h"
+#include "ui/main_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace tj;
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<JournalFixture> m_fixture;
+    std::unique_ptr<MainWindow> m_window;
+
+    void start()
+    {
+        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
+        QVERIFY(m_window->startUp());
+    }
+    template <typename T> T *find(const QString &name)
+    {
+        T *widget = m_window->findChild<T *>(name);
+        if (!widget)
+            qFatal("no widget %s", qPrintable(name));
+        return widget;
+    }
+    QString label(const QString &name) { return find<QLabel>(name)->text(); }
+    void click(const QString &name) { find<QAbstractButton>(name)->click(); }
+    QTableView *dayList() { return find<QTableView>(QStringLiteral("DBGrid1")); }
+    QStringList listedDates()
+    {
+        QStringList dates;
+        auto *model = dayList()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            dates << static_cast<DayListModel *>(model)->dayAt(row).date.toString(Qt::ISODate);
+        return dates;
+    }
+    void trigger(const QString &action) { find<QAction>(action)->trigger(); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setToday(QDate(2024, 12, 15));
+        m_fixture = std::make_unique<JournalFixture>();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.reset();
+        Clock::setToday(QDate());
+    }
+
+    void startsOnTheCurrentMonthSortedDescending()
+    {
+        m_fixture->addDay(QDate(2024, 12, 2));
+        m_fixture->addDay(QDate(2024, 12, 9));
+        m_fixture->addDay(QDate(2024, 11, 30));
+        start();
+        QVERIFY(find<QRadioButton>(QStringLiteral("rbgDisplayRange_Month"))->isChecked());
+        QVERIFY(find<QRadioButton>(QStringLiteral("rbgDisplaySort_Desc"))->isChecked());
+        QVERIFY(find<QRadioButton>(QStringLiteral("rbgTags_No"))->isChecked());
+        QCOMPARE(label(QStringLiteral("lblAcc1")), QStringLiteral("All accounts selected"));
+        QCOMPARE(label(QStringLiteral("lblAcc2")), QString());
+        QCOMPARE(label(QStringLiteral("lblMonth")), QStringLiteral("December"));
+        QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("2024"));
+        QCOMPARE(listedDates(), (QStringList{QStringLiteral("2024-12-09"), QStringLiteral("2024-12-02")}));
+        QCOMPARE(m_window->currentDay()->date, QDate(2024, 12, 9));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Tolvane Journal"));
+    }
+
+    void monthNavigationCrossesYearEnds()
+    {
+        m_fixture->addDay(QDate(2025, 1, 3));
+        start();
+        click(QStringLiteral("sbMonthNext"));
+        QCOMPARE(label(QStringLiteral("lblMonth")), QStringLiteral("January"));
+        QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("2025"));
+        QCOMPARE(listedDates(), QStringList{QStringLiteral("2025-01-03")});
+        click(QStringLiteral("sbMonthPrior"));
+        QCOMPARE(label(QStringLiteral("lblMonth")), QStringLiteral("December"));
+        QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("2024"));
+        QVERIFY(listedDates().isEmpty());
+        click(QStringLiteral("sbYearNext"));
+        QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("2025"));
+        click(QStringLiteral("sbCurrentDay"));
+        QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("2024"));
+        QCOMPARE(label(QStringLiteral("lblMonth")), QStringLiteral("December"));
+    }
+
+    void yearNeverGoesBelowOne()
+    {
+        Clock::setToday(QDate(1, 3, 1));
+        start();
+        click(QStringLiteral("sbYearPrior"));
+        QCOMPARE(m_window->currentYear(), 1);
+        QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("1"));
+        click(QStringLiteral("sbMonthPrior"));
+        click(QStringLiteral("sbMonthPrior"));
+        click(QStringLiteral("sbMonthPrior")); // into December of year 0, held at 1
+        QCOMPARE(m_window->currentMonth(), 12);
+        QCOMPARE(m_window->currentYear(), 1);
+    }
+
+    void rangeButtonsEnableAndHide()
+    {
+        start();
+        m_window->show();
+        click(QStringLiteral("rbgDisplayRange_Year"));
+        QVERIFY(!find<QToolButton>(QStringLiteral("sbMonthPrior"))->isEnabled());
+        QVERIFY(find<QToolButton>(QStringLiteral("sbYearPrior"))->isEnabled());
+        QVERIFY(!find<QLabel>(QStringLiteral("lblMonth"))->isVisible());
+        QVERIFY(find<QLabel>(QStringLiteral("lblYear"))->isVisible());
+        click(QStringLiteral("rbgDisplayRange_All"));
+        for (const char *name : {"sbMonthPrior", "sbMonthNext", "sbYearPrior", "sbYearNext", "sbCurrentDay"})
+            QVERIFY(!find<QToolButton>(QString::fromLatin1(name))->isEnabled());
+        QVERIFY(!find<QLabel>(QStringLiteral("lblYear"))->isVisible());
+        click(QStringLiteral("rbgDisplayRange_Month"));
+        QVERIFY(find<QLabel>(QStringLiteral("lblMonth"))->isVisible());
+        QCOMPARE(label(QStringLiteral("lblMonth")), QStringLiteral("December"));
+    }
+
+    void ascendingResortsWithoutLosingTheSelection()
+    {
+        const qint64 a = m_fixture->addDay(QDate(2024, 12, 3), 0, QStringLiteral("b"));
+        m_fixture->addDay(QDate(2024, 12, 3), 0, QStringLiteral("a"));
+        m_fixture->addDay(QDate(2024, 12, 10));
+        start();
+        m_window->selectDay(a);
+        // Rows in the database change; a re-sort must not see them, as it runs no statement.
+        m_fixture->addDay(QDate(2024, 12, 11));
+        click(QStringLiteral("rbgDisplaySort_Asc"));
+        QCOMPARE(listedDates(), (QStringList{QStringLiteral("2024-12-03"), QStringLiteral("2024-12-03"),
+                                             QStringLiteral("2024-12-10")}));
+        auto *model = static_cast<DayListModel *>(dayList()->model());
+        QCOMPARE(model->dayAt(0).tags, QStringLiteral("a"));
+        QCOMPARE(m_window->currentDay()->idNoDays, a);
+        click(QStringLiteral("rbgDisplaySort_Desc"));
+        QCOMPARE(model->dayAt(1).tags, QStringLiteral("b"));
+    }
+
+    void accountSelectionDecidesTheListedDays()
+    {
+        const qint64 inactive = m_fixture->addAccount(QStringLiteral("Old"), false);
+        const qint64 active = m_fixture->addAccount(QStringLiteral("Live"), true);
+        m_fixture->addDay(QDate(2024, 12, 1), 0);
+        m_fixture->addDay(QDate(2024, 12, 2), inactive);
+        m_fixture->addDay(QDate(2024, 12, 3), active);
+        m_fixture->addDay(QDate(2024, 12, 4), 999); // no such account
+        start();
+        QCOMPARE(listedDates(), (QStringList{QStringLiteral("2024-12-03"), QStringLiteral("2024-12-01")}));
+        m_window->setSelectedAccounts({});
+        m_window->filterDaysQuery();
+        QCOMPARE(listedDates().size(), 2);
+        m_window->setSelectedAccounts({QString::number(inactive), QString::number(active)});
+        m_window->filterDaysQuery();
+        QCOMPARE(listedDates(), (QStringList{QStringLiteral("2024-12-03"), QStringLiteral("2024-12-02")}));
+    }
+
+    void tagFilterMatchesQuotesLiterally()
+    {
+        m_fixture->addDay(QDate(2024, 12, 1), 0, QStringLiteral("\"Trader's rule\",A+"));
+        m_fixture->addDay(QDate(2024, 12, 2), 0, QStringLiteral("Traders rule"));
+        start();
+        m_window->setTagFilterText(QStringLiteral("\"Trader's rule\""));
+        QCOMPARE(listedDates().size(), 2); // the switch is still on "No"
+        click(QStringLiteral("rbgTags_Yes"));
+        QCOMPARE(listedDates(), QStringList{QStringLiteral("2024-12-01")});
+        QVERIFY(m_fixture->prompter().prompts.isEmpty());
+        click(QStringLiteral("rbgTags_No"));
+        QCOMPARE(listedDates().size(), 2);
+    }
+
+    void deleteTradeAnswersRecomputeTheTotal_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("tradesLeft");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("yes") << true << 1 << QStringLiteral("-88.48");
+        QTest::newRow("no") << false << 2 << QStringLiteral("661.52");
+    }
+    void deleteTradeAnswersRecomputeTheTotal()
+    {
+        QFETCH(bool, answer);
+        QFETCH(int, tradesLeft);
+        QFETCH(QString, total);
+        const qint64 day = m_fixture->addDay(QDate(2024, 12, 5));
+        m_fixture->addTrade(day, -88.48);
+        m_fixture->addTrade(day, 750.0); // the last trade is current
+        start();
+        QSignalSpy repaint(m_window.get(), &MainWindow::calendarRepaintRequested);
+        m_fixture->prompter().answers = {answer};
+        trigger(QStringLiteral("D1"));
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("yesno")),
+                 QStringList{QStringLiteral("Do you want to delete this trade")});
+        QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), tradesLeft);
+        QCOMPARE(QString::number(m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days")).toDouble(), 'f', 2),
+                 total);
+        QCOMPARE(repaint.count(), 1);
+        QCOMPARE(dayList()->model()->index(0, DayListModel::ResultColumn).data().toString(), total);
+    }
+
+    void deleteAllTradesOfTheDay()
+    {
+        const qint64 day = m_fixture->addDay(QDate(2024, 12, 5));
+        const qint64 other = m_fixture->addDay(QDate(2024, 12, 6));
+        for (int i = 0; i < 3; ++i)
+            m_fixture->addTrade(day, 10);
+        m_fixture->addTrade(other, 5);
+        start();
+        m_window->selectDay(day);
+        m_fixture->prompter().answers = {false};
+        trigger(QStringLiteral("Deletealltradesforthisdate1"));
+        QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 4);
+        m_fixture->prompter().answers = {true};
+        trigger(QStringLiteral("Deletealltradesforthisdate1"));
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("yesno")).last(),
+                 QStringLiteral("Do you want to delete all trades for the selected date"));
+        QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 1);
+        QCOMPARE(m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days WHERE IdNoDays = %1").arg(day)).toDouble(),
+                 0.0);
+    }
+
+    void deleteTradingDayAsksTwice_data()
+    {
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("daysLeft");
+        QTest::newRow("no at first") << QList<bool>{false} << 1 << 2;
+        QTest::newRow("no at second") << QList<bool>{true, false} << 2 << 2;
+        QTest::newRow("yes twice") << QList<bool>{true, true} << 2 << 1;
+    }
+    void deleteTradingDayAsksTwice()
+    {
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, questions);
+        QFETCH(int, daysLeft);
+        const qint64 doomed = m_fixture->addDay(QDate(2024, 12, 9));
+        const qint64 kept = m_fixture->addDay(QDate(2024, 12, 2));
+        m_fixture->addTrade(doomed, 1);
+        m_fixture->addTrade(doomed, 2);
+        m_fixture->addChart(doomed, QStringLiteral("open"));
+        m_fixture->addTrade(kept, 3);
+        start();
+        for (bool answer : answers)
+            m_fixture->prompter().answers.push_back(answer);
+        trigger(QStringLiteral("Deletetradingday1"));
+        const QStringList asked = m_fixture->prompter().textsOf(QStringLiteral("yesno"));
+        QCOMPARE(asked.size(), questions);
+        QCOMPARE(asked.first(), QStringLiteral("Do you really want to delete this trading day?"));
+        if (questions == 2)
+            QCOMPARE(asked.at(1),
+                     QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?"));
+        QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Days")), daysLeft);
+        if (daysLeft == 1) {
+            QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 1);
+            QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM DayCharts")), 0);
+            QCOMPARE(m_window->currentDay()->idNoDays, kept);
+        } else {
+            QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 3);
+        }
+    }
+
+    void deleteChartKeepsOtherCharts()
+    {
+        const qint64 day = m_fixture->addDay(QDate(2024, 12, 9));
+        m_fixture->addChart(day, QStringLiteral("first"));
+        m_fixture->addChart(day, QStringLiteral("second"));
+        start();
+        auto *charts = find<QTableView>(QStringLiteral("DBGrid3"));
+        charts->setCurrentIndex(charts->model()->index(1, 0));
+        m_fixture->prompter().answers = {true};
+        trigger(QStringLiteral("Deletechart1"));
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("yesno")),
+                 QStringList{QStringLiteral("Do you want to delete this chart")});
+        QCOMPARE(m_fixture->value(QStringLiteral("SELECT Description FROM DayCharts")).toString(),
+                 QStringLiteral("first"));
+    }
+
+    void selectingADayShowsItsTrades()
+    {
+        const qint64 first = m_fixture->addDay(QDate(2024, 12, 9));
+        const qint64 second = m_fixture->addDay(QDate(2024, 12, 2));
+        m_fixture->addTrade(first, 1);
+        m_fixture->addTrade(second, 2);
+        m_fixture->addTrade(second, -3);
+        start();
+        auto *trades = find<QTableView>(QStringLiteral("DBGrid2"));
+        QCOMPARE(trades->model()->rowCount(), 1);
+        m_window->selectDay(second);
+        QCOMPARE(trades->model()->rowCount(), 2);
+        QCOMPARE(trades->model()->index(1, 8).data().toString(), QStringLiteral("-3.00"));
+        QCOMPARE(trades->model()->index(1, 2).data().toString(), QStringLiteral("Long"));
+        QCOMPARE(trades->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Result"));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"
