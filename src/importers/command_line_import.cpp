@@ -5,6 +5,7 @@
 #include "core/work_reporter.h"
 #include "importers/trade_importers.h"
 #include "store/journal_database.h"
+#include "store/startup_maintenance.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,7 +109,8 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     }
     JournalDatabase database(QDir(request.journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
     QString error;
-    if (!database.open(&error)) {
+    // Journals from before accounts lack Days.IdNoAccount; the window adds it at start, so here too.
+    if (!database.open(&error) || !StartupMaintenance(database.connection()).restructureDays(&error)) {
         messages << error << '\n';
         return 1;
     }

@@ -126,6 +126,17 @@ private slots:
         QVERIFY(said.contains("SQTolvaneJournal.db"));
     }
 
+    void journalFromBeforeAccounts()
+    {
+        TestJournal journal;
+        journal.exec("ALTER TABLE Days DROP COLUMN IdNoAccount");
+        journal.database().close();
+        QString said;
+        QCOMPARE(run({journal.folder(), "tradovate", fixture("tradovate.csv"), std::nullopt, {}, false}, &said), 0);
+        QVERIFY(journal.database().open(&said));
+        QCOMPARE(journal.rows("SELECT DISTINCT IdNoAccount FROM Days"), QStringList{"0"});
+    }
+
     void progressBarOnTerminal()
     {
         TestJournal journal;
