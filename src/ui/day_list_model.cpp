@@ -28,20 +28,38 @@ void DayListModel::setOrder(Order order)
     endResetModel();
 }
 
+namespace {
+
+// Date, then account, then tags.
+bool dayLess(const Day &a, const Day &b)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.idNoAccount != b.idNoAccount)
+        return a.idNoAccount < b.idNoAccount;
+    return a.tags < b.tags;
+}
+
+} // namespace
+
+bool DayListModel::before(const Day &a, const Day &b) const
+{
+    return m_order == Order::DateAsc ? dayLess(a, b) : dayLess(b, a);
+}
+
 void DayListModel::sortDays()
 {
-    // Date, then account, then tags, all in the direction of the chosen order.
-    const auto less = [](const Day &a, const Day &b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.idNoAccount != b.idNoAccount)
-            return a.idNoAccount < b.idNoAccount;
-        return a.tags < b.tags;
-    };
-    if (m_order == Order::DateAsc)
-        std::stable_sort(m_days.begin(), m_days.end(), less);
-    else
-        std::stable_sort(m_days.begin(), m_days.end(), [&](const Day &a, const Day &b) { return less(b, a); });
+    std::stable_sort(m_days.begin(), m_days.end(), [this](const Day &a, const Day &b) { return before(a, b); });
+}
+
+void DayListModel::insertDay(const Day &day)
+{
+    const auto place = std::upper_bound(m_days.begin(), m_days.end(), day,
+                                        [this](const Day &a, const Day &b) { return before(a, b); });
+    const int row = static_cast<int>(place - m_days.begin());
+    beginInsertRows({}, row, row);
+    m_days.insert(row, day);
+    endInsertRows();
 }
 
 int DayListModel::rowOfDay(qint64 idNoDays) const
@@ -110,7 +128,7 @@ QVariant DayListModel::data(const QModelIndex &index, int role) const
 QVariant DayListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal)
-        return QAbstractTableModel::headerData(section, orientation, role);
+        return {}; // the indicator column shows no row numbers
     if (role == Qt::DisplayRole) {
         switch (section) {
         case DateColumn:

@@ -29,6 +29,8 @@ public:
     // Replaces one listed day's values in place (after a save), keeping the order.
     void updateDay(const Day &day);
     void removeDay(qint64 idNoDays);
+    // Adds a day at its place in the current order.
+    void insertDay(const Day &day);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -37,6 +39,8 @@ public:
 
 private:
     void sortDays();
+    // True when a comes before b in the chosen order.
+    bool before(const Day &a, const Day &b) const;
 
     QVector<Day> m_days;
     Order m_order = Order::DateDesc;

@@ -1,14 +1,27 @@
 #include "ui/main_window.h"
 
+#include "core/calendar_layout.h"
 #include "core/clock.h"
+#include "core/statistics.h"
+#include "core/trade_calc.h"
+#include "store/calendar_queries.h"
+#include "store/lookup_repositories.h"
+#include "store/statistics_queries.h"
 #include "store/chart_repository.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/startup_maintenance.h"
 #include "store/trade_repository.h"
+#include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
+#include "ui/display_format.h"
 #include "ui/prompter.h"
+#include "ui/calendar_widget.h"
 #include "ui/result_color_delegate.h"
+#include "ui/settings_dialog.h"
+#include "ui/statistics_panel.h"
+#include "ui/trade_dialog.h"
+#include "ui/trading_day_dialog.h"
 #include "ui/trade_list_model.h"
 
 #include <QButtonGroup>
@@ -28,6 +41,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -176,6 +190,9 @@ QWidget *MainWindow::buildTopBar()
                                  QStringLiteral("License and version number"), large);
     for (QToolButton *button : {import, settings, about})
         layout->addWidget(button);
+    connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
+    connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
+    connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
     return bar;
 }
 
@@ -270,6 +287,9 @@ QWidget *MainWindow::buildDayColumn()
     m_calendarPanel->setObjectName(QStringLiteral("pnlCalendar"));
     auto *calendarLayout = new QVBoxLayout(m_calendarPanel);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
+    m_calendar = new CalendarWidget;
+    calendarLayout->addWidget(m_calendar);
+    connect(this, &MainWindow::calendarRepaintRequested, this, &MainWindow::refreshCalendar);
 
     m_daySplitter = new QSplitter(Qt::Vertical);
     m_daySplitter->setObjectName(QStringLiteral("Splitter1"));
@@ -284,6 +304,7 @@ QWidget *MainWindow::buildDayColumn()
 
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::onCurrentDayRowChanged);
+    connect(m_dayList, &QTableView::doubleClicked, this, &MainWindow::editTradingDay);
     connect(m_dayModel, &QAbstractItemModel::modelReset, this, [this] {
         m_shownDayId = -1; // a rebuilt list always reloads what follows the current day
         if (m_dayModel->rowCount() > 0)
@@ -322,6 +343,9 @@ QWidget *MainWindow::buildTabs()
     m_statisticsPage->setObjectName(QStringLiteral("tabStatistics"));
     new QVBoxLayout(m_statisticsPage);
     m_statisticsPage->layout()->setContentsMargins(0, 0, 0, 0);
+    m_statistics = new StatisticsPanel;
+    m_statisticsPage->layout()->addWidget(m_statistics);
+    connect(m_statistics, &StatisticsPanel::generateRequested, this, &MainWindow::generateStatistics);
     m_tabs->addTab(m_notesPage, QStringLiteral("Day notes"));
     m_tabs->addTab(m_tradesPage, QStringLiteral("Trades and charts"));
     m_tabs->addTab(m_statisticsPage, QStringLiteral("Statistics"));
@@ -385,6 +409,9 @@ QWidget *MainWindow::buildTradesPage()
 
     connect(m_tradeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::onCurrentTradeChanged);
+    connect(m_tradeList, &QTableView::doubleClicked, this, &MainWindow::editTrade);
+    // A double click on an empty list reaches only the viewport.
+    m_tradeList->viewport()->installEventFilter(this);
     connect(m_chartModel, &QAbstractItemModel::modelReset, this, &MainWindow::clearChartImage);
     return page;
 }
@@ -423,11 +450,50 @@ bool MainWindow::showError(const QString &message)
     return false;
 }
 
+bool MainWindow::readSettings()
+{
+    QString error;
+    const bool ok = tj::readSettings(m_homePath, &m_settings, &error);
+    applyResultColors();
+    if (!ok)
+        return showError(error);
+    if (m_settings.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_splitterRatioPending = true;
+    if (isVisible())
+        applySplitterRatio();
+    return true;
+}
+
+// Brings an older journal's tables up to date. A step's flag is cleared only after the step
+// succeeded, so a failed step is tried again at the next start.
+bool MainWindow::restructure()
+{
+    QString error;
+    StartupMaintenance maintenance(m_journal->connection());
+    if (m_settings.restructureDays) {
+        if (!m_journal->open(&error) || !maintenance.restructureDays(&error) ||
+            !writeRestructureFlag(m_homePath, QString::fromLatin1(kStartupDaysSection), false, &error))
+            return showError(error);
+    }
+    if (m_settings.restructureAccounts) {
+        if (!m_journal->open(&error) || !maintenance.restructureAccounts(&error) ||
+            !writeRestructureFlag(m_homePath, QString::fromLatin1(kStartupAccountsSection), false, &error))
+            return showError(error);
+    }
+    return true;
+}
+
 bool MainWindow::startUp()
 {
     QString error;
+    m_filter.selectedAccounts = {QStringLiteral("0")};
+    if (!readSettings())
+        return false;
     if (!m_journal)
         return showError(QStringLiteral("No journal is open."));
+    if (!restructure())
+        return false;
     StartupMaintenance maintenance(m_journal->connection());
     if (!m_journal->open(&error))
         return showError(error);
@@ -456,7 +522,19 @@ bool MainWindow::startUp()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_journal)
+        m_journal->close();
+    QString error;
+    if (!writeWindowSettings(m_homePath, splitterRatio(), isMaximized(), &error))
+        showError(error);
     QMainWindow::closeEvent(event);
+}
+
+// The day list's share of the panel holding the list and the calendar.
+double MainWindow::splitterRatio() const
+{
+    const int panel = m_dayColumn->height();
+    return panel > 0 ? static_cast<double>(m_dayList->height()) / panel : m_settings.calendarSplitterRatio;
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -468,10 +546,13 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::applySplitterRatio()
 {
+    const int panel = m_dayColumn->height();
     const int total = m_daySplitter->height() - m_daySplitter->handleWidth();
-    if (total <= 0)
+    if (panel <= 0 || total <= 0)
         return;
-    const int listHeight = static_cast<int>(std::nearbyint(total * m_splitterRatio)); // ties to even
+    // Rounded half to even, as the stored ratio was taken against the whole panel.
+    const int listHeight = std::clamp(static_cast<int>(std::nearbyint(panel * m_settings.calendarSplitterRatio)), 45,
+                                      std::max(45, total - 45));
     m_daySplitter->setSizes({listHeight, total - listHeight});
     m_splitterRatioPending = false;
 }
@@ -489,6 +570,7 @@ bool MainWindow::filterDaysQuery()
         return showError(error);
     }
     m_dayModel->setDays(std::move(days));
+    refreshCalendar();
     return true;
 }
 
@@ -548,6 +630,9 @@ void MainWindow::onCurrentTradeChanged()
 {
     const std::optional<Trade> trade = currentTrade();
     m_tradeNote->setPlainText(trade ? trade->tradeNote : QString());
+    // The trade windows' market list follows the current trade's market.
+    if (trade && !trade->market.isEmpty())
+        m_marketTickId = trade->market;
 }
 
 void MainWindow::clearChartImage()
@@ -571,6 +656,7 @@ void MainWindow::updateTotalSum()
     updated.sumTrades = sum;
     m_dayModel->updateDay(updated);
     reloadDetails();
+    refreshCalendar();
 }
 
 // --- Navigation -------------------------------------------------------------------------------
@@ -682,18 +768,204 @@ void MainWindow::setTagFilterText(const QString &text)
     m_filter.tagFilterText = text;
 }
 
-void MainWindow::setViewSettings(const ViewSettings &settings)
-{
-    m_settings = settings;
-    applyResultColors();
-}
-
 void MainWindow::applyResultColors()
 {
-    m_dayColors->setColors(m_settings.colorWin, m_settings.colorLoose, m_settings.colorDay);
-    m_tradeColors->setColors(m_settings.colorWin, m_settings.colorLoose, m_settings.colorTrade);
+    const QColor win = toQColor(m_settings.colorWin);
+    const QColor loss = toQColor(m_settings.colorLoose);
+    m_dayColors->setColors(win, loss, m_settings.colorDay);
+    m_tradeColors->setColors(win, loss, m_settings.colorTrade);
     m_dayList->viewport()->update();
     m_tradeList->viewport()->update();
+    refreshCalendar();
+}
+
+void MainWindow::refreshCalendar()
+{
+    CalendarInput input;
+    input.currentMonth = m_filter.month;
+    input.currentYear = m_filter.year;
+    input.colorWin = toQColor(m_settings.colorWin).rgba();
+    input.colorLoose = toQColor(m_settings.colorLoose).rgba();
+    input.panelColor = m_calendar->palette().color(QPalette::Window).rgba();
+    input.colorCalendar = m_settings.colorCalendar;
+    input.tradeCountCalendar = m_settings.tradeCountCalendar;
+    input.fontFamily = font().family();
+    for (const Day &day : m_dayModel->days())
+        input.days.append({day.date, day.sumTrades, day.idNoDays, day.idNoAccount});
+    if (m_filter.range == DisplayRange::Month && m_journal && m_journal->isOpen()) {
+        QString error;
+        if (!tradeCountsOfMonth(m_journal->connection(), m_filter.month, m_filter.year, m_filter.selectedAccounts,
+                                &input.tradeCounts, &error))
+            showError(error);
+    }
+    m_calendar->setCalendar(input, m_filter.range);
+}
+
+// --- Days and trades ------------------------------------------------------------------------
+
+bool MainWindow::newDayNotes(QByteArray *notes)
+{
+    notes->clear();
+    return true;
+}
+
+void MainWindow::newTradingDay()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    QByteArray notes;
+    if (!newDayNotes(&notes))
+        return;
+    Day day;
+    QVector<Account> accounts;
+    QString error;
+    if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
+        showError(error);
+        return;
+    }
+    TradingDayDialog dialog(this);
+    dialog.setDay(day, accounts, m_filter.selectedAccounts);
+    if (dialog.exec() == QDialog::Accepted)
+        storeDay(dialog.day(), true, notes);
+}
+
+void MainWindow::editTradingDay()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    const std::optional<Day> current = currentDay();
+    QVector<Account> accounts;
+    QString error;
+    if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
+        showError(error);
+        return;
+    }
+    TradingDayDialog dialog(this);
+    dialog.setDay(current.value_or(Day()), accounts, m_filter.selectedAccounts);
+    if (dialog.exec() == QDialog::Accepted)
+        storeDay(dialog.day(), !current.has_value(), {});
+}
+
+void MainWindow::storeDay(Day day, bool isNew, const QByteArray &notes)
+{
+    QString error;
+    DayRepository days(m_journal->connection());
+    if (isNew ? !days.insert(&day, notes, &error) : !days.update(day, &error)) {
+        showError(error);
+        return;
+    }
+    // The stored day stays listed until the list is next rebuilt, as the trader just made it.
+    if (isNew)
+        m_dayModel->insertDay(day);
+    else
+        m_dayModel->updateDay(day);
+    selectDay(day.idNoDays);
+    refreshCalendar();
+}
+
+void MainWindow::newTrade()
+{
+    const std::optional<Day> day = currentDay();
+    if (!day || !day->date.isValid()) {
+        Prompter::instance().information(this, QStringLiteral("You must select a day before register a new trade"));
+        return;
+    }
+    Trade trade;
+    trade.idNoDays = day->idNoDays;
+    trade.longOrShort = true;
+    TradeDialog dialog(TradeDialog::Mode::New, m_homePath, *m_journal, this);
+    showTradeDialog(dialog, trade);
+}
+
+void MainWindow::editTrade()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    std::optional<Trade> trade = currentTrade();
+    if (!trade) {
+        // An empty trade list: the edit window starts a new trade of the selected day.
+        trade = Trade();
+        const std::optional<Day> day = currentDay();
+        trade->idNoDays = day ? day->idNoDays : 0;
+    }
+    TradeDialog dialog(TradeDialog::Mode::Edit, m_homePath, *m_journal, this);
+    showTradeDialog(dialog, *trade);
+}
+
+void MainWindow::showTradeDialog(TradeDialog &dialog, const Trade &trade)
+{
+    QVector<Market> markets;
+    QString error;
+    MarketRepository(m_journal->connection()).list(&markets, &error);
+    qsizetype marketRow = 0;
+    for (qsizetype row = 0; row < markets.size(); ++row)
+        if (markets.at(row).tickId == m_marketTickId) {
+            marketRow = row;
+            break;
+        }
+    connect(&dialog, &TradeDialog::tradeStored, this, [this] { updateTotalSum(); });
+    dialog.setTrade(trade, marketRow, currentDay() ? currentDay()->date : QDate());
+    const bool saved = dialog.exec() == QDialog::Accepted;
+    if (const QString market = dialog.trade().market; !market.isEmpty())
+        m_marketTickId = market;
+    if (saved && dialog.mode() == TradeDialog::Mode::New)
+        m_tabs->setCurrentWidget(m_tradesPage);
+}
+
+void MainWindow::openSettings()
+{
+    if (!m_journal)
+        return;
+    if (!m_settingsDialog)
+        m_settingsDialog = new SettingsDialog(m_homePath, *m_journal, this);
+    m_settingsDialog->exec();
+    // Whatever way the window closed: take the settings again and refresh what shows them.
+    const std::optional<Day> day = currentDay();
+    readSettings();
+    filterDaysQuery();
+    if (day)
+        selectDay(day->idNoDays);
+    emit calendarRepaintRequested();
+}
+
+void MainWindow::generateStatistics()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    QList<qint64> dayIds;
+    for (const Day &day : m_dayModel->days())
+        dayIds.append(day.idNoDays);
+    QList<Trade> trades;
+    QString error;
+    if (!statisticsTrades(m_journal->connection(), dayIds, &trades, &error)) {
+        showError(error);
+        return;
+    }
+    const QVector<Day> &listed = m_dayModel->days();
+    const StatisticsResult result =
+        generateStats(QList<Day>(listed.begin(), listed.end()), trades, m_statistics->progressReporter());
+    m_statistics->showStatistics(result);
+    // The walk ends on the newest day, which stays the current one.
+    if (!listed.isEmpty()) {
+        const auto newest = std::max_element(listed.begin(), listed.end(), [](const Day &a, const Day &b) {
+            if (a.date != b.date)
+                return a.date < b.date;
+            if (a.idNoAccount != b.idNoAccount)
+                return a.idNoAccount < b.idNoAccount;
+            return a.tags < b.tags;
+        });
+        selectDay(newest->idNoDays);
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tradeList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        m_tradeModel->rowCount() == 0) {
+        editTrade();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // --- Deletions --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_settings.h"
 #include "core/day_list_query.h"
 #include "core/journal_types.h"
 
@@ -20,25 +21,14 @@ class QWidget;
 
 namespace tj {
 
+class CalendarWidget;
 class ChartListModel;
 class DayListModel;
+class SettingsDialog;
+class StatisticsPanel;
 class JournalDatabase;
 class ResultColorDelegate;
 class TradeListModel;
-
-// The in-memory settings the main window consults while it runs.
-struct ViewSettings
-{
-    QColor colorWin{226, 253, 225};
-    QColor colorLoose{253, 225, 230};
-    bool colorTrade = true;
-    bool colorDay = true;
-    bool colorCalendar = true;
-    bool addTemplate = true;
-    bool updateCheck = true;
-    bool tradeCountCalendar = true;
-    QString fileTemplate = QStringLiteral("daynotetemplate.rtf");
-};
 
 // The journal's one main window: the filtered day list with its calendar on the left, and the
 // selected day's notes, trades, charts and the statistics on the right.
@@ -62,8 +52,9 @@ public:
     void setSelectedAccounts(const QStringList &accounts);
     QString tagFilterText() const { return m_filter.tagFilterText; }
     void setTagFilterText(const QString &text);
-    const ViewSettings &viewSettings() const { return m_settings; }
-    void setViewSettings(const ViewSettings &settings);
+    const AppSettings &settings() const { return m_settings; }
+    // Re-reads settings.ini and applies it (start, and after the settings window closed).
+    bool readSettings();
 
     // Rebuilds the day list from the state; the first row in the list's order becomes current.
     bool filterDaysQuery();
@@ -74,6 +65,14 @@ public:
     // Recomputes and stores the selected day's total from its trades.
     void updateTotalSum();
 
+    // Top-bar and list commands.
+    void newTradingDay();
+    void editTradingDay();
+    void newTrade();
+    void editTrade();
+    void openSettings();
+    void generateStatistics();
+
     QString homePath() const { return m_homePath; }
     JournalDatabase *journal() const { return m_journal; }
 
@@ -83,6 +82,7 @@ signals:
     void calendarRepaintRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -122,14 +122,21 @@ private:
     void deleteTradingDay();
 
     void applyResultColors();
+    void refreshCalendar();
+    void showTradeDialog(class TradeDialog &dialog, const Trade &trade);
+    // Stores a day from the day window and shows it as the selected day.
+    void storeDay(Day day, bool isNew, const QByteArray &notes);
+    // The notes a new day starts with: the template when AddTemplate is on.
+    bool newDayNotes(QByteArray *notes);
     void applySplitterRatio();
     bool showError(const QString &message);
+    bool restructure();
+    double splitterRatio() const;
 
     QString m_homePath;
     JournalDatabase *m_journal;
     DayListFilter m_filter;
-    ViewSettings m_settings;
-    double m_splitterRatio = 0.6;
+    AppSettings m_settings;
     bool m_splitterRatioPending = true;
 
     DayListModel *m_dayModel = nullptr;
@@ -163,6 +170,10 @@ private:
     QButtonGroup *m_sortGroup = nullptr;
     QButtonGroup *m_tagsGroup = nullptr;
     qint64 m_shownDayId = 0;
+    QString m_marketTickId; // the market the trade windows' market list stands on
+    CalendarWidget *m_calendar = nullptr;
+    StatisticsPanel *m_statistics = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
 };
 
 } // namespace tj

@@ -62,7 +62,7 @@ QVariant TradeListModel::data(const QModelIndex &index, int role) const
 QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal)
-        return QAbstractTableModel::headerData(section, orientation, role);
+        return {}; // the indicator column shows no row numbers
     static const char *const kTitles[ColumnCount] = {"Market", "Setup",  "Type",  "Scalp",  "Ticks",
                                                      "Runner", "Ticks", "Costs", "Result", "Note"};
     if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
@@ -102,7 +102,7 @@ QVariant ChartListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section == 0)
         return QStringLiteral("Chart name");
-    return QAbstractTableModel::headerData(section, orientation, role);
+    return {};
 }
 
 } // namespace tj

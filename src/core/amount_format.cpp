@@ -1,0 +1,100 @@
+#include "core/amount_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tj {
+
+namespace {
+
+// Adds one unit in the last place of a string of decimal digits.
+void incrementDigits(QByteArray &digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return;
+        }
+        digits[i] = '0';
+    }
+    digits.prepend('1');
+}
+
+QString compose(const RoundedAmount &amount, const QLocale &locale, bool grouping)
+{
+    QString integerPart = amount.integerDigits;
+    if (grouping) {
+        const QString separator = locale.groupSeparator();
+        for (qsizetype i = integerPart.size() - 3; i > 0; i -= 3)
+            integerPart.insert(i, separator);
+    }
+    QString text = integerPart + locale.decimalPoint() + amount.decimalDigits;
+    if (amount.negative)
+        text.prepend(locale.negativeSign());
+    return text;
+}
+
+} // namespace
+
+RoundedAmount roundAmount(double value)
+{
+    constexpr int kDecimals = 2;
+    RoundedAmount result;
+    if (!std::isfinite(value)) {
+        // Nothing sensible can be shown or stored for an overflowed amount.
+        result.integerDigits = QStringLiteral("0");
+        result.decimalDigits = QStringLiteral("00");
+        return result;
+    }
+
+    // Decimal form with 15 significant digits: "d.dddddddddddddde+XX".
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    const char *exponentMark = std::strchr(buffer, 'e');
+    const int exponent = std::atoi(exponentMark + 1);
+    QByteArray digits;
+    for (const char *p = buffer; p != exponentMark; ++p) {
+        if (*p != '.')
+            digits.append(*p);
+    }
+
+    // Digits that stay: those before the decimal point plus two decimals.
+    const int keep = exponent + 1 + kDecimals;
+    QByteArray kept;
+    if (keep >= 0) {
+        while (digits.size() < keep + 1)
+            digits.append('0');
+        kept = digits.left(keep);
+        if (digits[keep] >= '5')
+            incrementDigits(kept);
+    }
+    while (kept.size() < kDecimals + 1)
+        kept.prepend('0');
+
+    QByteArray integerDigits = kept.left(kept.size() - kDecimals);
+    while (integerDigits.size() > 1 && integerDigits.front() == '0')
+        integerDigits.remove(0, 1);
+    const QByteArray decimalDigits = kept.right(kDecimals);
+
+    const bool zero = integerDigits == "0" && decimalDigits == "00";
+    result.negative = value < 0 && !zero;
+    result.integerDigits = QString::fromLatin1(integerDigits);
+    result.decimalDigits = QString::fromLatin1(decimalDigits);
+    const double magnitude = QByteArray(integerDigits + '.' + decimalDigits).toDouble();
+    result.value = result.negative ? -magnitude : magnitude;
+    return result;
+}
+
+QString formatAmount(double value, const QLocale &locale)
+{
+    return compose(roundAmount(value), locale, false);
+}
+
+QString formatAmountGrouped(double value, const QLocale &locale)
+{
+    return compose(roundAmount(value), locale, true);
+}
+
+} // namespace tj

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+namespace tj {
+
+// Money amounts are shown and stored with exactly two decimals, rounded half away from zero on
+// the value's decimal form (15 significant digits, so 1.005 rounds to 1.01 as the trader reads it).
+struct RoundedAmount
+{
+    bool negative = false; // never set for an amount that rounds to zero
+    QString integerDigits; // at least one digit, no leading zeros beyond a single "0"
+    QString decimalDigits; // exactly two digits
+    double value = 0.0;    // the rounded amount, equal to the texts below with separators dropped
+};
+
+RoundedAmount roundAmount(double value);
+
+// "0.00": two decimals, the locale's decimal separator, no thousands separator.
+QString formatAmount(double value, const QLocale &locale = QLocale());
+// "#,##0.00": as above with the locale's thousands separator every three digits.
+QString formatAmountGrouped(double value, const QLocale &locale = QLocale());
+
+} // namespace tj

@@ -1,0 +1,282 @@
+#include "core/calendar_layout.h"
+
+#include "core/amount_format.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <cmath>
+
+namespace tj {
+
+namespace {
+
+constexpr int kMinFittedSize = 6;
+
+const QStringList &weekdayNames()
+{
+    static const QStringList names{"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    return names;
+}
+
+const QStringList &monthNames()
+{
+    static const QStringList names{"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+    return names;
+}
+
+Argb opaque(Argb color)
+{
+    return color | 0xFF000000u;
+}
+
+// Result decisions use the amount as shown, so a sum that rounds to 0.00 counts as 0.
+double shownValue(double value)
+{
+    return roundAmount(value).value;
+}
+
+Argb amountColor(double value)
+{
+    return shownValue(value) >= 0 ? kCalendarGreen : kCalendarRed;
+}
+
+Argb totalColor(double value)
+{
+    const double shown = shownValue(value);
+    return shown > 0 ? kCalendarGreen : shown < 0 ? kCalendarRed : kCalendarBlack;
+}
+
+CalendarPrimitive fill(const QRect &rect, Argb color)
+{
+    CalendarPrimitive p;
+    p.kind = CalendarPrimitive::Kind::Fill;
+    p.rect = rect;
+    p.color = opaque(color);
+    return p;
+}
+
+CalendarPrimitive outline(const QRect &rect, Argb color)
+{
+    CalendarPrimitive p = fill(rect, color);
+    p.kind = CalendarPrimitive::Kind::Outline;
+    return p;
+}
+
+CalendarPrimitive text(int x, int y, const QString &string, const CalendarFont &font, Argb color,
+                       const CalendarMetrics &metrics)
+{
+    CalendarPrimitive p;
+    p.kind = CalendarPrimitive::Kind::Text;
+    p.rect = QRect(x, y, metrics.width(font, string), metrics.height(font, string));
+    p.color = opaque(color);
+    p.text = string;
+    p.font = font;
+    return p;
+}
+
+// A rectangle given by its corners, the right and bottom edges excluded.
+QRect corners(int left, int top, int right, int bottom)
+{
+    return QRect(QPoint(left, top), QSize(right - left, bottom - top));
+}
+
+} // namespace
+
+CalendarPrimitive drawFittedText(int x, int y, int maxWidth, const QString &string, CalendarFont font,
+                                 int minSize, Argb color, const CalendarMetrics &metrics)
+{
+    while (metrics.width(font, string) > maxWidth && font.pointSize > minSize)
+        --font.pointSize;
+    return text(x, y, string, font, color, metrics);
+}
+
+MonthLayout monthLayout(int month, int year, QSize area, const CalendarMetrics &metrics,
+                        const QString &family)
+{
+    MonthLayout l;
+    const int w = area.width();
+    const int h = area.height();
+    l.colW = w / 8;
+    l.titleH = metrics.height({family, 11, true}, QStringLiteral("P")) + 10;
+    l.headH = metrics.height({family, 8, false}, QStringLiteral("P")) + 10;
+    l.gridTop = l.titleH + l.headH;
+    const QDate first(year, month, 1);
+    l.firstDow = first.isValid() ? first.dayOfWeek() : 1;
+    l.daysInMonth = first.isValid() ? first.daysInMonth() : 0;
+    l.rows = std::max(1, int(std::ceil(double(l.daysInMonth + l.firstDow - 1) / 7.0)));
+    l.cellH = (h - l.gridTop) / l.rows;
+    if (l.cellH * l.rows + l.gridTop > h)
+        l.cellH = (h - l.gridTop - 4) / l.rows;
+    l.weeklyX = 7 * l.colW + l.colW / 8;
+    l.pad = std::max(l.colW / 20, 2);
+    return l;
+}
+
+QList<CalendarPrimitive> paintCalendarArea(DisplayRange range, const CalendarInput &input, QSize area,
+                                           const CalendarMetrics &metrics)
+{
+    switch (range) {
+    case DisplayRange::Month:
+        return paintCalendar(input, area, metrics);
+    case DisplayRange::Year:
+        return paintYearCalendar(input, area, metrics);
+    case DisplayRange::All:
+        break;
+    }
+    return {fill(QRect(QPoint(0, 0), area), input.panelColor)};
+}
+
+QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, const CalendarMetrics &metrics)
+{
+    const QString &family = input.fontFamily;
+    const MonthLayout l = monthLayout(input.currentMonth, input.currentYear, area, metrics, family);
+    const int w = area.width();
+
+    QList<CalendarPrimitive> out;
+    out.append(fill(QRect(QPoint(0, 0), area), input.panelColor));
+
+    // Every listed day counts; several days of one date (one per account) share a cell.
+    QMap<int, double> daySums;
+    QHash<qint64, int> dayNoById;
+    double monthTotal = 0.0;
+    for (const CalendarDay &day : input.days) {
+        const int dayNo = day.date.day();
+        daySums[dayNo] += day.sumTrades;
+        dayNoById.insert(day.idNoDays, dayNo);
+        monthTotal += day.sumTrades;
+    }
+    // Counts of days that are not listed (filtered out by tags, say) are ignored.
+    QMap<int, int> dayTradeCounts;
+    for (auto it = input.tradeCounts.cbegin(); it != input.tradeCounts.cend(); ++it) {
+        const auto dayNo = dayNoById.constFind(it.key());
+        if (dayNo != dayNoById.cend())
+            dayTradeCounts[*dayNo] += it.value();
+    }
+
+    const CalendarFont titleFont{family, 11, true};
+    const CalendarFont smallFont{family, 8, false};
+    const CalendarFont smallBold{family, 8, true};
+    const CalendarFont amountFont{family, 9, true};
+    const CalendarFont amountRegular{family, 9, false};
+
+    const QString title = QStringLiteral("Monthly P&L: %1").arg(formatAmount(monthTotal));
+    const int titleP = metrics.height(titleFont, QStringLiteral("P"));
+    out.append(text(w / 2 - metrics.width(titleFont, title) / 2, (l.titleH - titleP) / 2, title, titleFont,
+                    totalColor(monthTotal), metrics));
+
+    const int headY = l.titleH + (l.headH - metrics.height(smallFont, QStringLiteral("P"))) / 2;
+    for (int i = 0; i < 7; ++i)
+        out.append(
+            text(i * l.colW + l.colW / 4, headY, weekdayNames()[i], smallFont, kCalendarBlack, metrics));
+    out.append(text(l.weeklyX, headY, QStringLiteral("Weekly P&L"), smallBold, kCalendarBlack, metrics));
+
+    const int numH = metrics.height(smallFont, QStringLiteral("0"));
+    const int amtH = metrics.height(amountRegular, QStringLiteral("0"));
+    const int weekH = metrics.height(amountFont, QStringLiteral("0"));
+    double weekTotal = 0.0;
+    int weekTop = l.gridTop;
+    for (int d = 1; d <= l.daysInMonth; ++d) {
+        const int k = d + l.firstDow - 2;
+        const int c = k % 7;
+        const int r = k / 7;
+        const int x = c * l.colW;
+        const int y = r * l.cellH + l.gridTop;
+        if (c == 0) {
+            weekTotal = 0.0;
+            weekTop = y;
+        }
+
+        const auto sum = daySums.constFind(d);
+        const bool hasSum = sum != daySums.cend();
+        Argb cellColor = c >= 5 ? kCalendarSilver : kCalendarWhite;
+        if (input.colorCalendar && hasSum) {
+            const double shown = shownValue(*sum);
+            if (shown > 0)
+                cellColor = input.colorWin;
+            else if (shown < 0)
+                cellColor = input.colorLoose;
+        }
+        const QRect cell(x, y, l.colW, l.cellH);
+        out.append(fill(cell, cellColor));
+        out.append(outline(cell, kCalendarGray));
+
+        out.append(text(x + l.pad, y + 2, QString::number(d), smallFont, kCalendarBlack, metrics));
+        if (hasSum) {
+            out.append(drawFittedText(x + l.pad, y + numH + 4, l.colW - 2 * l.pad, formatAmount(*sum),
+                                      amountFont, kMinFittedSize, amountColor(*sum), metrics));
+            weekTotal += *sum;
+        }
+        const auto count = dayTradeCounts.constFind(d);
+        if (input.tradeCountCalendar && count != dayTradeCounts.cend()) {
+            const QString label =
+                *count == 1 ? QStringLiteral("1 trade") : QStringLiteral("%1 trades").arg(*count);
+            out.append(drawFittedText(x + l.pad, y + numH + amtH + 6, l.colW - 2 * l.pad, label, smallFont,
+                                      kMinFittedSize, kCalendarBlack, metrics));
+        }
+        if ((c == 6 || d == l.daysInMonth) && shownValue(weekTotal) != 0) {
+            out.append(drawFittedText(l.weeklyX, weekTop + (l.cellH - weekH) / 2, l.colW - l.pad,
+                                      formatAmount(weekTotal), amountFont, kMinFittedSize,
+                                      amountColor(weekTotal), metrics));
+        }
+    }
+    return out;
+}
+
+QList<CalendarPrimitive> paintYearCalendar(const CalendarInput &input, QSize area,
+                                           const CalendarMetrics &metrics)
+{
+    const QString &family = input.fontFamily;
+    const int w = area.width();
+    const int h = area.height();
+    const CalendarFont titleFont{family, 11, true};
+    const CalendarFont tileFont{family, 10, true};
+
+    QList<CalendarPrimitive> out;
+    out.append(fill(QRect(QPoint(0, 0), area), input.panelColor));
+
+    const int titleP = metrics.height(titleFont, QStringLiteral("P"));
+    const int titleH = titleP + 16;
+    const int colW = w / 4;
+    int rowH = (h - titleH) / 3;
+    if (rowH * 3 + titleH > h)
+        rowH = (h - titleH - 4) / 3;
+    const int m = std::max(rowH / 12, 4);
+
+    double monthSums[12] = {};
+    double yearTotal = 0.0;
+    for (const CalendarDay &day : input.days) {
+        if (!day.date.isValid() || day.date.year() != input.currentYear)
+            continue;
+        monthSums[day.date.month() - 1] += day.sumTrades;
+        yearTotal += day.sumTrades;
+    }
+
+    const QString title = QStringLiteral("Total Year P&L: %1").arg(formatAmount(yearTotal));
+    out.append(text(w / 2 - metrics.width(titleFont, title) / 2, (titleH - titleP) / 2, title, titleFont,
+                    totalColor(yearTotal), metrics));
+
+    const int zeroH = metrics.height(tileFont, QStringLiteral("0"));
+    for (int i = 1; i <= 12; ++i) {
+        const int k = i - 1;
+        const int x = (k % 4) * colW;
+        const int y = (k / 4) * rowH + titleH;
+        const double sum = monthSums[k];
+        const double shown = shownValue(sum);
+        const Argb tileColor = shown > 0 ? input.colorWin : shown < 0 ? input.colorLoose : kCalendarWhite;
+        const QRect tile = corners(x + m, y + m, x + colW - m, y + rowH - m);
+        out.append(fill(tile, tileColor));
+        out.append(outline(tile, kCalendarGray));
+
+        const QString &name = monthNames()[k];
+        out.append(text(x + colW / 2 - metrics.width(tileFont, name) / 2, y + 2 * m, name, tileFont,
+                        kCalendarBlack, metrics));
+        const QString amount = formatAmount(sum);
+        out.append(text(x + colW / 2 - metrics.width(tileFont, amount) / 2, y + rowH / 2 - zeroH / 2, amount,
+                        tileFont, amountColor(sum), metrics));
+    }
+    return out;
+}
+
+} // namespace tj

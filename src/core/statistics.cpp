@@ -1,0 +1,102 @@
+#include "core/statistics.h"
+
+#include "core/amount_format.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tj {
+
+namespace {
+
+QString setupKey(const QString &setup)
+{
+    return setup.trimmed().toUpper();
+}
+
+StatisticsValue slice(const QString &prefix, double percent, quint32 color)
+{
+    return {percent, prefix + formatAmount(percent) + QStringLiteral(" %"), color};
+}
+
+} // namespace
+
+StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades, WorkReporter *reporter)
+{
+    StatisticsResult result;
+
+    QList<Day> ascending = days;
+    std::stable_sort(ascending.begin(), ascending.end(), [](const Day &a, const Day &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.idNoAccount != b.idNoAccount)
+            return a.idNoAccount < b.idNoAccount;
+        return a.tags < b.tags;
+    });
+
+    QHash<qint64, QList<qsizetype>> tradesOfDay;
+    for (qsizetype i = 0; i < trades.size(); ++i)
+        tradesOfDay[trades[i].idNoDays].append(i);
+
+    if (reporter) {
+        reporter->setProgressRange(0, int(ascending.size()));
+        reporter->setProgress(0);
+    }
+
+    const QLocale locale;
+    result.line.append({0.0, QString()});
+    double runningTotal = 0.0;
+    QHash<QString, qsizetype> barOfSetup; // grouping key -> bar
+    QHash<QString, qsizetype> barOfText;  // setup text as stored -> bar
+    int step = 0;
+    for (const Day &day : std::as_const(ascending)) {
+        if (reporter)
+            reporter->setProgress(++step);
+        runningTotal += day.sumTrades;
+        result.line.append({runningTotal, locale.toString(day.date, QLocale::ShortFormat)});
+
+        for (const qsizetype index : tradesOfDay.value(day.idNoDays)) {
+            const Trade &trade = trades[index];
+            const qint64 ticks = qint64(trade.ticksScalp) + trade.ticksRunner;
+            if (ticks > 0)
+                ++result.wins;
+            else if (ticks < 0)
+                ++result.losses;
+            else
+                ++result.breakEvens;
+
+            // Most trades repeat a setup text exactly; only new texts need the grouping key.
+            auto bar = barOfText.constFind(trade.tradeSetup);
+            if (bar == barOfText.cend()) {
+                const QString key = setupKey(trade.tradeSetup);
+                auto grouped = barOfSetup.constFind(key);
+                if (grouped == barOfSetup.cend()) {
+                    grouped = barOfSetup.insert(key, result.bars.size());
+                    result.bars.append({0.0, trade.tradeSetup});
+                }
+                bar = barOfText.insert(trade.tradeSetup, *grouped);
+            }
+            result.bars[*bar].value += trade.sumTotal;
+        }
+    }
+
+    const int n = result.wins + result.losses + result.breakEvens;
+    if (n > 0) {
+        result.slices.append(
+            slice(QStringLiteral("Win "), double(result.wins) / n * 100.0, kStatisticsWinColor));
+        result.slices.append(
+            slice(QStringLiteral("Loss "), double(result.losses) / n * 100.0, kStatisticsLossColor));
+        result.slices.append(
+            slice(QStringLiteral("Be "), double(result.breakEvens) / n * 100.0, kStatisticsBreakEvenColor));
+    }
+    for (StatisticsValue &bar : result.bars)
+        bar.color = bar.value < 0 ? kStatisticsLossColor : kStatisticsWinColor;
+
+    if (reporter)
+        reporter->setProgress(int(ascending.size()));
+    return result;
+}
+
+} // namespace tj

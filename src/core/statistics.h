@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/journal_types.h"
+#include "core/work_reporter.h"
+
+#include <QList>
+#include <QString>
+
+namespace tj {
+
+// Colours of the win-rate and setup charts as 0xAARRGGBB values. The settings write them as
+// $00BBGGRR texts: "$FFB333", "$335AFF" and "$33D8FF".
+inline constexpr quint32 kStatisticsWinColor = 0xFF33B3FF;       // RGB 51,179,255
+inline constexpr quint32 kStatisticsLossColor = 0xFFFF5A33;      // RGB 255,90,51
+inline constexpr quint32 kStatisticsBreakEvenColor = 0xFFFFD833; // RGB 255,216,51
+
+struct StatisticsValue
+{
+    double value = 0.0;
+    QString label;
+    quint32 color = 0; // 0xAARRGGBB; unused for line points
+    bool operator==(const StatisticsValue &) const = default;
+};
+
+struct StatisticsResult
+{
+    // The cumulative P&L: a first point of 0 with an empty label, then one point per listed day
+    // from the oldest, labelled with the day's date in the locale's short format.
+    QList<StatisticsValue> line;
+    // Trades are won, lost or even by their ticks, not by money.
+    int wins = 0;
+    int losses = 0;
+    int breakEvens = 0;
+    // "Win ", "Loss ", "Be " slices in percent; empty when the days hold no trade.
+    QList<StatisticsValue> slices;
+    // One bar per setup in the order of first appearance. Setups are grouped ignoring case and
+    // surrounding blanks and labelled with the first written form met.
+    QList<StatisticsValue> bars;
+};
+
+// The statistics of the listed days, whatever order they are listed in: they are walked by date,
+// then account, then tags, ascending. Trades belong to days by IdNoDays and keep their order
+// within a day; trades of days not listed are ignored. Progress runs from 0 to the number of days.
+StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades,
+                               WorkReporter *reporter = nullptr);
+
+} // namespace tj

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/app_settings.h"
+
+#include <QColor>
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace tj {
+
+class JournalDatabase;
+class TablePage;
+
+// The settings window: the preferences of settings.ini, the markets and the trade setups, and
+// the pages of the tags, the accounts and the maintenance. Created once and shown modally;
+// each showing reloads the preferences from the file and starts on the "Settings" page.
+// "Save" writes the preferences and accepts; "Close" discards pending market and setup edits
+// and rejects; the close box just closes. Market and setup changes are stored when posted.
+class SettingsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    SettingsDialog(const QString &homePath, JournalDatabase &database, QWidget *parent = nullptr);
+    ~SettingsDialog() override;
+
+    // The page controls; each page is named by its objectName (TabSheet1 ... TabSheet4).
+    QTabWidget *pages() const { return m_pages; }
+    TablePage *marketsPage() const { return m_marketsPage; }
+    TablePage *setupsPage() const { return m_setupsPage; }
+
+    // Reloads the "Settings" page from settings.ini (done at every showing); an unreadable
+    // value is shown and the loading stops at its key.
+    void loadPreferences();
+    // Writes the "Settings" page to settings.ini; false (with the error shown) if it failed.
+    bool savePreferences();
+
+signals:
+    // A market was stored or deleted: the trade window's market list must be re-read.
+    void marketsChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *createSettingsPage();
+    Preferences preferencesShown() const;
+    void showPreferences(const Preferences &preferences);
+    void setSwatch(QLineEdit *swatch, ColorValue value);
+    void pickColor(QLineEdit *swatch);
+    void resetColors();
+    void closeDiscarding();
+
+    QString m_homePath;
+    QTabWidget *m_pages = nullptr;
+    TablePage *m_marketsPage = nullptr;
+    TablePage *m_setupsPage = nullptr;
+    QLineEdit *m_contractsScalp = nullptr;
+    QLineEdit *m_contractsRunner = nullptr;
+    QLineEdit *m_targetScalp = nullptr;
+    QLineEdit *m_targetRunner = nullptr;
+    QLineEdit *m_colorWin = nullptr;
+    QLineEdit *m_colorLoose = nullptr;
+    QCheckBox *m_colorTrade = nullptr;
+    QCheckBox *m_colorDays = nullptr;
+    QCheckBox *m_colorCalendar = nullptr;
+    QCheckBox *m_tradeCountCalendar = nullptr;
+    QLineEdit *m_dayNoteTemplate = nullptr;
+    QCheckBox *m_addTemplate = nullptr;
+    QCheckBox *m_update = nullptr;
+    // Both colour pickers open on the colour last chosen in either (black the first time).
+    QColor m_lastPickedColor = Qt::black;
+};
+
+} // namespace tj

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/journal_types.h"
+
+#include <QDialog>
+#include <QList>
+
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QToolButton;
+
+namespace tj {
+
+class JournalDatabase;
+
+// The new-trade and edit-trade windows: one form, two behaviours. The new form fills in the
+// default counts and recalculates when a count field is left; the edit form recalculates only on
+// "Calculate", which stores the trade at once, and its Save stores the fields as they show.
+class TradeDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { New, Edit };
+
+    TradeDialog(Mode mode, const QString &homePath, JournalDatabase &journal, QWidget *parent = nullptr);
+
+    // The trade to show, the row the market list stands on before, and the day's date for the
+    // caption. A new trade gets the default counts from settings.ini.
+    void setTrade(const Trade &trade, qsizetype marketRow, const QDate &dayDate);
+
+    Trade trade() const { return m_trade; }
+    qsizetype marketRow() const { return m_marketRow; }
+    Mode mode() const { return m_mode; }
+
+    // Runs the calculation on the fields; false (with its message shown) when a count is not a
+    // whole number.
+    bool calculate();
+
+signals:
+    // The trade was written to the journal (Save, or "Calculate" in the edit form).
+    void tradeStored(qint64 idNoTrade);
+
+protected:
+    void reject() override;
+
+private:
+    void buildUi();
+    void loadLists();
+    void showTrade();
+    void readFields();
+    bool store();
+    void onSave();
+    void onCalculate();
+    void onCountLeft();
+    void onTicksLeft(QLineEdit *contracts, QLineEdit *ticks);
+    void onMarketChosen(int index);
+
+    Mode m_mode;
+    QString m_homePath;
+    JournalDatabase &m_journal;
+    Trade m_trade;
+    QList<Market> m_markets;
+    qsizetype m_marketRow = 0;
+
+    QComboBox *m_market = nullptr;
+    QButtonGroup *m_direction = nullptr;
+    QComboBox *m_setup = nullptr;
+    QLineEdit *m_contScalp = nullptr;
+    QLineEdit *m_ticksScalp = nullptr;
+    QLineEdit *m_contRunner = nullptr;
+    QLineEdit *m_ticksRunner = nullptr;
+    QLineEdit *m_remark = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+    QLineEdit *m_fees = nullptr;
+    QLineEdit *m_total = nullptr;
+};
+
+} // namespace tj

@@ -1,0 +1,232 @@
+#include "core/calendar_layout.h"
+#include "core/statistics.h"
+#include "store/calendar_queries.h"
+#include "store/day_repository.h"
+#include "store/journal_database.h"
+#include "store/lookup_repositories.h"
+#include "store/statistics_queries.h"
+#include "store/trade_repository.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tj;
+
+class CalendarStatisticsQueriesTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<JournalDatabase> m_journal;
+    qint64 m_active = 0;   // a second active account
+    qint64 m_inactive = 0; // an inactive account
+    qint64 m_good = 0;     // 4 March 2024, account 0, tagged Good, 2 trades
+    qint64 m_plain = 0;    // 4 March 2024, second account, 3 trades
+    qint64 m_hidden = 0;   // 5 March 2024, inactive account, 1 trade
+    qint64 m_april = 0;    // 1 April 2024, account 0, 1 trade
+
+    QSqlDatabase db() const { return m_journal->connection(); }
+
+    qint64 addAccount(bool active)
+    {
+        Account account;
+        account.description = active ? QStringLiteral("Live") : QStringLiteral("Closed");
+        QString error;
+        AccountRepository accounts(db());
+        if (!accounts.insert(&account, active, &error))
+            qFatal("%s", qPrintable(error));
+        return account.idNoAccount;
+    }
+    qint64 addDay(const QDate &date, qint64 account, double sum, int trades, const QString &tags = {})
+    {
+        Day day;
+        day.date = date;
+        day.idNoAccount = account;
+        day.sumTrades = sum;
+        day.tags = tags;
+        QString error;
+        DayRepository days(db());
+        if (!days.insert(&day, {}, &error))
+            qFatal("%s", qPrintable(error));
+        TradeRepository repository(db());
+        for (int i = 0; i < trades; ++i) {
+            Trade trade;
+            trade.idNoDays = day.idNoDays;
+            trade.ticksScalp = i % 2 == 0 ? 4 : -2;
+            trade.sumTotal = sum / trades;
+            trade.tradeSetup = QStringLiteral("Setup %1").arg(i);
+            if (!repository.insert(&trade, &error))
+                qFatal("%s", qPrintable(error));
+        }
+        return day.idNoDays;
+    }
+    QList<Day> listed(const DayListFilter &filter)
+    {
+        QVector<Day> days;
+        QString error;
+        if (!DayRepository(db()).listDays(filter, &days, &error))
+            qFatal("%s", qPrintable(error));
+        return days;
+    }
+    static DayListFilter march(const QStringList &accounts = {QStringLiteral("0")})
+    {
+        DayListFilter filter;
+        filter.range = DisplayRange::Month;
+        filter.month = 3;
+        filter.year = 2024;
+        filter.selectedAccounts = accounts;
+        return filter;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        QString error;
+        QVERIFY2(JournalDatabase::createJournal(m_dir->path(), &error), qPrintable(error));
+        m_journal = std::make_unique<JournalDatabase>(QDir(m_dir->path()).filePath(kJournalFileName));
+        QVERIFY2(m_journal->open(&error), qPrintable(error));
+        m_active = addAccount(true);
+        m_inactive = addAccount(false);
+        m_good = addDay(QDate(2024, 3, 4), 0, 100.0, 2, QStringLiteral("Good"));
+        m_plain = addDay(QDate(2024, 3, 4), m_active, -30.0, 3);
+        m_hidden = addDay(QDate(2024, 3, 5), m_inactive, 7.0, 1);
+        m_april = addDay(QDate(2024, 4, 1), 0, 5.0, 1);
+    }
+    void cleanup()
+    {
+        m_journal.reset();
+        m_dir.reset();
+    }
+    void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void countsTradesPerDay_data()
+    {
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QList<int>>("expected"); // good, plain, hidden
+        QTest::newRow("all active accounts") << QStringList{"0"} << QList<int>{2, 3, 0};
+        QTest::newRow("empty selection") << QStringList{} << QList<int>{2, 3, 0};
+        QTest::newRow("inactive account chosen") << QStringList{"__inactive__"} << QList<int>{0, 0, 1};
+        QTest::newRow("two accounts") << QStringList{"__active__", "__inactive__"} << QList<int>{0, 3, 1};
+        QTest::newRow("junk entry") << QStringList{"__active__", "1) OR (1=1"} << QList<int>{0, 3, 0};
+    }
+    void countsTradesPerDay()
+    {
+        QFETCH(QStringList, accounts);
+        QFETCH(QList<int>, expected);
+        accounts.replaceInStrings(QStringLiteral("__active__"), QString::number(m_active));
+        accounts.replaceInStrings(QStringLiteral("__inactive__"), QString::number(m_inactive));
+        QHash<qint64, int> counts{{12345, 9}};
+        QString error;
+        QVERIFY2(tradeCountsOfMonth(db(), 3, 2024, accounts, &counts, &error), qPrintable(error));
+        QCOMPARE(counts.value(m_good), expected[0]);
+        QCOMPARE(counts.value(m_plain), expected[1]);
+        QCOMPARE(counts.value(m_hidden), expected[2]);
+        QVERIFY(!counts.contains(m_april));
+        QVERIFY(!counts.contains(12345));
+    }
+
+    void calendarOfListedDays()
+    {
+        // Both accounts' days of 4 March share one cell; their counts add up.
+        CalendarInput input;
+        input.currentMonth = 3;
+        input.currentYear = 2024;
+        input.colorWin = 0xFF00AA00;
+        for (const Day &day : listed(march()))
+            input.days.append({day.date, day.sumTrades, day.idNoDays, day.idNoAccount});
+        QString error;
+        QVERIFY(tradeCountsOfMonth(db(), 3, 2024, {QStringLiteral("0")}, &input.tradeCounts, &error));
+        const CalendarMetrics metrics{
+            [](const CalendarFont &f, const QString &t) { return int(t.size()) * f.pointSize / 2; },
+            [](const CalendarFont &f, const QString &) { return f.pointSize * 2; }};
+        QList<CalendarPrimitive> all = paintCalendar(input, QSize(800, 500), metrics);
+        auto texts = [](const QList<CalendarPrimitive> &primitives) {
+            QStringList out;
+            for (const CalendarPrimitive &p : primitives) {
+                if (p.kind == CalendarPrimitive::Kind::Text)
+                    out.append(p.text);
+            }
+            return out;
+        };
+        QVERIFY(texts(all).contains(QStringLiteral("70.00")));
+        QVERIFY(texts(all).contains(QStringLiteral("5 trades")));
+        QVERIFY(texts(all).contains(QStringLiteral("Monthly P&L: 70.00")));
+
+        // With the tag filter only the Good day is listed: its date shows its own amount and count.
+        DayListFilter filter = march();
+        filter.tagFilterOn = true;
+        filter.tagFilterText = QStringLiteral("Good");
+        input.days.clear();
+        for (const Day &day : listed(filter))
+            input.days.append({day.date, day.sumTrades, day.idNoDays, day.idNoAccount});
+        QCOMPARE(input.days.size(), 1);
+        all = paintCalendar(input, QSize(800, 500), metrics);
+        QVERIFY(texts(all).contains(QStringLiteral("100.00")));
+        QVERIFY(texts(all).contains(QStringLiteral("2 trades")));
+        QVERIFY(!texts(all).contains(QStringLiteral("5 trades")));
+        QVERIFY(texts(all).contains(QStringLiteral("Monthly P&L: 100.00")));
+    }
+
+    void readsTradesOfListedDays()
+    {
+        // A trade written by an older version, without ticks, result or setup.
+        QSqlQuery insert(db());
+        QVERIFY(insert.exec(QStringLiteral("INSERT INTO Trades (IdNoDays) VALUES (%1)").arg(m_good)));
+        const qint64 bare = insert.lastInsertId().toLongLong();
+
+        QList<Trade> trades;
+        QString error;
+        QVERIFY2(statisticsTrades(db(), {m_plain, m_good}, &trades, &error), qPrintable(error));
+        QCOMPARE(trades.size(), 6);
+        QList<qint64> dayOrder;
+        for (const Trade &trade : trades)
+            dayOrder.append(trade.idNoDays);
+        QCOMPARE(dayOrder, QList<qint64>({m_good, m_good, m_good, m_plain, m_plain, m_plain}));
+        QCOMPARE(trades[0].ticksScalp, 4);
+        QCOMPARE(trades[1].ticksScalp, -2);
+        QCOMPARE(trades[1].tradeSetup, QStringLiteral("Setup 1"));
+        QCOMPARE(trades[1].sumTotal, 50.0);
+        QCOMPARE(trades[2].idNoTrade, bare);
+        QCOMPARE(trades[2].ticksScalp, 0);
+        QCOMPARE(trades[2].ticksRunner, 0);
+        QCOMPARE(trades[2].sumTotal, 0.0);
+        QVERIFY(trades[2].tradeSetup.isEmpty());
+
+        QVERIFY(statisticsTrades(db(), {}, &trades, &error));
+        QVERIFY(trades.isEmpty());
+
+        // The whole run over the listed March days.
+        const QList<Day> days = listed(march());
+        QList<qint64> ids;
+        for (const Day &day : days)
+            ids.append(day.idNoDays);
+        QVERIFY(statisticsTrades(db(), ids, &trades, &error));
+        const StatisticsResult result = generateStats(days, trades);
+        QCOMPARE(result.line.size(), days.size() + 1);
+        QCOMPARE(result.wins + result.losses + result.breakEvens, 6);
+    }
+
+    void reportsDatabaseErrors()
+    {
+        QSqlQuery drop(db());
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE Trades")));
+        QHash<qint64, int> counts;
+        QList<Trade> trades;
+        QString error;
+        QVERIFY(!tradeCountsOfMonth(db(), 3, 2024, {QStringLiteral("0")}, &counts, &error));
+        QVERIFY2(error.contains(QLatin1String("Trades")), qPrintable(error));
+        error.clear();
+        QVERIFY(!statisticsTrades(db(), {m_good}, &trades, &error));
+        QVERIFY2(error.contains(QLatin1String("Trades")), qPrintable(error));
+    }
+};
+
+QTEST_GUILESS_MAIN(CalendarStatisticsQueriesTest)
+#include "tst_calendar_statistics_queries.moc"

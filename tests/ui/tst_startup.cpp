@@ -1,0 +1,193 @@
+#include "core/app_settings.h"
+#include "core/clock.h"
+#include "core/ini_file.h"
+#include "store/journal_database.h"
+#include "ui/main_window.h"
+#include "ui/prompter.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tj;
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedPrompter m_prompter;
+
+    QString databasePath() const { return QDir(m_dir.path()).filePath(kJournalFileName); }
+
+    // A journal from before accounts existed: no Days.IdNoAccount, no Accounts.isActive.
+    void writeOlderJournal()
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        raw.setDatabaseName(databasePath());
+        QVERIFY(raw.open());
+        QSqlQuery q(raw);
+        for (const char *sql :
+             {"CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY, DayNo INTEGER, MonthNo INTEGER, YearNo INTEGER,"
+              " Date DATE, Tags VARCHAR(100), Description VARCHAR(100), Notes BLOB, SumTrades DOUBLE)",
+              "CREATE TABLE Trades (IdNoTrade INTEGER PRIMARY KEY, IdNoDays INTEGER, ContScalp INTEGER,"
+              " ContRunner INTEGER, TicksScalp INTEGER, TicksRunner INTEGER, SumFees DOUBLE, SumTotal DOUBLE,"
+              " LongOrShort BOOLEAN, Description VARCHAR(50), TradeNote BLOB, PriceEntry DOUBLE,"
+              " PriceTargetScalp DOUBLE, Market VARCHAR(20), TradeSetup VARCHAR(30))",
+              "CREATE TABLE DayCharts (IdNoDayChart INTEGER PRIMARY KEY, IdNoDays INTEGER, Description"
+              " VARCHAR(50), DayChart BLOB)",
+              "CREATE TABLE Markets (IdNoMarket INTEGER PRIMARY KEY, MarketName VARCHAR(30), TickValue DOUBLE,"
+              " TickSize DOUBLE, TickId VARCHAR(10), Cost DOUBLE)",
+              "CREATE TABLE Setups (SetupName VARCHAR(25), Description VARCHAR(100))",
+              "CREATE TABLE Accounts (IdNoAccount INTEGER PRIMARY KEY, Description VARCHAR(50))",
+              "INSERT INTO Accounts (IdNoAccount, Description) VALUES (0, 'Main')",
+              "INSERT INTO Days (Date, DayNo, MonthNo, YearNo, SumTrades) VALUES ('2025-03-05', 5, 3, 2025, 12.5)"})
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+        raw.close();
+        q = QSqlQuery();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+        m_prompter.prompts.clear();
+        Prompter::setInstance(&m_prompter);
+        Clock::setToday(QDate(2025, 3, 20));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup()
+    {
+        Prompter::setInstance(nullptr);
+        Clock::setToday(QDate());
+    }
+
+    void olderJournalIsBroughtUpToDate()
+    {
+        writeOlderJournal();
+        {
+            JournalDatabase journal(databasePath());
+            MainWindow window(m_dir.path(), &journal);
+            QVERIFY(window.startUp());
+            QVERIFY2(m_prompter.prompts.isEmpty(), qPrintable(m_prompter.allTexts().join(u'|')));
+            // The old day belongs to account 0, which exists and is now active: it is listed.
+            QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 1);
+            QSqlQuery q(journal.connection());
+            QVERIFY(q.exec(QStringLiteral("SELECT IdNoAccount FROM Days")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 0);
+            QVERIFY(q.exec(QStringLiteral("SELECT isActive FROM Accounts")) && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+            QStringList indexes;
+            while (q.next())
+                indexes << q.value(0).toString();
+            QCOMPARE(indexes, (QStringList{QStringLiteral("idx_daycharts_idnodays"), QStringLiteral("idx_days_idnoaccount"),
+                                           QStringLiteral("idx_days_monthno_yearno"), QStringLiteral("idx_trades_idnodays"),
+                                           QStringLiteral("idx_trades_tradesetup")}));
+        }
+        IniFile startup(startupFilePath(m_dir.path()));
+        QCOMPARE(startup.readString(QStringLiteral("DAYS"), QStringLiteral("Restructure"), {}), QStringLiteral("False"));
+        QCOMPARE(startup.readString(QStringLiteral("ACCOUNTS"), QStringLiteral("Restructure"), {}),
+                 QStringLiteral("False"));
+    }
+
+    void failedRestructureIsTriedAgainAtTheNextStart()
+    {
+        // A Days table that cannot be altered: it is a view.
+        QString error;
+        QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
+        {
+            JournalDatabase journal(databasePath());
+            QVERIFY(journal.open(&error));
+            QSqlQuery q(journal.connection());
+            QVERIFY(q.exec(QStringLiteral("ALTER TABLE Days RENAME TO DaysData")));
+            QVERIFY(q.exec(QStringLiteral("CREATE VIEW Days AS SELECT IdNoDays, Date FROM DaysData")));
+        }
+        JournalDatabase journal(databasePath());
+        MainWindow window(m_dir.path(), &journal);
+        QVERIFY(!window.startUp());
+        QCOMPARE(m_prompter.textsOf(QStringLiteral("error")).size(), 1);
+        IniFile startup(startupFilePath(m_dir.path()));
+        QCOMPARE(startup.readString(QStringLiteral("DAYS"), QStringLiteral("Restructure"), QStringLiteral("absent")),
+                 QStringLiteral("absent"));
+    }
+
+    void badBooleanStopsStartUpWithItsMessage()
+    {
+        QString error;
+        QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
+        IniFile settings(settingsFilePath(m_dir.path()));
+        QVERIFY(settings.writeString(QStringLiteral("Settings"), QStringLiteral("ColorDay"), QStringLiteral("yes"), &error));
+        JournalDatabase journal(databasePath());
+        {
+            QVERIFY(journal.open(&error));
+            QSqlQuery(journal.connection())
+                .exec(QStringLiteral("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, IdNoAccount)"
+                                     " VALUES ('2025-03-05', 5, 3, 2025, 0)"));
+            journal.close();
+        }
+        MainWindow window(m_dir.path(), &journal);
+        QVERIFY(!window.startUp());
+        QCOMPARE(m_prompter.textsOf(QStringLiteral("error")),
+                 QStringList{QStringLiteral("'yes' is not a valid boolean value")});
+        // The remaining steps were skipped: nothing is listed, but the window exists.
+        QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
+    }
+
+    void damagedDatabaseIsReportedOnceAndStartUpGoesOn()
+    {
+        QString error;
+        QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
+        {
+            JournalDatabase journal(databasePath());
+            QVERIFY(journal.open(&error));
+            QSqlQuery q(journal.connection());
+            q.exec(QStringLiteral("BEGIN"));
+            for (int i = 0; i < 3000; ++i)
+                q.exec(QStringLiteral("INSERT INTO Trades (IdNoDays, Description) VALUES (1, '%1')").arg(QString(40, u'x')));
+            q.exec(QStringLiteral("COMMIT"));
+        }
+        QFile file(databasePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(4096, '\x33'));
+        file.close();
+
+        JournalDatabase journal(databasePath());
+        MainWindow window(m_dir.path(), &journal);
+        window.startUp();
+        QCOMPARE(m_prompter.textsOf(QStringLiteral("information")),
+                 QStringList{QStringLiteral("Database integrity check failed!")});
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tolvane Journal"));
+    }
+
+    void closingStoresTheWindowState()
+    {
+        QString error;
+        QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
+        JournalDatabase journal(databasePath());
+        {
+            MainWindow window(m_dir.path(), &journal);
+            QVERIFY(window.startUp());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.close();
+        }
+        IniFile settings(settingsFilePath(m_dir.path()));
+        QCOMPARE(settings.readString(QStringLiteral("Settings"), QStringLiteral("Maximized"), {}), QStringLiteral("0"));
+        const auto ratio =
+            parseRatioText(settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
+        QVERIFY(ratio.has_value());
+        QVERIFY2(qAbs(*ratio - 0.6) < 0.02, qPrintable(QString::number(*ratio)));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
