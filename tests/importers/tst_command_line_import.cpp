@@ -132,7 +132,9 @@ private slots:
         journal.exec("ALTER TABLE Days DROP COLUMN IdNoAccount");
         journal.database().close();
         QString said;
-        QCOMPARE(run({journal.folder(), "tradovate", fixture("tradovate.csv"), std::nullopt, {}, false}, &said), 0);
+        QCOMPARE(
+            run({journal.folder(), "tradovate", fixture("tradovate.csv"), std::nullopt, {}, false}, &said),
+            0);
         QVERIFY(journal.database().open(&said));
         QCOMPARE(journal.rows("SELECT DISTINCT IdNoAccount FROM Days"), QStringList{"0"});
     }
