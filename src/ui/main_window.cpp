@@ -16,6 +16,7 @@
 #include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
 #include "ui/day_notes_editor.h"
+#include "ui/import_dialog.h"
 #include "ui/display_format.h"
 #include "ui/prompter.h"
 #include "ui/calendar_widget.h"
@@ -196,6 +197,7 @@ QWidget *MainWindow::buildTopBar()
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
+    connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
     return bar;
 }
 
@@ -979,6 +981,23 @@ void MainWindow::openSettings()
     if (day)
         selectDay(day->idNoDays);
     emit calendarRepaintRequested();
+}
+
+void MainWindow::importTrades()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    if (const QString warning = ImportDialog::checkAccountSelection(m_filter.selectedAccounts); !warning.isEmpty()) {
+        Prompter::instance().warning(this, warning);
+        return;
+    }
+    storePendingNotes();
+    ImportDialog dialog(m_homePath, *m_journal, m_filter.selectedAccounts, this);
+    connect(&dialog, &ImportDialog::importFinished, this, [this] {
+        filterDaysQuery();
+        emit calendarRepaintRequested();
+    });
+    dialog.exec();
 }
 
 void MainWindow::generateStatistics()

@@ -72,6 +72,7 @@ public:
     void newTrade();
     void editTrade();
     void openSettings();
+    void importTrades();
     void generateStatistics();
 
     QString homePath() const { return m_homePath; }
