@@ -228,6 +228,12 @@ QWidget *MainWindow::buildNavigation()
     m_monthLabel->setAlignment(Qt::AlignCenter);
     m_yearLabel->setMinimumWidth(80);
     m_yearLabel->setAlignment(Qt::AlignCenter);
+    // Hidden labels keep their place, so the buttons do not move between ranges.
+    for (QLabel *label : {m_monthLabel, m_yearLabel}) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+    }
     first->addWidget(m_monthPrior);
     first->addWidget(m_monthLabel);
     first->addWidget(m_monthNext);
@@ -371,8 +377,12 @@ QWidget *MainWindow::buildTradesPage()
     m_tradeList->setModel(m_tradeModel);
     m_tradeList->setFixedHeight(px(363));
     static const int kTradeWidths[] = {96, 120, 72, 72, 72, 72, 72, 99, 126, 312};
-    for (int column = 0; column < TradeListModel::ColumnCount; ++column)
-        m_tradeList->setColumnWidth(column, px(kTradeWidths[column]));
+    // The designed widths, widened where this platform's font needs more room for a title.
+    const QFontMetrics titleMetrics(m_tradeList->horizontalHeader()->font());
+    for (int column = 0; column < TradeListModel::ColumnCount; ++column) {
+        const QString title = m_tradeModel->headerData(column, Qt::Horizontal).toString();
+        m_tradeList->setColumnWidth(column, std::max(px(kTradeWidths[column]), titleMetrics.horizontalAdvance(title) + 14));
+    }
     m_tradeList->horizontalHeader()->setStretchLastSection(true);
     m_tradeColors = new ResultColorDelegate(TradeListModel::ResultColumn, this);
     m_tradeList->setItemDelegate(m_tradeColors);
