@@ -44,9 +44,10 @@ std::optional<int> readInteger(const QString &text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-QString rowText(int row)
+// "<lead><row>: <text>", the shape of every message about one row's field.
+QString rowMessage(const QString &lead, int row, const QString &text)
 {
-    return QString::number(row);
+    return lead + QString::number(row) + QStringLiteral(": ") + text;
 }
 
 QString databaseFailure(const QString &error)
@@ -69,6 +70,53 @@ bool openImport(ImportSession &session, const QString &fileName, QStringList *li
     return true;
 }
 
+// Shows why the import stops at this row and ends it; the rows before stay.
+ImportResult stopImport(ImportSession &session, const QString &message)
+{
+    session.reporter().warning(message);
+    return session.finishImport(ImportOutcome::Stopped);
+}
+
+// The market's tick size, asking `question` once per import when the market is missing: OK leaves
+// *tickSize empty. Cancel or a database error: false, and *ended holds the finished import.
+bool lookUpTickSize(ImportSession &session, const QString &market, const QString &question,
+                    std::optional<double> *tickSize, ImportResult *ended)
+{
+    double found = 0.0;
+    QString error;
+    const ImportSession::TickSizeLookup lookup =
+        session.lookupMarketTickSize(market, question, &found, &error);
+    if (lookup == ImportSession::TickSizeLookup::Cancelled) {
+        *ended = session.finishImport(ImportOutcome::Cancelled);
+        return false;
+    }
+    if (lookup == ImportSession::TickSizeLookup::Failed) {
+        *ended = session.finishImport(ImportOutcome::Failed, databaseFailure(error));
+        return false;
+    }
+    *tickSize = lookup == ImportSession::TickSizeLookup::Found ? std::optional<double>(found) : std::nullopt;
+    return true;
+}
+
+// Files one row's trade; on a database error false, and *ended holds the finished import.
+bool fileTrade(ImportSession &session, const QDate &date, const ImportedTrade &trade, ImportResult *ended)
+{
+    QString error;
+    if (session.appendImportedTrade(date, trade, &error))
+        return true;
+    *ended = session.finishImport(ImportOutcome::Failed, databaseFailure(error));
+    return false;
+}
+
+// Commits the import and, when that worked, says so with `message`.
+ImportResult completeImport(ImportSession &session, const QString &message)
+{
+    ImportResult result = session.finishImport(ImportOutcome::Completed);
+    if (result.completed())
+        session.reporter().information(message);
+    return result;
+}
+
 } // namespace
 
 // --- NinjaTrader 8 -----------------------------------------------------------------------------
@@ -78,24 +126,19 @@ ImportResult importNT8(JournalDatabase &database, const QStringList &selectedAcc
 {
     ImportSession session(database, selectedAccounts, reporter);
     QStringList lines;
-    ImportResult failed;
-    if (!openImport(session, fileName, &lines, &failed))
-        return failed;
-
-    const auto stop = [&](const QString &message) {
-        reporter.warning(message);
-        return session.finishImport(ImportOutcome::Stopped);
-    };
+    ImportResult ended;
+    if (!openImport(session, fileName, &lines, &ended))
+        return ended;
 
     if (lines.size() < 2)
-        return stop(QStringLiteral("CSV file is empty or has no data!"));
+        return stopImport(session, QStringLiteral("CSV file is empty or has no data!"));
     QChar delimiter;
     if (lines.first().contains(u';'))
         delimiter = u';';
     else if (lines.first().contains(u','))
         delimiter = u',';
     else
-        return stop(QStringLiteral("Unknown CSV delimiter!"));
+        return stopImport(session, QStringLiteral("Unknown CSV delimiter!"));
 
     session.setUpProgress(int(lines.size()));
     for (int r = 1; r < lines.size(); ++r) {
@@ -103,14 +146,13 @@ ImportResult importNT8(JournalDatabase &database, const QStringList &selectedAcc
         const QString &line = lines.at(r);
         const QStringList fields = splitDelimitedLine(line, delimiter, false);
         if (fields.size() < 15)
-            return stop(QStringLiteral("Invalid CSV line at row ") + rowText(r) + QStringLiteral(": ") +
-                        line);
+            return stopImport(session, rowMessage(QStringLiteral("Invalid CSV line at row "), r, line));
 
         const QString dateText = firstWord(fields.at(8));
         const QDate date = parseImportDateUnpadded(dateText, dateFormat);
         if (!date.isValid())
-            return stop(QStringLiteral("Invalid date format at row ") + rowText(r) + QStringLiteral(": ") +
-                        dateText);
+            return stopImport(session,
+                              rowMessage(QStringLiteral("Invalid date format at row "), r, dateText));
 
         const QString &entryText = fields.at(6);
         const QString &exitText = fields.at(7);
@@ -118,49 +160,42 @@ ImportResult importNT8(JournalDatabase &database, const QStringList &selectedAcc
         const QString &feesText = fields.at(14);
         const QChar separator = rowSeparator({entryText, exitText, profitText});
         if (separator.isNull())
-            return stop(QStringLiteral("Could not locate decimal separator in row ") + rowText(r) +
-                        QStringLiteral(": ") + entryText);
+            return stopImport(
+                session,
+                rowMessage(QStringLiteral("Could not locate decimal separator in row "), r, entryText));
 
         const QString market = firstWord(fields.at(1));
         const auto entry = readNumber(entryText, separator);
         if (!entry)
-            return stop(QStringLiteral("Invalid price format at row ") + rowText(r) + QStringLiteral(": ") +
-                        entryText);
+            return stopImport(session,
+                              rowMessage(QStringLiteral("Invalid price format at row "), r, entryText));
         const auto exit = readNumber(exitText, separator);
         if (!exit)
-            return stop(QStringLiteral("Invalid price format at row ") + rowText(r) + QStringLiteral(": ") +
-                        exitText);
+            return stopImport(session,
+                              rowMessage(QStringLiteral("Invalid price format at row "), r, exitText));
         const auto profit = readMoney(profitText, separator);
         if (!profit)
-            return stop(QStringLiteral("Invalid profit format at row ") + rowText(r) + QStringLiteral(": ") +
-                        profitText);
+            return stopImport(session,
+                              rowMessage(QStringLiteral("Invalid profit format at row "), r, profitText));
         if (!readMoney(feesText, separator))
-            return stop(QStringLiteral("Invalid fees format at row ") + rowText(r) + QStringLiteral(": ") +
-                        feesText);
+            return stopImport(session,
+                              rowMessage(QStringLiteral("Invalid fees format at row "), r, feesText));
         if (!readInteger(fields.at(5)))
-            return stop(QStringLiteral("Invalid integer in Qty field at row ") + rowText(r) +
-                        QStringLiteral(": ") + fields.at(5));
+            return stopImport(
+                session, rowMessage(QStringLiteral("Invalid integer in Qty field at row "), r, fields.at(5)));
         const bool isLong = fields.at(4).trimmed().toUpper() == QLatin1String("LONG");
 
-        double tickSize = 0.0;
-        QString error;
+        std::optional<double> tickSize;
+        if (!lookUpTickSize(session, market,
+                            market + QStringLiteral(" was not found. Number of ticks cannot be calculated") +
+                                kContinueQuestion,
+                            &tickSize, &ended))
+            return ended;
         int ticks = 0;
-        switch (session.lookupMarketTickSize(
-            market,
-            market + QStringLiteral(" was not found. Number of ticks cannot be calculated") +
-                kContinueQuestion,
-            &tickSize, &error)) {
-        case ImportSession::TickSizeLookup::Found:
-            if (tickSize == 0.0)
-                return stop(QStringLiteral("Tick value is zero for market: ") + market);
-            ticks = truncateToInt((*exit - *entry) / tickSize * (isLong ? 1.0 : -1.0));
-            break;
-        case ImportSession::TickSizeLookup::MissingGoOn:
-            break;
-        case ImportSession::TickSizeLookup::Cancelled:
-            return session.finishImport(ImportOutcome::Cancelled);
-        case ImportSession::TickSizeLookup::Failed:
-            return session.finishImport(ImportOutcome::Failed, databaseFailure(error));
+        if (tickSize) {
+            if (*tickSize == 0.0)
+                return stopImport(session, QStringLiteral("Tick value is zero for market: ") + market);
+            ticks = truncateToInt((*exit - *entry) / *tickSize * (isLong ? 1.0 : -1.0));
         }
 
         ImportedTrade trade;
@@ -169,13 +204,10 @@ ImportResult importNT8(JournalDatabase &database, const QStringList &selectedAcc
         trade.sumTotal = *profit;
         trade.longOrShort = isLong;
         trade.ticksScalp = ticks;
-        if (!session.appendImportedTrade(date, trade, &error))
-            return session.finishImport(ImportOutcome::Failed, databaseFailure(error));
+        if (!fileTrade(session, date, trade, &ended))
+            return ended;
     }
-    ImportResult result = session.finishImport(ImportOutcome::Completed);
-    if (result.completed())
-        reporter.information(kImportComplete);
-    return result;
+    return completeImport(session, kImportComplete);
 }
 
 // --- Tradovate ---------------------------------------------------------------------------------
@@ -185,17 +217,12 @@ ImportResult importTradovate(JournalDatabase &database, const QStringList &selec
 {
     ImportSession session(database, selectedAccounts, reporter);
     QStringList lines;
-    ImportResult failed;
-    if (!openImport(session, fileName, &lines, &failed))
-        return failed;
+    ImportResult ended;
+    if (!openImport(session, fileName, &lines, &ended))
+        return ended;
     if (lines.isEmpty())
         return session.finishImport(ImportOutcome::Failed,
                                     QStringLiteral("CSV file is empty or has no data!"));
-
-    const auto stop = [&](const QString &message) {
-        reporter.warning(message);
-        return session.finishImport(ImportOutcome::Stopped);
-    };
     const QString usDate = QStringLiteral("MM/DD/YYYY");
 
     session.setUpProgress(int(lines.size()));
@@ -204,7 +231,7 @@ ImportResult importTradovate(JournalDatabase &database, const QStringList &selec
         const QString &line = lines.at(r);
         const QStringList fields = splitDelimitedLine(line, u',', true);
         if (fields.size() < 12) {
-            reporter.warning(QStringLiteral("Skipped row ") + rowText(r) +
+            reporter.warning(QStringLiteral("Skipped row ") + QString::number(r) +
                              QStringLiteral(", it has fewer than 12 fields: ") + line);
             continue;
         }
@@ -214,14 +241,14 @@ ImportResult importTradovate(JournalDatabase &database, const QStringList &selec
         const QTime buyTime = parseTimeOfDay(buyStamp);
         const QTime sellTime = parseTimeOfDay(sellStamp);
         if (!buyTime.isValid() || !sellTime.isValid())
-            return session.finishImport(
-                ImportOutcome::Failed, QStringLiteral("Invalid time of day at row ") + rowText(r) +
-                                           QStringLiteral(": ") + (buyTime.isValid() ? sellStamp : buyStamp));
+            return session.finishImport(ImportOutcome::Failed,
+                                        rowMessage(QStringLiteral("Invalid time of day at row "), r,
+                                                   buyTime.isValid() ? sellStamp : buyStamp));
 
         const QString dateText = firstWord(buyStamp);
         const QDate date = parseImportDateUnpadded(dateText, usDate);
         if (!date.isValid())
-            return stop(QStringLiteral("Invalid date format: ") + dateText);
+            return stopImport(session, QStringLiteral("Invalid date format: ") + dateText);
         // Evening sessions cross midnight: compare the whole stamps, not the times of day.
         QDate sellDate = parseImportDateUnpadded(firstWord(sellStamp), usDate);
         if (!sellDate.isValid())
@@ -233,8 +260,9 @@ ImportResult importTradovate(JournalDatabase &database, const QStringList &selec
         const QString &pnlText = fields.at(9);
         const QChar separator = rowSeparator({buyText, sellText, pnlText});
         if (separator.isNull())
-            return stop(QStringLiteral("Could not locate decimal separator in row ") + rowText(r) +
-                        QStringLiteral(": ") + buyText);
+            return stopImport(
+                session,
+                rowMessage(QStringLiteral("Could not locate decimal separator in row "), r, buyText));
 
         const QString &symbol = fields.at(0);
         const QString market = symbol.left(qMax(0, int(symbol.size()) - 2));
@@ -253,14 +281,10 @@ ImportResult importTradovate(JournalDatabase &database, const QStringList &selec
         trade.sumTotal = pnl;
         trade.ticksScalp = ticks;
         trade.longOrShort = isLong;
-        QString error;
-        if (!session.appendImportedTrade(date, trade, &error))
-            return session.finishImport(ImportOutcome::Failed, databaseFailure(error));
+        if (!fileTrade(session, date, trade, &ended))
+            return ended;
     }
-    ImportResult result = session.finishImport(ImportOutcome::Completed);
-    if (result.completed())
-        reporter.information(kImportComplete);
-    return result;
+    return completeImport(session, kImportComplete);
 }
 
 // --- Rithmic -----------------------------------------------------------------------------------
@@ -270,9 +294,9 @@ ImportResult importRithmic(JournalDatabase &database, const QStringList &selecte
 {
     ImportSession session(database, selectedAccounts, reporter);
     QStringList lines;
-    ImportResult failed;
-    if (!openImport(session, fileName, &lines, &failed))
-        return failed;
+    ImportResult ended;
+    if (!openImport(session, fileName, &lines, &ended))
+        return ended;
 
     const QChar dot(u'.');
     const auto priceError = [](const QString &text) {
@@ -326,25 +350,17 @@ ImportResult importRithmic(JournalDatabase &database, const QStringList &selecte
             continue;
         }
 
-        double tickSize = 0.0;
-        QString error;
-        switch (
-            session.lookupMarketTickSize(currentMarket,
-                                         currentMarket +
-                                             QStringLiteral(" was not found. Number of ticks for each trade "
-                                                            "cannot be calculated") +
-                                             kContinueQuestion,
-                                         &tickSize, &error)) {
-        case ImportSession::TickSizeLookup::Found:
-        case ImportSession::TickSizeLookup::MissingGoOn:
-            break;
-        case ImportSession::TickSizeLookup::Cancelled:
-            return session.finishImport(ImportOutcome::Cancelled);
-        case ImportSession::TickSizeLookup::Failed:
-            return session.finishImport(ImportOutcome::Failed, databaseFailure(error));
-        }
-        const int ticks =
-            tickSize == 0.0 ? 0 : truncateToInt((isBuy ? *exit - *entry : *entry - *exit) / tickSize);
+        std::optional<double> tickSize;
+        if (!lookUpTickSize(
+                session, currentMarket,
+                currentMarket +
+                    QStringLiteral(" was not found. Number of ticks for each trade cannot be calculated") +
+                    kContinueQuestion,
+                &tickSize, &ended))
+            return ended;
+        const int ticks = tickSize.value_or(0.0) == 0.0
+                              ? 0
+                              : truncateToInt((isBuy ? *exit - *entry : *entry - *exit) / *tickSize);
 
         double profit = 0.0;
         double fees = 0.0;
@@ -369,13 +385,10 @@ ImportResult importRithmic(JournalDatabase &database, const QStringList &selecte
         trade.ticksScalp = ticks;
         trade.longOrShort = isBuy;
         trade.sumFees = fees;
-        if (!session.appendImportedTrade(date, trade, &error))
-            return session.finishImport(ImportOutcome::Failed, databaseFailure(error));
+        if (!fileTrade(session, date, trade, &ended))
+            return ended;
     }
-    ImportResult result = session.finishImport(ImportOutcome::Completed);
-    if (result.completed())
-        reporter.information(QStringLiteral("Rithmic import complete"));
-    return result;
+    return completeImport(session, QStringLiteral("Rithmic import complete"));
 }
 
 } // namespace tj

@@ -75,6 +75,21 @@ QPushButton *makeButton(const QString &name, const QString &text)
     return button;
 }
 
+// One importer's tab: the settings it needs, then its start button, the free space below.
+QPushButton *addImportPage(QTabWidget *pages, const QString &title, const QString &buttonName,
+                           const QString &caption, const QList<QWidget *> &settings = {})
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    for (QWidget *widget : settings)
+        column->addWidget(widget);
+    auto *start = makeButton(buttonName, caption);
+    column->addWidget(start);
+    column->addStretch(1);
+    pages->addTab(page, title);
+    return start;
+}
+
 } // namespace
 
 QString ImportDialog::checkAccountSelection(const QStringList &selectedAccounts)
@@ -125,40 +140,22 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("PageControl1"));
 
-    auto *ninjaPage = new QWidget;
-    auto *ninja = new QVBoxLayout(ninjaPage);
-    ninja->addWidget(
-        makeLabel(QStringLiteral("Label3"), QStringLiteral("Dateformat in exported Ninjatrader 8  file")));
     m_dateFormat = new QComboBox;
     m_dateFormat->setObjectName(QStringLiteral("cbDateFormatNT8"));
     m_dateFormat->setEditable(true);
     m_dateFormat->setInsertPolicy(QComboBox::NoInsert);
     m_dateFormat->addItems(importDateFormatNames());
-    ninja->addWidget(m_dateFormat);
-    ninja->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Date format examples:")));
-    ninja->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("DD.MM.YYYY : 27.02.2025")));
-    ninja->addWidget(makeLabel(QStringLiteral("Label6"), QStringLiteral("DD-MMM-YY : 27-feb-25")));
-    auto *ninjaStart =
-        makeButton(QStringLiteral("SpeedButton2"), QStringLiteral("Start import from Ninjatrader"));
-    ninja->addWidget(ninjaStart);
-    ninja->addStretch(1);
-    m_pages->addTab(ninjaPage, QStringLiteral("Ninjatrader"));
-
-    auto *tradovatePage = new QWidget;
-    auto *tradovate = new QVBoxLayout(tradovatePage);
-    auto *tradovateStart =
-        makeButton(QStringLiteral("SpeedButton4"), QStringLiteral("Start import from Tradovate"));
-    tradovate->addWidget(tradovateStart);
-    tradovate->addStretch(1);
-    m_pages->addTab(tradovatePage, QStringLiteral("Tradovate"));
-
-    auto *rithmicPage = new QWidget;
-    auto *rithmic = new QVBoxLayout(rithmicPage);
-    auto *rithmicStart =
-        makeButton(QStringLiteral("SpeedButton5"), QStringLiteral("Start import from R | Trader"));
-    rithmic->addWidget(rithmicStart);
-    rithmic->addStretch(1);
-    m_pages->addTab(rithmicPage, QStringLiteral("Rithmic"));
+    auto *ninjaStart = addImportPage(
+        m_pages, QStringLiteral("Ninjatrader"), QStringLiteral("SpeedButton2"),
+        QStringLiteral("Start import from Ninjatrader"),
+        {makeLabel(QStringLiteral("Label3"), QStringLiteral("Dateformat in exported Ninjatrader 8  file")),
+         m_dateFormat, makeLabel(QStringLiteral("Label4"), QStringLiteral("Date format examples:")),
+         makeLabel(QStringLiteral("Label5"), QStringLiteral("DD.MM.YYYY : 27.02.2025")),
+         makeLabel(QStringLiteral("Label6"), QStringLiteral("DD-MMM-YY : 27-feb-25"))});
+    auto *tradovateStart = addImportPage(m_pages, QStringLiteral("Tradovate"), QStringLiteral("SpeedButton4"),
+                                         QStringLiteral("Start import from Tradovate"));
+    auto *rithmicStart = addImportPage(m_pages, QStringLiteral("Rithmic"), QStringLiteral("SpeedButton5"),
+                                       QStringLiteral("Start import from R | Trader"));
     layout->addWidget(m_pages);
 
     auto *bottom = new QHBoxLayout;

@@ -1,7 +1,10 @@
 #include "import_test_support.h"
 
+#include "core/clock.h"
+
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -82,9 +85,28 @@ QStringList TestJournal::rows(const QString &statement) const
     return result;
 }
 
+QStringList TestJournal::importedTrades() const
+{
+    return rows(QStringLiteral("SELECT d.Date, t.Market, t.PriceEntry, t.PriceTargetScalp, t.ContScalp, "
+                               "t.SumTotal, t.TicksScalp, t.LongOrShort, t.SumFees FROM Trades t "
+                               "JOIN Days d ON d.IdNoDays = t.IdNoDays ORDER BY t.IdNoTrade"));
+}
+
 QString fixture(const QString &name)
 {
     return QStringLiteral(TJ_FIXTURES "/import/") + name;
+}
+
+void ImportTestCase::init()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Clock::setToday(QDate(2025, 6, 1));
+}
+
+void ImportTestCase::cleanup()
+{
+    QLocale::setDefault(QLocale::system());
+    Clock::setToday(QDate());
 }
 
 } // namespace tj::test

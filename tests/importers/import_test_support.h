@@ -4,6 +4,7 @@
 #include "store/journal_database.h"
 
 #include <QList>
+#include <QObject>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,9 @@ public:
     void exec(const QString &statement) const;
     // Rows of a statement, each row's values joined by "|" (null as "NULL").
     QStringList rows(const QString &statement) const;
+    // Every trade in the order it was filed, as "date|market|entry|target|contracts|total|ticks|long|fees"
+    // (the date is its day's).
+    QStringList importedTrades() const;
 
 private:
     QTemporaryDir m_dir;
@@ -70,5 +74,16 @@ private:
 };
 
 QString fixture(const QString &name);
+
+// Base of the import test cases: every test function runs in English (United States) with today
+// pinned to 2025-06-01, and the defaults come back after it.
+class ImportTestCase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+};
 
 } // namespace tj::test

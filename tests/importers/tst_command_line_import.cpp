@@ -1,6 +1,5 @@
 #include "import_test_support.h"
 
-#include "core/clock.h"
 #include "core/ini_file.h"
 #include "importers/command_line_import.h"
 
@@ -9,13 +8,12 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QLocale>
 #include <QTest>
 
 using namespace tj;
 using namespace tj::test;
 
-class CommandLineImportTest : public QObject
+class CommandLineImportTest : public ImportTestCase
 {
     Q_OBJECT
 
@@ -27,17 +25,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2025, 6, 1));
-    }
-    void cleanup()
-    {
-        QLocale::setDefault(QLocale::system());
-        Clock::setToday(QDate());
-    }
-
     void importsWithOptions()
     {
         TestJournal journal;

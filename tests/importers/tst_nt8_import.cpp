@@ -1,6 +1,5 @@
 #include "import_test_support.h"
 
-#include "core/clock.h"
 #include "importers/trade_importers.h"
 
 #include <QLocale>
@@ -11,9 +10,6 @@ using namespace tj::test;
 
 namespace {
 
-const QString kTrades = QStringLiteral(
-    "SELECT d.Date, t.Market, t.PriceEntry, t.PriceTargetScalp, t.ContScalp, t.SumTotal, t.TicksScalp,"
-    " t.LongOrShort, t.SumFees FROM Trades t JOIN Days d ON d.IdNoDays = t.IdNoDays ORDER BY t.IdNoTrade");
 const QString kDays = QStringLiteral("SELECT Date, DayNo, MonthNo, YearNo, Description, SumTrades, "
                                      "IdNoAccount, Tags FROM Days ORDER BY IdNoDays");
 
@@ -34,22 +30,11 @@ QByteArray row(const QList<QPair<int, QByteArray>> &changes)
 
 } // namespace
 
-class Nt8ImportTest : public QObject
+class Nt8ImportTest : public ImportTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2025, 6, 1));
-    }
-    void cleanup()
-    {
-        QLocale::setDefault(QLocale::system());
-        Clock::setToday(QDate());
-    }
-
     void importsUsExport()
     {
         TestJournal journal;
@@ -63,13 +48,13 @@ private slots:
         QCOMPARE(reporter.textsOf("information"), QStringList{"Import complete"});
 
         // Quantity and fees are checked but not stored; no exit price or contracts either.
-        QCOMPARE(journal.rows(kTrades), (QStringList{
-                                            "2025-01-28|NQ|21500.25|NULL|NULL|210|42|1|NULL",
-                                            "2025-01-28|NQ|21500.25|NULL|NULL|-210|-42|0|NULL",
-                                            "2025-02-03|CL|75.3|NULL|NULL|40|1|1|NULL",
-                                            "2024-12-31|MYM|39500|NULL|NULL|15|10|1|NULL",
-                                            "2025-01-28|ES|6010.25|NULL|NULL|1125|9|1|NULL",
-                                        }));
+        QCOMPARE(journal.importedTrades(), (QStringList{
+                                               "2025-01-28|NQ|21500.25|NULL|NULL|210|42|1|NULL",
+                                               "2025-01-28|NQ|21500.25|NULL|NULL|-210|-42|0|NULL",
+                                               "2025-02-03|CL|75.3|NULL|NULL|40|1|1|NULL",
+                                               "2024-12-31|MYM|39500|NULL|NULL|15|10|1|NULL",
+                                               "2025-01-28|ES|6010.25|NULL|NULL|1125|9|1|NULL",
+                                           }));
         QCOMPARE(journal.rows(kDays), (QStringList{
                                           "2025-01-28|28|1|2025|Tuesday, January 28, 2025|1125|4|NULL",
                                           "2025-02-03|3|2|2025|Monday, February 3, 2025|40|4|NULL",
@@ -88,11 +73,11 @@ private slots:
         const ImportResult result =
             importNT8(journal.database(), {}, fixture("nt8_eu.csv"), "DD.MM.YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(journal.rows(kTrades), (QStringList{
-                                            "2025-02-27|NQ|21500.25|NULL|NULL|200|42|1|NULL",
-                                            "2025-02-27|NQ|21510.75|NULL|NULL|-200|-40|0|NULL",
-                                            "2025-09-02|ES|6010.25|NULL|NULL|1125|9|1|NULL",
-                                        }));
+        QCOMPARE(journal.importedTrades(), (QStringList{
+                                               "2025-02-27|NQ|21500.25|NULL|NULL|200|42|1|NULL",
+                                               "2025-02-27|NQ|21510.75|NULL|NULL|-200|-40|0|NULL",
+                                               "2025-09-02|ES|6010.25|NULL|NULL|1125|9|1|NULL",
+                                           }));
         QCOMPARE(journal.rows(kDays), (QStringList{
                                           "2025-02-27|27|2|2025|Donnerstag, Februar 27, 2025|0|0|NULL",
                                           "2025-09-02|2|9|2025|Dienstag, September 2, 2025|1125|0|NULL",

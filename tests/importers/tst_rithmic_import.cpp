@@ -1,9 +1,7 @@
 #include "import_test_support.h"
 
-#include "core/clock.h"
 #include "importers/trade_importers.h"
 
-#include <QLocale>
 #include <QTest>
 
 using namespace tj;
@@ -11,9 +9,6 @@ using namespace tj::test;
 
 namespace {
 
-const QString kTrades = QStringLiteral(
-    "SELECT d.Date, t.Market, t.PriceEntry, t.PriceTargetScalp, t.ContScalp, t.SumTotal, t.TicksScalp,"
-    " t.LongOrShort, t.SumFees FROM Trades t JOIN Days d ON d.IdNoDays = t.IdNoDays ORDER BY t.IdNoTrade");
 const QString kQuestionEnd = QStringLiteral(
     " was not found. Number of ticks for each trade cannot be calculated\r\nDo you want to continue import?");
 const QByteArray kHeader =
@@ -24,22 +19,11 @@ const QByteArray kTradeLine =
 
 } // namespace
 
-class RithmicImportTest : public QObject
+class RithmicImportTest : public ImportTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2025, 6, 1));
-    }
-    void cleanup()
-    {
-        QLocale::setDefault(QLocale::system());
-        Clock::setToday(QDate());
-    }
-
     void importsReport()
     {
         TestJournal journal;
@@ -56,16 +40,16 @@ private slots:
                 "Skipped line 12, a trade line needs at least 9 fields: 20250228,APEX-12345,S,11:20:00"}));
         QVERIFY(reporter.textsOf("okcancel").isEmpty());
         QCOMPARE(reporter.textsOf("information"), QStringList{"Rithmic import complete"});
-        QCOMPARE(journal.rows(kTrades), (QStringList{
-                                            "2025-02-27|ES|5000.25|5001.75|2|75|6|1|4.24",
-                                            "2025-02-27|ES|5000.25|5001.75|1|-75|-6|0|2.12",
-                                            // 12 fields: no profit or fees; quantity from field 11
-                                            "2025-02-28|MNQ|21500.25|21510.75|3|0|42|1|0",
-                                            // 10 fields: quantity 1 as well
-                                            "2025-02-28|MNQ|21510.75|21500.25|1|0|42|0|0",
-                                            // quoted grouped amounts
-                                            "2025-02-28|MNQ|21500|21510|4|1125|40|1|1000",
-                                        }));
+        QCOMPARE(journal.importedTrades(), (QStringList{
+                                               "2025-02-27|ES|5000.25|5001.75|2|75|6|1|4.24",
+                                               "2025-02-27|ES|5000.25|5001.75|1|-75|-6|0|2.12",
+                                               // 12 fields: no profit or fees; quantity from field 11
+                                               "2025-02-28|MNQ|21500.25|21510.75|3|0|42|1|0",
+                                               // 10 fields: quantity 1 as well
+                                               "2025-02-28|MNQ|21510.75|21500.25|1|0|42|0|0",
+                                               // quoted grouped amounts
+                                               "2025-02-28|MNQ|21500|21510|4|1125|40|1|1000",
+                                           }));
         QCOMPARE(journal.rows("SELECT Date, SumTrades, IdNoAccount FROM Days ORDER BY IdNoDays"),
                  (QStringList{"2025-02-27|0|2", "2025-02-28|1125|2"}));
         QCOMPARE(reporter.maximum, 16);

@@ -1,9 +1,7 @@
 #include "import_test_support.h"
 
-#include "core/clock.h"
 #include "importers/trade_importers.h"
 
-#include <QLocale>
 #include <QTest>
 
 using namespace tj;
@@ -11,9 +9,6 @@ using namespace tj::test;
 
 namespace {
 
-const QString kTrades = QStringLiteral(
-    "SELECT d.Date, t.Market, t.PriceEntry, t.PriceTargetScalp, t.ContScalp, t.SumTotal, t.TicksScalp,"
-    " t.LongOrShort, t.SumFees FROM Trades t JOIN Days d ON d.IdNoDays = t.IdNoDays ORDER BY t.IdNoTrade");
 const QByteArray kHeader = "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,"
                            "sellPrice,pnl,boughtTimestamp,soldTimestamp,duration\n";
 const QByteArray kGoodRow =
@@ -21,22 +16,11 @@ const QByteArray kGoodRow =
 
 } // namespace
 
-class TradovateImportTest : public QObject
+class TradovateImportTest : public ImportTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2025, 6, 1));
-    }
-    void cleanup()
-    {
-        QLocale::setDefault(QLocale::system());
-        Clock::setToday(QDate());
-    }
-
     void importsExport()
     {
         TestJournal journal;
@@ -47,19 +31,20 @@ private slots:
         QCOMPARE(result.outcome, ImportOutcome::Completed);
         QCOMPARE(reporter.textsOf("information"), QStringList{"Import complete"});
         QCOMPARE(reporter.messages.size(), 1);
-        QCOMPARE(journal.rows(kTrades), (QStringList{
-                                            // bought first: long, entry = buy price
-                                            "2025-01-28|NQ|21500.25|21510.75|1|210|42|1|NULL",
-                                            // sold first: short, entry = sell price; ticks are sell minus buy
-                                            "2025-01-28|NQ|21500.25|21510.75|1|-210|-42|0|NULL",
-                                            // bought 23:02, sold 00:30 the next day: long, on the buy date
-                                            "2025-01-28|MNQ|21400|21389.75|2|-41.25|-41|1|NULL",
-                                            // a grouped, quoted pnl
-                                            "2025-01-29|ES|6012.5|6010.25|10|1125|9|0|NULL",
-                                            // an empty tick size counts as 1, a zero tick size gives 0 ticks
-                                            "2025-01-30|CL|75.3|77.9|1|2600|2|1|NULL",
-                                            "2025-01-30|CL|75.3|75.4|1|100|0|1|NULL",
-                                        }));
+        QCOMPARE(journal.importedTrades(),
+                 (QStringList{
+                     // bought first: long, entry = buy price
+                     "2025-01-28|NQ|21500.25|21510.75|1|210|42|1|NULL",
+                     // sold first: short, entry = sell price; ticks are sell minus buy
+                     "2025-01-28|NQ|21500.25|21510.75|1|-210|-42|0|NULL",
+                     // bought 23:02, sold 00:30 the next day: long, on the buy date
+                     "2025-01-28|MNQ|21400|21389.75|2|-41.25|-41|1|NULL",
+                     // a grouped, quoted pnl
+                     "2025-01-29|ES|6012.5|6010.25|10|1125|9|0|NULL",
+                     // an empty tick size counts as 1, a zero tick size gives 0 ticks
+                     "2025-01-30|CL|75.3|77.9|1|2600|2|1|NULL",
+                     "2025-01-30|CL|75.3|75.4|1|100|0|1|NULL",
+                 }));
         QCOMPARE(journal.rows("SELECT Date, Description, SumTrades, IdNoAccount FROM Days ORDER BY IdNoDays"),
                  (QStringList{"2025-01-28|Tuesday, January 28, 2025|-41.25|3",
                               "2025-01-29|Wednesday, January 29, 2025|1125|3",
@@ -106,7 +91,7 @@ private slots:
         const ImportResult result =
             importTradovate(journal.database(), {}, journal.writeFile("t.csv", kHeader + line), reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(journal.rows(kTrades), QStringList{trade});
+        QCOMPARE(journal.importedTrades(), QStringList{trade});
     }
 
     void stops_data()
