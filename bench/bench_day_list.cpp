@@ -36,13 +36,16 @@ int main(int argc, char *argv[])
         QSqlDatabase db = journal.connection();
         db.transaction();
         QSqlQuery day(db);
-        day.prepare(QStringLiteral("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, Description, SumTrades, IdNoAccount,"
-                                   " Tags, Notes) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"));
+        day.prepare(QStringLiteral(
+            "INSERT INTO Days (Date, DayNo, MonthNo, YearNo, Description, SumTrades, IdNoAccount,"
+            " Tags, Notes) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"));
         QSqlQuery trade(db);
-        trade.prepare(QStringLiteral("INSERT INTO Trades (IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner,"
-                                     " SumFees, SumTotal, LongOrShort, Market, TradeSetup) VALUES (?, 2, 1, 4, 8, 13.5,"
-                                     " ?, 1, 'ES', 'Breakout')"));
-        const QByteArray notes = "{\\rtf1\\ansi " + QByteArray(qEnvironmentVariableIntValue("TJ_NOTES_SIZE"), 'n') + "}";
+        trade.prepare(
+            QStringLiteral("INSERT INTO Trades (IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner,"
+                           " SumFees, SumTotal, LongOrShort, Market, TradeSetup) VALUES (?, 2, 1, 4, 8, 13.5,"
+                           " ?, 1, 'ES', 'Breakout')"));
+        const QByteArray notes =
+            "{\\rtf1\\ansi " + QByteArray(qEnvironmentVariableIntValue("TJ_NOTES_SIZE"), 'n') + "}";
         QDate date(1990, 1, 1);
         for (int i = 0; i < 10000; ++i, date = date.addDays(1)) {
             day.addBindValue(date.toString(Qt::ISODate));
@@ -86,7 +89,7 @@ int main(int argc, char *argv[])
         best = std::min(best, elapsed);
         total += elapsed;
     }
-    out << "day list \"All\" (" << model.rowCount() << " days) rebuilt: best " << best / 1000.0 << " ms, mean "
-        << total / runs / 1000.0 << " ms over " << runs << " runs\n";
+    out << "day list \"All\" (" << model.rowCount() << " days) rebuilt: best " << best / 1000.0
+        << " ms, mean " << total / runs / 1000.0 << " ms over " << runs << " runs\n";
     return 0;
 }

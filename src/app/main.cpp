@@ -41,14 +41,16 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A trading journal for futures day traders."));
     parser.addHelpOption();
-    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
-    const QCommandLineOption journalOption(QStringLiteral("journal"), QStringLiteral("Use the journal folder DIR."),
-                                           QStringLiteral("DIR"));
-    const QCommandLineOption createOption(QStringLiteral("create-journal"),
-                                          QStringLiteral("Create the journal without asking when it is missing."));
-    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
-                                              QStringLiteral("Save a picture of the main window to FILE and exit."),
-                                              QStringLiteral("FILE"));
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           QStringLiteral("Print the version and exit."));
+    const QCommandLineOption journalOption(
+        QStringLiteral("journal"), QStringLiteral("Use the journal folder DIR."), QStringLiteral("DIR"));
+    const QCommandLineOption createOption(
+        QStringLiteral("create-journal"),
+        QStringLiteral("Create the journal without asking when it is missing."));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("Save a picture of the main window to FILE and exit."),
+        QStringLiteral("FILE"));
     parser.addOptions({versionOption, journalOption, createOption, screenshotOption});
     addImportOptions(parser);
     parser.process(app);
@@ -69,8 +71,9 @@ int main(int argc, char *argv[])
     if (!QFileInfo::exists(databasePath)) {
         const bool create =
             parser.isSet(createOption) ||
-            Prompter::instance().askYesNo(nullptr, QStringLiteral("There is no journal at %1.\n\nCreate a new journal there?")
-                                                       .arg(QDir::toNativeSeparators(folder)));
+            Prompter::instance().askYesNo(
+                nullptr, QStringLiteral("There is no journal at %1.\n\nCreate a new journal there?")
+                             .arg(QDir::toNativeSeparators(folder)));
         if (!create)
             return 0;
         QString error;

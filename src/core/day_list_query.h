@@ -6,7 +6,12 @@
 
 namespace tj {
 
-enum class DisplayRange { Month = 0, Year = 1, All = 2 };
+enum class DisplayRange
+{
+    Month = 0,
+    Year = 1,
+    All = 2
+};
 
 // What selects the listed days.
 struct DayListFilter
@@ -33,6 +38,7 @@ SqlStatement dayListStatement(const DayListFilter &filter);
 
 // The account line alone (" AND IdNoAccount IN (...)"), shared by queries that must list the
 // same accounts. Entries that are not integers are dropped, so no text reaches the SQL.
-QString accountCondition(const QStringList &selectedAccounts, const QString &column = QStringLiteral("IdNoAccount"));
+QString accountCondition(const QStringList &selectedAccounts,
+                         const QString &column = QStringLiteral("IdNoAccount"));
 
 } // namespace tj

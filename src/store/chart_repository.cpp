@@ -55,13 +55,14 @@ bool ChartRepository::insert(DayChart *chart, QString *error)
         return false;
     }
     QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("INSERT INTO DayCharts (IdNoDays, Description, DayChart)"
-                                      " VALUES (:IdNoDays, :Description, :DayChart)"),
-                       {{QStringLiteral(":IdNoDays"), chart->idNoDays},
-                        {QStringLiteral(":Description"), cutToWidth(chart->description, width::ChartDescription)},
-                        {QStringLiteral(":DayChart"), chart->picture}},
-                       error))
+    if (!execStatement(
+            query,
+            QStringLiteral("INSERT INTO DayCharts (IdNoDays, Description, DayChart)"
+                           " VALUES (:IdNoDays, :Description, :DayChart)"),
+            {{QStringLiteral(":IdNoDays"), chart->idNoDays},
+             {QStringLiteral(":Description"), cutToWidth(chart->description, width::ChartDescription)},
+             {QStringLiteral(":DayChart"), chart->picture}},
+            error))
         return false;
     chart->idNoDayChart = query.lastInsertId().toLongLong();
     return true;
@@ -70,13 +71,14 @@ bool ChartRepository::insert(DayChart *chart, QString *error)
 bool ChartRepository::update(const DayChart &chart, QString *error)
 {
     QSqlQuery query(m_db);
-    return execStatement(query,
-                         QStringLiteral("UPDATE DayCharts SET Description = :Description, DayChart = :DayChart"
-                                        " WHERE IdNoDayChart = :Id"),
-                         {{QStringLiteral(":Description"), cutToWidth(chart.description, width::ChartDescription)},
-                          {QStringLiteral(":DayChart"), chart.picture},
-                          {QStringLiteral(":Id"), chart.idNoDayChart}},
-                         error);
+    return execStatement(
+        query,
+        QStringLiteral("UPDATE DayCharts SET Description = :Description, DayChart = :DayChart"
+                       " WHERE IdNoDayChart = :Id"),
+        {{QStringLiteral(":Description"), cutToWidth(chart.description, width::ChartDescription)},
+         {QStringLiteral(":DayChart"), chart.picture},
+         {QStringLiteral(":Id"), chart.idNoDayChart}},
+        error);
 }
 
 bool ChartRepository::remove(qint64 idNoDayChart, QString *error)

@@ -62,10 +62,11 @@ bool DayRepository::listDays(const DayListFilter &filter, QVector<Day> *days, QS
 bool DayRepository::day(qint64 idNoDays, Day *day, QString *error) const
 {
     QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("SELECT IdNoDays, Date, Tags, Description, SumTrades, IdNoAccount FROM Days"
-                                      " WHERE IdNoDays = :IdNoDays"),
-                       {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
+    if (!execStatement(
+            query,
+            QStringLiteral("SELECT IdNoDays, Date, Tags, Description, SumTrades, IdNoAccount FROM Days"
+                           " WHERE IdNoDays = :IdNoDays"),
+            {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
         return false;
     if (!query.next()) {
         if (error)
@@ -125,13 +126,15 @@ bool DayRepository::insert(Day *day, const QByteArray &notes, QString *error)
     if (!validate(*day, error))
         return false;
     QVariantMap bindings = dayBindings(*day);
-    bindings.insert(QStringLiteral(":Notes"), notes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : notes);
+    bindings.insert(QStringLiteral(":Notes"),
+                    notes.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : notes);
     QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, Description, SumTrades,"
-                                      " IdNoAccount, Tags, Notes) VALUES (:Date, :DayNo, :MonthNo, :YearNo,"
-                                      " :Description, :SumTrades, :IdNoAccount, :Tags, :Notes)"),
-                       bindings, error))
+    if (!execStatement(
+            query,
+            QStringLiteral("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, Description, SumTrades,"
+                           " IdNoAccount, Tags, Notes) VALUES (:Date, :DayNo, :MonthNo, :YearNo,"
+                           " :Description, :SumTrades, :IdNoAccount, :Tags, :Notes)"),
+            bindings, error))
         return false;
     day->idNoDays = query.lastInsertId().toLongLong();
     return true;
@@ -144,20 +147,22 @@ bool DayRepository::update(const Day &day, QString *error)
     QVariantMap bindings = dayBindings(day);
     bindings.insert(QStringLiteral(":IdNoDays"), day.idNoDays);
     QSqlQuery query(m_db);
-    return execStatement(query,
-                         QStringLiteral("UPDATE Days SET Date = :Date, DayNo = :DayNo, MonthNo = :MonthNo,"
-                                        " YearNo = :YearNo, Description = :Description, SumTrades = :SumTrades,"
-                                        " IdNoAccount = :IdNoAccount, Tags = :Tags WHERE IdNoDays = :IdNoDays"),
-                         bindings, error);
+    return execStatement(
+        query,
+        QStringLiteral("UPDATE Days SET Date = :Date, DayNo = :DayNo, MonthNo = :MonthNo,"
+                       " YearNo = :YearNo, Description = :Description, SumTrades = :SumTrades,"
+                       " IdNoAccount = :IdNoAccount, Tags = :Tags WHERE IdNoDays = :IdNoDays"),
+        bindings, error);
 }
 
 bool DayRepository::updateTotalSum(qint64 idNoDays, double *sum, QString *error)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!execStatement(query,
-                       QStringLiteral("SELECT SumTotal FROM Trades WHERE IdNoDays = :IdNoDays ORDER BY IdNoTrade"),
-                       {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
+    if (!execStatement(
+            query,
+            QStringLiteral("SELECT SumTotal FROM Trades WHERE IdNoDays = :IdNoDays ORDER BY IdNoTrade"),
+            {{QStringLiteral(":IdNoDays"), idNoDays}}, error))
         return false;
     double total = 0.0;
     while (query.next())
@@ -180,12 +185,12 @@ bool DayRepository::deleteDayCascade(qint64 idNoDays, QString *error)
     }
     const QVariantMap bindings{{QStringLiteral(":IdNoDays"), idNoDays}};
     QSqlQuery query(m_db);
-    const bool ok = execStatement(query, QStringLiteral("DELETE FROM Trades WHERE IdNoDays = :IdNoDays"), bindings,
-                                  error) &&
-                    execStatement(query, QStringLiteral("DELETE FROM DayCharts WHERE IdNoDays = :IdNoDays"),
-                                  bindings, error) &&
-                    execStatement(query, QStringLiteral("DELETE FROM Days WHERE IdNoDays = :IdNoDays"), bindings,
-                                  error);
+    const bool ok =
+        execStatement(query, QStringLiteral("DELETE FROM Trades WHERE IdNoDays = :IdNoDays"), bindings,
+                      error) &&
+        execStatement(query, QStringLiteral("DELETE FROM DayCharts WHERE IdNoDays = :IdNoDays"), bindings,
+                      error) &&
+        execStatement(query, QStringLiteral("DELETE FROM Days WHERE IdNoDays = :IdNoDays"), bindings, error);
     query.finish();
     if (!ok) {
         m_db.rollback();

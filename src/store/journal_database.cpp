@@ -41,12 +41,18 @@ struct StarterMarket
 };
 
 const StarterMarket kStarterMarkets[] = {
-    {"ES", "E-mini S&P 500", 0.25, 12.50},      {"MES", "Micro E-mini S&P 500", 0.25, 1.25},
-    {"NQ", "E-mini Nasdaq-100", 0.25, 5.00},     {"MNQ", "Micro E-mini Nasdaq-100", 0.25, 0.50},
-    {"YM", "E-mini Dow", 1.0, 5.00},             {"MYM", "Micro E-mini Dow", 1.0, 0.50},
-    {"RTY", "E-mini Russell 2000", 0.10, 5.00},  {"M2K", "Micro E-mini Russell 2000", 0.10, 0.50},
-    {"CL", "Crude Oil", 0.01, 10.00},            {"MCL", "Micro Crude Oil", 0.01, 1.00},
-    {"GC", "Gold", 0.10, 10.00},                 {"MGC", "Micro Gold", 0.10, 1.00},
+    {"ES", "E-mini S&P 500", 0.25, 12.50},
+    {"MES", "Micro E-mini S&P 500", 0.25, 1.25},
+    {"NQ", "E-mini Nasdaq-100", 0.25, 5.00},
+    {"MNQ", "Micro E-mini Nasdaq-100", 0.25, 0.50},
+    {"YM", "E-mini Dow", 1.0, 5.00},
+    {"MYM", "Micro E-mini Dow", 1.0, 0.50},
+    {"RTY", "E-mini Russell 2000", 0.10, 5.00},
+    {"M2K", "Micro E-mini Russell 2000", 0.10, 0.50},
+    {"CL", "Crude Oil", 0.01, 10.00},
+    {"MCL", "Micro Crude Oil", 0.01, 1.00},
+    {"GC", "Gold", 0.10, 10.00},
+    {"MGC", "Micro Gold", 0.10, 1.00},
     {"6E", "Euro FX", 0.00005, 6.25},
 };
 
@@ -143,8 +149,9 @@ bool JournalDatabase::createJournal(const QString &folder, QString *error)
                                           " VALUES (0, 'Default account', 1)"),
                            error);
             if (ok) {
-                query.prepare(QStringLiteral("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost)"
-                                             " VALUES (:name, :value, :size, :id, 0)"));
+                query.prepare(
+                    QStringLiteral("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost)"
+                                   " VALUES (:name, :value, :size, :id, 0)"));
                 for (const StarterMarket &market : kStarterMarkets) {
                     query.bindValue(QStringLiteral(":name"), QString::fromUtf8(market.name));
                     query.bindValue(QStringLiteral(":value"), market.tickValue);

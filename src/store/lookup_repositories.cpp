@@ -48,7 +48,8 @@ bool MarketRepository::list(QVector<Market> *markets, QString *error) const
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!execStatement(query, QStringLiteral("SELECT %1 FROM Markets ORDER BY MarketName DESC").arg(kMarketColumns),
+    if (!execStatement(query,
+                       QStringLiteral("SELECT %1 FROM Markets ORDER BY MarketName DESC").arg(kMarketColumns),
                        {}, error))
         return false;
     markets->clear();
@@ -57,13 +58,15 @@ bool MarketRepository::list(QVector<Market> *markets, QString *error) const
     return true;
 }
 
-bool MarketRepository::findByTickId(const QString &tickId, std::optional<Market> *market, QString *error) const
+bool MarketRepository::findByTickId(const QString &tickId, std::optional<Market> *market,
+                                    QString *error) const
 {
     QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("SELECT %1 FROM Markets WHERE TickId = :TickId ORDER BY IdNoMarket LIMIT 1")
-                           .arg(kMarketColumns),
-                       {{QStringLiteral(":TickId"), tickId}}, error))
+    if (!execStatement(
+            query,
+            QStringLiteral("SELECT %1 FROM Markets WHERE TickId = :TickId ORDER BY IdNoMarket LIMIT 1")
+                .arg(kMarketColumns),
+            {{QStringLiteral(":TickId"), tickId}}, error))
         return false;
     *market = query.next() ? std::optional<Market>(marketFromQuery(query)) : std::nullopt;
     return true;
@@ -108,8 +111,8 @@ bool SetupRepository::list(QVector<Setup> *setups, QString *error) const
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!execStatement(query, QStringLiteral("SELECT SetupName, Description FROM Setups ORDER BY SetupName"), {},
-                       error))
+    if (!execStatement(query, QStringLiteral("SELECT SetupName, Description FROM Setups ORDER BY SetupName"),
+                       {}, error))
         return false;
     setups->clear();
     while (query.next())
@@ -120,11 +123,11 @@ bool SetupRepository::list(QVector<Setup> *setups, QString *error) const
 bool SetupRepository::insert(const Setup &setup, QString *error)
 {
     QSqlQuery query(m_db);
-    return execStatement(query,
-                         QStringLiteral("INSERT INTO Setups (SetupName, Description) VALUES (:Name, :Description)"),
-                         {{QStringLiteral(":Name"), cutToWidth(setup.setupName, width::SetupName)},
-                          {QStringLiteral(":Description"), cutToWidth(setup.description, width::SetupDescription)}},
-                         error);
+    return execStatement(
+        query, QStringLiteral("INSERT INTO Setups (SetupName, Description) VALUES (:Name, :Description)"),
+        {{QStringLiteral(":Name"), cutToWidth(setup.setupName, width::SetupName)},
+         {QStringLiteral(":Description"), cutToWidth(setup.description, width::SetupDescription)}},
+        error);
 }
 
 bool AccountRepository::list(QVector<Account> *accounts, QString *error) const
@@ -152,13 +155,14 @@ bool AccountRepository::insert(Account *account, std::optional<bool> isActive, Q
 {
     account->isActive = isActive.value_or(true);
     QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("INSERT INTO Accounts (Description, AcType, isActive)"
-                                      " VALUES (:Description, :AcType, :isActive)"),
-                       {{QStringLiteral(":Description"), cutToWidth(account->description, width::AccountDescription)},
-                        {QStringLiteral(":AcType"), cutToWidth(account->acType, width::AccountType)},
-                        {QStringLiteral(":isActive"), account->isActive ? 1 : 0}},
-                       error))
+    if (!execStatement(
+            query,
+            QStringLiteral("INSERT INTO Accounts (Description, AcType, isActive)"
+                           " VALUES (:Description, :AcType, :isActive)"),
+            {{QStringLiteral(":Description"), cutToWidth(account->description, width::AccountDescription)},
+             {QStringLiteral(":AcType"), cutToWidth(account->acType, width::AccountType)},
+             {QStringLiteral(":isActive"), account->isActive ? 1 : 0}},
+            error))
         return false;
     account->idNoAccount = query.lastInsertId().toLongLong();
     return true;
@@ -167,14 +171,15 @@ bool AccountRepository::insert(Account *account, std::optional<bool> isActive, Q
 bool AccountRepository::update(const Account &account, QString *error)
 {
     QSqlQuery query(m_db);
-    return execStatement(query,
-                         QStringLiteral("UPDATE Accounts SET Description = :Description, AcType = :AcType,"
-                                        " isActive = :isActive WHERE IdNoAccount = :IdNoAccount"),
-                         {{QStringLiteral(":Description"), cutToWidth(account.description, width::AccountDescription)},
-                          {QStringLiteral(":AcType"), cutToWidth(account.acType, width::AccountType)},
-                          {QStringLiteral(":isActive"), account.isActive ? 1 : 0},
-                          {QStringLiteral(":IdNoAccount"), account.idNoAccount}},
-                         error);
+    return execStatement(
+        query,
+        QStringLiteral("UPDATE Accounts SET Description = :Description, AcType = :AcType,"
+                       " isActive = :isActive WHERE IdNoAccount = :IdNoAccount"),
+        {{QStringLiteral(":Description"), cutToWidth(account.description, width::AccountDescription)},
+         {QStringLiteral(":AcType"), cutToWidth(account.acType, width::AccountType)},
+         {QStringLiteral(":isActive"), account.isActive ? 1 : 0},
+         {QStringLiteral(":IdNoAccount"), account.idNoAccount}},
+        error);
 }
 
 } // namespace tj

@@ -6,8 +6,8 @@
 
 namespace tj {
 
-bool StartupMaintenance::ensureColumn(const QString &table, const QString &column, const QString &alterStatement,
-                                      QString *error)
+bool StartupMaintenance::ensureColumn(const QString &table, const QString &column,
+                                      const QString &alterStatement, QString *error)
 {
     QSqlQuery query(m_db);
     if (!execStatement(query, QStringLiteral("PRAGMA table_info(%1)").arg(table), {}, error))
@@ -32,13 +32,15 @@ bool StartupMaintenance::ensureColumn(const QString &table, const QString &colum
 bool StartupMaintenance::restructureDays(QString *error)
 {
     return ensureColumn(QStringLiteral("days"), QStringLiteral("IdNoAccount"),
-                        QStringLiteral("ALTER TABLE days ADD COLUMN IdNoAccount INTEGER NOT NULL DEFAULT 0"), error);
+                        QStringLiteral("ALTER TABLE days ADD COLUMN IdNoAccount INTEGER NOT NULL DEFAULT 0"),
+                        error);
 }
 
 bool StartupMaintenance::restructureAccounts(QString *error)
 {
     return ensureColumn(QStringLiteral("accounts"), QStringLiteral("isActive"),
-                        QStringLiteral("ALTER TABLE accounts ADD COLUMN isActive INTEGER NOT NULL DEFAULT 1"), error);
+                        QStringLiteral("ALTER TABLE accounts ADD COLUMN isActive INTEGER NOT NULL DEFAULT 1"),
+                        error);
 }
 
 bool StartupMaintenance::integrityOk(QString *error)
@@ -52,9 +54,10 @@ bool StartupMaintenance::integrityOk(QString *error)
 bool StartupMaintenance::indexExists(const QString &indexName, bool *exists, QString *error)
 {
     QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :IndexName"),
-                       {{QStringLiteral(":IndexName"), indexName}}, error))
+    if (!execStatement(
+            query,
+            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = :IndexName"),
+            {{QStringLiteral(":IndexName"), indexName}}, error))
         return false;
     *exists = query.next() && query.value(0).toInt() > 0;
     return true;
@@ -63,11 +66,13 @@ bool StartupMaintenance::indexExists(const QString &indexName, bool *exists, QSt
 bool StartupMaintenance::initializeIndexes(QString *error)
 {
     static const std::pair<const char *, const char *> kIndexes[] = {
-        {"idx_days_monthno_yearno", "CREATE INDEX IF NOT EXISTS idx_days_monthno_yearno ON DAYS (MONTHNO, YEARNO)"},
+        {"idx_days_monthno_yearno",
+         "CREATE INDEX IF NOT EXISTS idx_days_monthno_yearno ON DAYS (MONTHNO, YEARNO)"},
         {"idx_days_idnoaccount", "CREATE INDEX IF NOT EXISTS idx_days_idnoaccount ON DAYS (IdNoAccount)"},
         {"idx_trades_idnodays", "CREATE INDEX IF NOT EXISTS idx_trades_idnodays ON TRADES (IdNoDays)"},
         {"idx_trades_tradesetup", "CREATE INDEX IF NOT EXISTS idx_trades_tradesetup ON TRADES (TradeSetup)"},
-        {"idx_daycharts_idnodays", "CREATE INDEX IF NOT EXISTS idx_daycharts_idnodays ON DayCharts (IdNoDays)"},
+        {"idx_daycharts_idnodays",
+         "CREATE INDEX IF NOT EXISTS idx_daycharts_idnodays ON DayCharts (IdNoDays)"},
     };
     for (const auto &[name, statement] : kIndexes) {
         bool exists = false;

@@ -23,7 +23,8 @@ public:
     bool initializeIndexes(QString *error);
 
 private:
-    bool ensureColumn(const QString &table, const QString &column, const QString &alterStatement, QString *error);
+    bool ensureColumn(const QString &table, const QString &column, const QString &alterStatement,
+                      QString *error);
 
     QSqlDatabase m_db;
 };

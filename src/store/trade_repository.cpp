@@ -83,14 +83,15 @@ bool TradeRepository::insert(Trade *trade, QString *error)
     if (!validate(*trade, error))
         return false;
     QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("INSERT INTO Trades (IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner,"
-                                      " SumFees, SumTotal, LongOrShort, Description, TradeNote, PriceEntry,"
-                                      " PriceTargetScalp, Market, TradeSetup) VALUES (:IdNoDays, :ContScalp,"
-                                      " :ContRunner, :TicksScalp, :TicksRunner, :SumFees, :SumTotal, :LongOrShort,"
-                                      " :Description, :TradeNote, :PriceEntry, :PriceTargetScalp, :Market,"
-                                      " :TradeSetup)"),
-                       tradeBindings(*trade), error))
+    if (!execStatement(
+            query,
+            QStringLiteral("INSERT INTO Trades (IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner,"
+                           " SumFees, SumTotal, LongOrShort, Description, TradeNote, PriceEntry,"
+                           " PriceTargetScalp, Market, TradeSetup) VALUES (:IdNoDays, :ContScalp,"
+                           " :ContRunner, :TicksScalp, :TicksRunner, :SumFees, :SumTotal, :LongOrShort,"
+                           " :Description, :TradeNote, :PriceEntry, :PriceTargetScalp, :Market,"
+                           " :TradeSetup)"),
+            tradeBindings(*trade), error))
         return false;
     trade->idNoTrade = query.lastInsertId().toLongLong();
     return true;
@@ -103,15 +104,16 @@ bool TradeRepository::update(const Trade &trade, QString *error)
     QVariantMap bindings = tradeBindings(trade);
     bindings.insert(QStringLiteral(":IdNoTrade"), trade.idNoTrade);
     QSqlQuery query(m_db);
-    return execStatement(query,
-                         QStringLiteral("UPDATE Trades SET IdNoDays = :IdNoDays, ContScalp = :ContScalp,"
-                                        " ContRunner = :ContRunner, TicksScalp = :TicksScalp,"
-                                        " TicksRunner = :TicksRunner, SumFees = :SumFees, SumTotal = :SumTotal,"
-                                        " LongOrShort = :LongOrShort, Description = :Description,"
-                                        " TradeNote = :TradeNote, PriceEntry = :PriceEntry,"
-                                        " PriceTargetScalp = :PriceTargetScalp, Market = :Market,"
-                                        " TradeSetup = :TradeSetup WHERE IdNoTrade = :IdNoTrade"),
-                         bindings, error);
+    return execStatement(
+        query,
+        QStringLiteral("UPDATE Trades SET IdNoDays = :IdNoDays, ContScalp = :ContScalp,"
+                       " ContRunner = :ContRunner, TicksScalp = :TicksScalp,"
+                       " TicksRunner = :TicksRunner, SumFees = :SumFees, SumTotal = :SumTotal,"
+                       " LongOrShort = :LongOrShort, Description = :Description,"
+                       " TradeNote = :TradeNote, PriceEntry = :PriceEntry,"
+                       " PriceTargetScalp = :PriceTargetScalp, Market = :Market,"
+                       " TradeSetup = :TradeSetup WHERE IdNoTrade = :IdNoTrade"),
+        bindings, error);
 }
 
 bool TradeRepository::remove(qint64 idNoTrade, QString *error)

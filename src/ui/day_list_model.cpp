@@ -35,7 +35,8 @@ bool DayListModel::before(const Day &a, const Day &b) const
 
 void DayListModel::sortDays()
 {
-    std::stable_sort(m_days.begin(), m_days.end(), [this](const Day &a, const Day &b) { return before(a, b); });
+    std::stable_sort(m_days.begin(), m_days.end(),
+                     [this](const Day &a, const Day &b) { return before(a, b); });
 }
 
 void DayListModel::insertDay(const Day &day)

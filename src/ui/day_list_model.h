@@ -14,8 +14,18 @@ class DayListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { DateColumn, DescriptionColumn, ResultColumn, ColumnCount };
-    enum class Order { DateAsc, DateDesc };
+    enum Column
+    {
+        DateColumn,
+        DescriptionColumn,
+        ResultColumn,
+        ColumnCount
+    };
+    enum class Order
+    {
+        DateAsc,
+        DateDesc
+    };
 
     explicit DayListModel(QObject *parent = nullptr);
 

@@ -6,26 +6,26 @@
 #include "core/trade_calc.h"
 #include "rtf/rtf_codec.h"
 #include "store/calendar_queries.h"
-#include "store/lookup_repositories.h"
-#include "store/statistics_queries.h"
 #include "store/chart_repository.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
+#include "store/lookup_repositories.h"
 #include "store/startup_maintenance.h"
+#include "store/statistics_queries.h"
 #include "store/trade_repository.h"
+#include "ui/calendar_widget.h"
 #include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
 #include "ui/day_notes_editor.h"
-#include "ui/import_dialog.h"
 #include "ui/display_format.h"
+#include "ui/import_dialog.h"
 #include "ui/prompter.h"
-#include "ui/calendar_widget.h"
 #include "ui/result_color_delegate.h"
 #include "ui/settings_dialog.h"
 #include "ui/statistics_panel.h"
 #include "ui/trade_dialog.h"
-#include "ui/trading_day_dialog.h"
 #include "ui/trade_list_model.h"
+#include "ui/trading_day_dialog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -211,11 +211,16 @@ QWidget *MainWindow::buildNavigation()
 
     auto *first = new QHBoxLayout;
     const int small = 20;
-    m_monthPrior = makeToolButton(QStringLiteral("sbMonthPrior"), QStringLiteral("prior"), QStringLiteral("Previous month"), small);
-    m_monthNext = makeToolButton(QStringLiteral("sbMonthNext"), QStringLiteral("next"), QStringLiteral("Next month"), small);
-    m_currentDayButton = makeToolButton(QStringLiteral("sbCurrentDay"), QStringLiteral("today"), QStringLiteral("Today"), small);
-    m_yearPrior = makeToolButton(QStringLiteral("sbYearPrior"), QStringLiteral("prior-year"), QStringLiteral("Previous year"), small);
-    m_yearNext = makeToolButton(QStringLiteral("sbYearNext"), QStringLiteral("next-year"), QStringLiteral("Next year"), small);
+    m_monthPrior = makeToolButton(QStringLiteral("sbMonthPrior"), QStringLiteral("prior"),
+                                  QStringLiteral("Previous month"), small);
+    m_monthNext = makeToolButton(QStringLiteral("sbMonthNext"), QStringLiteral("next"),
+                                 QStringLiteral("Next month"), small);
+    m_currentDayButton = makeToolButton(QStringLiteral("sbCurrentDay"), QStringLiteral("today"),
+                                        QStringLiteral("Today"), small);
+    m_yearPrior = makeToolButton(QStringLiteral("sbYearPrior"), QStringLiteral("prior-year"),
+                                 QStringLiteral("Previous year"), small);
+    m_yearNext = makeToolButton(QStringLiteral("sbYearNext"), QStringLiteral("next-year"),
+                                QStringLiteral("Next year"), small);
     m_monthLabel = new QLabel;
     m_monthLabel->setObjectName(QStringLiteral("lblMonth"));
     m_yearLabel = new QLabel;
@@ -381,7 +386,8 @@ QWidget *MainWindow::buildTradesPage()
     const QFontMetrics titleMetrics(m_tradeList->horizontalHeader()->font());
     for (int column = 0; column < TradeListModel::ColumnCount; ++column) {
         const QString title = m_tradeModel->headerData(column, Qt::Horizontal).toString();
-        m_tradeList->setColumnWidth(column, std::max(px(kTradeWidths[column]), titleMetrics.horizontalAdvance(title) + 14));
+        m_tradeList->setColumnWidth(
+            column, std::max(px(kTradeWidths[column]), titleMetrics.horizontalAdvance(title) + 14));
     }
     m_tradeList->horizontalHeader()->setStretchLastSection(true);
     m_tradeColors = new ResultColorDelegate(TradeListModel::ResultColumn, this);
@@ -412,7 +418,8 @@ QWidget *MainWindow::buildTradesPage()
     m_chartImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     imageLayout->addWidget(m_chartImage, 0, 0);
     auto *buttons = new QHBoxLayout;
-    auto *maximize = new QPushButton(QIcon(QStringLiteral(":/icons/maximize.svg")), QStringLiteral("Maximize"));
+    auto *maximize =
+        new QPushButton(QIcon(QStringLiteral(":/icons/maximize.svg")), QStringLiteral("Maximize"));
     maximize->setObjectName(QStringLiteral("BitBtn1"));
     auto *open = new QPushButton(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("Open"));
     open->setObjectName(QStringLiteral("BitBtn2"));
@@ -444,7 +451,9 @@ void MainWindow::buildContextMenus()
     tradeMenu->setObjectName(QStringLiteral("pMenuTrades"));
     tradeMenu->addAction(QStringLiteral("Delete selected trade"), this, &MainWindow::deleteSelectedTrade)
         ->setObjectName(QStringLiteral("D1"));
-    tradeMenu->addAction(QStringLiteral("Delete all trades for this date"), this, &MainWindow::deleteAllTradesOfDay)
+    tradeMenu
+        ->addAction(QStringLiteral("Delete all trades for this date"), this,
+                    &MainWindow::deleteAllTradesOfDay)
         ->setObjectName(QStringLiteral("Deletealltradesforthisdate1"));
     auto *chartMenu = new QMenu(this);
     chartMenu->setObjectName(QStringLiteral("pMenuCharts"));
@@ -452,8 +461,9 @@ void MainWindow::buildContextMenus()
         ->setObjectName(QStringLiteral("Deletechart1"));
 
     const auto attach = [](QTableView *view, QMenu *menu) {
-        QObject::connect(view, &QWidget::customContextMenuRequested, menu,
-                         [view, menu](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+        QObject::connect(view, &QWidget::customContextMenuRequested, menu, [view, menu](const QPoint &pos) {
+            menu->popup(view->viewport()->mapToGlobal(pos));
+        });
     };
     attach(m_dayList, dayMenu);
     attach(m_tradeList, tradeMenu);
@@ -571,8 +581,9 @@ void MainWindow::applySplitterRatio()
     if (panel <= 0 || total <= 0)
         return;
     // Rounded half to even, as the stored ratio was taken against the whole panel.
-    const int listHeight = std::clamp(static_cast<int>(std::nearbyint(panel * m_settings.calendarSplitterRatio)), 45,
-                                      std::max(45, total - 45));
+    const int listHeight =
+        std::clamp(static_cast<int>(std::nearbyint(panel * m_settings.calendarSplitterRatio)), 45,
+                   std::max(45, total - 45));
     m_daySplitter->setSizes({listHeight, total - listHeight});
     m_splitterRatioPending = false;
 }
@@ -853,8 +864,8 @@ void MainWindow::refreshCalendar()
         input.days.append({day.date, day.sumTrades, day.idNoDays, day.idNoAccount});
     if (m_filter.range == DisplayRange::Month && m_journal && m_journal->isOpen()) {
         QString error;
-        if (!tradeCountsOfMonth(m_journal->connection(), m_filter.month, m_filter.year, m_filter.selectedAccounts,
-                                &input.tradeCounts, &error))
+        if (!tradeCountsOfMonth(m_journal->connection(), m_filter.month, m_filter.year,
+                                m_filter.selectedAccounts, &input.tradeCounts, &error))
             showError(error);
     }
     m_calendar->setCalendar(input, m_filter.range);
@@ -928,7 +939,8 @@ void MainWindow::newTrade()
 {
     const std::optional<Day> day = currentDay();
     if (!day || !day->date.isValid()) {
-        Prompter::instance().information(this, QStringLiteral("You must select a day before register a new trade"));
+        Prompter::instance().information(this,
+                                         QStringLiteral("You must select a day before register a new trade"));
         return;
     }
     Trade trade;
@@ -993,7 +1005,8 @@ void MainWindow::importTrades()
 {
     if (!m_journal || !m_journal->isOpen())
         return;
-    if (const QString warning = ImportDialog::checkAccountSelection(m_filter.selectedAccounts); !warning.isEmpty()) {
+    if (const QString warning = ImportDialog::checkAccountSelection(m_filter.selectedAccounts);
+        !warning.isEmpty()) {
         Prompter::instance().warning(this, warning);
         return;
     }
@@ -1057,8 +1070,8 @@ void MainWindow::deleteSelectedTrade()
 void MainWindow::deleteAllTradesOfDay()
 {
     const std::optional<Day> day = currentDay();
-    if (Prompter::instance().askYesNoInformation(this,
-                                                 QStringLiteral("Do you want to delete all trades for the selected date"))) {
+    if (Prompter::instance().askYesNoInformation(
+            this, QStringLiteral("Do you want to delete all trades for the selected date"))) {
         if (day) {
             QString error;
             if (!TradeRepository(m_journal->connection()).removeAllOfDay(day->idNoDays, &error))
@@ -1077,7 +1090,8 @@ void MainWindow::deleteSelectedChart()
     if (!index.isValid() || index.row() >= m_chartModel->rowCount())
         return;
     QString error;
-    if (!ChartRepository(m_journal->connection()).remove(m_chartModel->charts().at(index.row()).idNoDayChart, &error))
+    if (!ChartRepository(m_journal->connection())
+             .remove(m_chartModel->charts().at(index.row()).idNoDayChart, &error))
         showError(error);
     reloadDetails();
 }
@@ -1088,7 +1102,8 @@ void MainWindow::deleteTradingDay()
     if (!prompter.askYesNoInformation(this, QStringLiteral("Do you really want to delete this trading day?")))
         return;
     if (!prompter.askYesNoInformation(
-            this, QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?")))
+            this,
+            QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?")))
         return;
     const std::optional<Day> day = currentDay();
     if (day) {

@@ -50,7 +50,8 @@ bool DialogPrompter::askYesNo(QWidget *parent, const QString &text)
 bool DialogPrompter::askOkCancel(QWidget *parent, const QString &text)
 {
     return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok;
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
@@ -68,8 +69,8 @@ std::optional<QString> DialogPrompter::inputText(QWidget *parent, const QString 
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
-std::optional<QString> DialogPrompter::openFileName(QWidget *parent, const QString &title, const QString &folder,
-                                                    const QString &filter)
+std::optional<QString> DialogPrompter::openFileName(QWidget *parent, const QString &title,
+                                                    const QString &folder, const QString &filter)
 {
     const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);

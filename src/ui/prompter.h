@@ -63,7 +63,8 @@ class ScriptedPrompter : public Prompter
 public:
     struct Prompt
     {
-        QString kind; // "information", "warning", "error", "yesno", "okcancel", "input", "file", "color", "font"
+        QString
+            kind; // "information", "warning", "error", "yesno", "okcancel", "input", "file", "color", "font"
         QString text;
     };
 

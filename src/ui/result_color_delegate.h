@@ -19,7 +19,8 @@ public:
     // The background for a result, or an invalid colour when the cell keeps its own.
     QColor backgroundFor(double result) const;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 private:
     int m_resultColumn;

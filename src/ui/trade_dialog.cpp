@@ -73,7 +73,8 @@ void TradeDialog::buildUi()
     form->setLabelAlignment(Qt::AlignRight);
 
     m_market = new QComboBox;
-    m_market->setObjectName(m_mode == Mode::New ? QStringLiteral("dbLookUpMarket") : QStringLiteral("DBLookupComboBox2"));
+    m_market->setObjectName(m_mode == Mode::New ? QStringLiteral("dbLookUpMarket")
+                                                : QStringLiteral("DBLookupComboBox2"));
     form->addRow(QStringLiteral("Market"), m_market);
 
     auto *direction = new QGroupBox(QStringLiteral("Direction"));
@@ -130,12 +131,14 @@ void TradeDialog::buildUi()
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     if (m_mode == Mode::Edit) {
-        auto *calculateButton = makeButton(QStringLiteral("SpeedButton3"), QStringLiteral("Calculate"), QStringLiteral("calculate"));
+        auto *calculateButton = makeButton(QStringLiteral("SpeedButton3"), QStringLiteral("Calculate"),
+                                           QStringLiteral("calculate"));
         connect(calculateButton, &QPushButton::clicked, this, &TradeDialog::onCalculate);
         buttons->addWidget(calculateButton);
     }
     auto *save = makeButton(QStringLiteral("SpeedButton1"), QStringLiteral("Save"), QStringLiteral("save"));
-    auto *cancel = makeButton(QStringLiteral("SpeedButton2"), QStringLiteral("Cancel"), QStringLiteral("cancel"));
+    auto *cancel =
+        makeButton(QStringLiteral("SpeedButton2"), QStringLiteral("Cancel"), QStringLiteral("cancel"));
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -146,7 +149,8 @@ void TradeDialog::buildUi()
     if (m_mode == Mode::New) {
         connect(m_contScalp, &QLineEdit::editingFinished, this, &TradeDialog::onCountLeft);
         connect(m_contRunner, &QLineEdit::editingFinished, this, &TradeDialog::onCountLeft);
-        connect(m_ticksScalp, &QLineEdit::editingFinished, this, [this] { onTicksLeft(m_contScalp, m_ticksScalp); });
+        connect(m_ticksScalp, &QLineEdit::editingFinished, this,
+                [this] { onTicksLeft(m_contScalp, m_ticksScalp); });
         connect(m_ticksRunner, &QLineEdit::editingFinished, this,
                 [this] { onTicksLeft(m_contRunner, m_ticksRunner); });
     }
@@ -175,8 +179,9 @@ void TradeDialog::setTrade(const Trade &trade, qsizetype marketRow, const QDate 
     m_trade = trade;
     loadLists();
     m_marketRow = followMarket(m_markets, m_trade.market, marketRow);
-    setWindowTitle((m_mode == Mode::New ? QStringLiteral("Add a trade - ") : QStringLiteral("Edit a trade - ")) +
-                   QLocale().toString(dayDate, QLocale::ShortFormat));
+    setWindowTitle(
+        (m_mode == Mode::New ? QStringLiteral("Add a trade - ") : QStringLiteral("Edit a trade - ")) +
+        QLocale().toString(dayDate, QLocale::ShortFormat));
     showTrade();
     if (m_mode == Mode::New) {
         const TradeDefaults defaults = readTradeDefaults(m_homePath);
@@ -219,9 +224,9 @@ void TradeDialog::onMarketChosen(int index)
 bool TradeDialog::calculate()
 {
     const MarketRates rates = marketRates(m_markets, m_marketRow);
-    const TradeCalcResult result = calcTrade({m_contScalp->text(), m_contRunner->text(), m_ticksScalp->text(),
-                                              m_ticksRunner->text()},
-                                             rates.tickValue, rates.cost);
+    const TradeCalcResult result =
+        calcTrade({m_contScalp->text(), m_contRunner->text(), m_ticksScalp->text(), m_ticksRunner->text()},
+                  rates.tickValue, rates.cost);
     m_contScalp->setText(result.counts.contScalp);
     m_contRunner->setText(result.counts.contRunner);
     m_ticksScalp->setText(result.counts.ticksScalp);

@@ -24,7 +24,11 @@ class TradeDialog : public QDialog
     Q_OBJECT
 
 public:
-    enum class Mode { New, Edit };
+    enum class Mode
+    {
+        New,
+        Edit
+    };
 
     TradeDialog(Mode mode, const QString &homePath, JournalDatabase &journal, QWidget *parent = nullptr);
 

@@ -63,7 +63,7 @@ QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal)
         return {}; // the indicator column shows no row numbers
-    static const char *const kTitles[ColumnCount] = {"Market", "Setup",  "Type",  "Scalp",  "Ticks",
+    static const char *const kTitles[ColumnCount] = {"Market", "Setup", "Type",  "Scalp",  "Ticks",
                                                      "Runner", "Ticks", "Costs", "Result", "Note"};
     if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return QString::fromLatin1(kTitles[section]);

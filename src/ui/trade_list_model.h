@@ -13,7 +13,8 @@ class TradeListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column {
+    enum Column
+    {
         MarketColumn,
         SetupColumn,
         TypeColumn,

@@ -60,7 +60,8 @@ qint64 TradingDayDialog::accountToPreselect(const Day &day, const QStringList &s
     return ok ? id : 0;
 }
 
-void TradingDayDialog::setDay(const Day &day, const QVector<Account> &accounts, const QStringList &selectedAccounts)
+void TradingDayDialog::setDay(const Day &day, const QVector<Account> &accounts,
+                              const QStringList &selectedAccounts)
 {
     m_day = day;
     m_date->setDate(day.date.isValid() ? day.date : Clock::today());

@@ -19,7 +19,8 @@ private slots:
         const QStringList lines = statement.text.split(u'\n');
         QCOMPARE(lines.size(), 4);
         QCOMPARE(lines[1], QStringLiteral(" AND MONTHNO = :MonthNo AND YEARNO = :YearNo"));
-        QCOMPARE(lines[2], QStringLiteral(" AND IdNoAccount IN (SELECT IdNoAccount FROM Accounts WHERE isActive = 1)"));
+        QCOMPARE(lines[2],
+                 QStringLiteral(" AND IdNoAccount IN (SELECT IdNoAccount FROM Accounts WHERE isActive = 1)"));
         QCOMPARE(lines[3], QStringLiteral(" ORDER BY YEARNO DESC, MONTHNO DESC"));
         QVERIFY(!lines[0].contains(QStringLiteral("Notes")));
         QCOMPARE(statement.bindings.value(QStringLiteral(":MonthNo")).toInt(), 3);
@@ -45,14 +46,16 @@ private slots:
     {
         QTest::addColumn<QStringList>("selection");
         QTest::addColumn<QString>("line");
-        const QString all = QStringLiteral(" AND IdNoAccount IN (SELECT IdNoAccount FROM Accounts WHERE isActive = 1)");
+        const QString all =
+            QStringLiteral(" AND IdNoAccount IN (SELECT IdNoAccount FROM Accounts WHERE isActive = 1)");
         QTest::newRow("zero") << QStringList{QStringLiteral("0")} << all;
         QTest::newRow("empty") << QStringList{} << all;
         QTest::newRow("zero among others") << QStringList{QStringLiteral("4"), QStringLiteral("0")} << all;
         QTest::newRow("explicit") << QStringList{QStringLiteral("7"), QStringLiteral("3")}
                                   << QStringLiteral(" AND IdNoAccount IN (7,3)");
         QTest::newRow("text never reaches sql")
-            << QStringList{QStringLiteral("5"), QStringLiteral("1) OR (1=1")} << QStringLiteral(" AND IdNoAccount IN (5)");
+            << QStringList{QStringLiteral("5"), QStringLiteral("1) OR (1=1")}
+            << QStringLiteral(" AND IdNoAccount IN (5)");
     }
     void accountLine()
     {
@@ -80,18 +83,22 @@ private slots:
         filter.tagFilterOn = true;
         filter.tagFilterText = joinTagText({QStringLiteral("Trader's rule"), QStringLiteral("x')--")});
         const QString text = dayListStatement(filter).text;
-        QVERIFY(text.contains(QStringLiteral("INSTR(Tags, 'Trader''s rule') > 0 AND INSTR(Tags, 'x'')--') > 0")));
+        QVERIFY(
+            text.contains(QStringLiteral("INSTR(Tags, 'Trader''s rule') > 0 AND INSTR(Tags, 'x'')--') > 0")));
     }
 
     void commaText_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("plain") << QStringLiteral("A,B") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
-        QTest::newRow("blanks separate") << QStringLiteral("  A B") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("plain") << QStringLiteral("A,B")
+                               << QStringList{QStringLiteral("A"), QStringLiteral("B")};
+        QTest::newRow("blanks separate")
+            << QStringLiteral("  A B") << QStringList{QStringLiteral("A"), QStringLiteral("B")};
         QTest::newRow("quoted") << QStringLiteral("\"a, b\",\"say \"\"hi\"\"\"")
                                 << QStringList{QStringLiteral("a, b"), QStringLiteral("say \"hi\"")};
-        QTest::newRow("trailing comma") << QStringLiteral("A,") << QStringList{QStringLiteral("A"), QString()};
+        QTest::newRow("trailing comma")
+            << QStringLiteral("A,") << QStringList{QStringLiteral("A"), QString()};
         QTest::newRow("empty") << QString() << QStringList{};
     }
     void commaText()

@@ -103,8 +103,9 @@ private slots:
     {
         const qint64 id = addDay(QDate(2025, 3, 5), 0);
         QSqlQuery query(db());
-        query.exec(QStringLiteral("SELECT Date, DayNo, MonthNo, YearNo, typeof(Date) FROM Days WHERE IdNoDays = %1")
-                       .arg(id));
+        query.exec(
+            QStringLiteral("SELECT Date, DayNo, MonthNo, YearNo, typeof(Date) FROM Days WHERE IdNoDays = %1")
+                .arg(id));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("2025-03-05"));
         QCOMPARE(query.value(1).toInt(), 5);
@@ -160,7 +161,8 @@ private slots:
         account.description = QStringLiteral("Apex 1");
         QString error;
         QVERIFY(AccountRepository(db()).insert(&account, std::nullopt, &error));
-        QCOMPARE(count(QStringLiteral("SELECT isActive FROM Accounts WHERE IdNoAccount = %1").arg(account.idNoAccount)),
+        QCOMPARE(count(QStringLiteral("SELECT isActive FROM Accounts WHERE IdNoAccount = %1")
+                           .arg(account.idNoAccount)),
                  1);
         // A row written by another program without the column's value gets the default too.
         QSqlQuery(db()).exec(QStringLiteral("INSERT INTO Accounts (Description) VALUES ('Raw')"));
@@ -178,7 +180,8 @@ private slots:
             trade.sumTotal = result;
             QVERIFY(trades.insert(&trade, &error));
         }
-        QSqlQuery(db()).exec(QStringLiteral("INSERT INTO Trades (IdNoDays, SumTotal) VALUES (%1, NULL)").arg(id));
+        QSqlQuery(db()).exec(
+            QStringLiteral("INSERT INTO Trades (IdNoDays, SumTotal) VALUES (%1, NULL)").arg(id));
         double sum = 0;
         QVERIFY(DayRepository(db()).updateTotalSum(id, &sum, &error));
         QCOMPARE(sum, 750.0 + -88.48);
@@ -218,8 +221,8 @@ private slots:
         trade.idNoDays = id;
         QVERIFY(TradeRepository(db()).insert(&trade, &error));
         // A trigger makes the last step fail after the trades went.
-        QVERIFY(QSqlQuery(db()).exec(
-            QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON Days BEGIN SELECT RAISE(ABORT, 'locked'); END")));
+        QVERIFY(QSqlQuery(db()).exec(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE DELETE ON Days BEGIN SELECT RAISE(ABORT, 'locked'); END")));
         QVERIFY(!DayRepository(db()).deleteDayCascade(id, &error));
         QVERIFY(error.contains(QStringLiteral("locked")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 1);
@@ -248,9 +251,10 @@ private slots:
     {
         const qint64 id = addDay(QDate(2025, 1, 2));
         QSqlQuery query(db());
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO Trades (IdNoDays, LongOrShort) VALUES (%1, 'True'), (%1, 'False'),"
-                                          " (%1, 1), (%1, 0)")
-                               .arg(id)));
+        QVERIFY(query.exec(
+            QStringLiteral("INSERT INTO Trades (IdNoDays, LongOrShort) VALUES (%1, 'True'), (%1, 'False'),"
+                           " (%1, 1), (%1, 0)")
+                .arg(id)));
         QVector<Trade> trades;
         QString error;
         QVERIFY(TradeRepository(db()).tradesOfDay(id, &trades, &error));
@@ -269,15 +273,20 @@ private slots:
             raw.setDatabaseName(path);
             QVERIFY(raw.open());
             QSqlQuery q(raw);
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY, DayNo INTEGER, MonthNo "
-                                          "INTEGER, YearNo INTEGER, Date DATE, Tags VARCHAR(100), Description "
-                                          "VARCHAR(100), Notes BLOB, SumTrades DOUBLE, Extra TEXT)")));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO Days (Date, MonthNo, YearNo) VALUES ('2020-01-02', 1, 2020)")));
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Accounts (IdNoAccount INTEGER PRIMARY KEY, Description TEXT)")));
+            QVERIFY(q.exec(
+                QStringLiteral("CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY, DayNo INTEGER, MonthNo "
+                               "INTEGER, YearNo INTEGER, Date DATE, Tags VARCHAR(100), Description "
+                               "VARCHAR(100), Notes BLOB, SumTrades DOUBLE, Extra TEXT)")));
+            QVERIFY(q.exec(
+                QStringLiteral("INSERT INTO Days (Date, MonthNo, YearNo) VALUES ('2020-01-02', 1, 2020)")));
+            QVERIFY(q.exec(
+                QStringLiteral("CREATE TABLE Accounts (IdNoAccount INTEGER PRIMARY KEY, Description TEXT)")));
             QVERIFY(q.exec(QStringLiteral("INSERT INTO Accounts (Description) VALUES ('Old')")));
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Trades (IdNoTrade INTEGER PRIMARY KEY, IdNoDays INTEGER, "
-                                          "TradeSetup TEXT)")));
-            QVERIFY(q.exec(QStringLiteral("CREATE TABLE DayCharts (IdNoDayChart INTEGER PRIMARY KEY, IdNoDays INTEGER)")));
+            QVERIFY(
+                q.exec(QStringLiteral("CREATE TABLE Trades (IdNoTrade INTEGER PRIMARY KEY, IdNoDays INTEGER, "
+                                      "TradeSetup TEXT)")));
+            QVERIFY(q.exec(QStringLiteral(
+                "CREATE TABLE DayCharts (IdNoDayChart INTEGER PRIMARY KEY, IdNoDays INTEGER)")));
             QVERIFY(q.exec(QStringLiteral("CREATE INDEX idx_trades_idnodays ON Trades (IdNoDays)")));
             raw.close();
         }
@@ -298,7 +307,8 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 0);
         QVERIFY(q.exec(QStringLiteral("SELECT isActive FROM Accounts")) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
-        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'")) &&
+        QVERIFY(q.exec(QStringLiteral(
+                    "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'")) &&
                 q.next());
         QCOMPARE(q.value(0).toInt(), 5);
         // The extra column does not disturb the day list.

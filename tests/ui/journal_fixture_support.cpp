@@ -27,7 +27,8 @@ JournalFixture::~JournalFixture()
     Prompter::setInstance(nullptr);
 }
 
-qint64 JournalFixture::addDay(const QDate &date, qint64 account, const QString &tags, const QString &description)
+qint64 JournalFixture::addDay(const QDate &date, qint64 account, const QString &tags,
+                              const QString &description)
 {
     Day day;
     day.date = date;

@@ -19,7 +19,8 @@ public:
     tj::JournalDatabase &journal() { return *m_journal; }
     tj::ScriptedPrompter &prompter() { return m_prompter; }
 
-    qint64 addDay(const QDate &date, qint64 account = 0, const QString &tags = {}, const QString &description = {});
+    qint64 addDay(const QDate &date, qint64 account = 0, const QString &tags = {},
+                  const QString &description = {});
     qint64 addTrade(qint64 idNoDays, double sumTotal, int ticksScalp = 0, const QString &setup = {});
     qint64 addChart(qint64 idNoDays, const QString &description);
     qint64 addAccount(const QString &name, bool active);

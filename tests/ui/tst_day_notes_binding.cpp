@@ -36,7 +36,8 @@ private:
     {
         QTextDocument document;
         loadRichText(&document,
-                     m_fixture->value(QStringLiteral("SELECT Notes FROM Days WHERE IdNoDays = %1").arg(day)).toByteArray());
+                     m_fixture->value(QStringLiteral("SELECT Notes FROM Days WHERE IdNoDays = %1").arg(day))
+                         .toByteArray());
         return document.toPlainText();
     }
     void type(const QString &text)
@@ -63,7 +64,9 @@ private:
             if (!dialog)
                 return;
             *shown = true;
-            dialog->findChild<QAbstractButton *>(save ? QStringLiteral("SpeedButton1") : QStringLiteral("SpeedButton2"))
+            dialog
+                ->findChild<QAbstractButton *>(save ? QStringLiteral("SpeedButton1")
+                                                    : QStringLiteral("SpeedButton2"))
                 ->click();
         });
     }

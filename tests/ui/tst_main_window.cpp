@@ -211,7 +211,8 @@ private slots:
         QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("yesno")),
                  QStringList{QStringLiteral("Do you want to delete this trade")});
         QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), tradesLeft);
-        QCOMPARE(QString::number(m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days")).toDouble(), 'f', 2),
+        QCOMPARE(QString::number(m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days")).toDouble(),
+                                 'f', 2),
                  total);
         QCOMPARE(repaint.count(), 1);
         QCOMPARE(dayList()->model()->index(0, DayListModel::ResultColumn).data().toString(), total);
@@ -234,7 +235,8 @@ private slots:
         QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("yesno")).last(),
                  QStringLiteral("Do you want to delete all trades for the selected date"));
         QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 1);
-        QCOMPARE(m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days WHERE IdNoDays = %1").arg(day)).toDouble(),
+        QCOMPARE(m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days WHERE IdNoDays = %1").arg(day))
+                     .toDouble(),
                  0.0);
     }
 
@@ -266,8 +268,9 @@ private slots:
         QCOMPARE(asked.size(), questions);
         QCOMPARE(asked.first(), QStringLiteral("Do you really want to delete this trading day?"));
         if (questions == 2)
-            QCOMPARE(asked.at(1),
-                     QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?"));
+            QCOMPARE(
+                asked.at(1),
+                QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?"));
         QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Days")), daysLeft);
         if (daysLeft == 1) {
             QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 1);
@@ -318,7 +321,8 @@ private slots:
         m_fixture->addTrade(win, 10);
         m_fixture->addTrade(win, -0.01);
         QSqlQuery(m_fixture->journal().connection())
-            .exec(QStringLiteral("UPDATE Days SET SumTrades = CASE IdNoDays WHEN %1 THEN 9.99 ELSE -5 END").arg(win));
+            .exec(QStringLiteral("UPDATE Days SET SumTrades = CASE IdNoDays WHEN %1 THEN 9.99 ELSE -5 END")
+                      .arg(win));
         Q_UNUSED(loss);
         start();
         m_window->resize(1400, 989);

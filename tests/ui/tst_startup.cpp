@@ -31,7 +31,8 @@ private:
         QVERIFY(raw.open());
         QSqlQuery q(raw);
         for (const char *sql :
-             {"CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY, DayNo INTEGER, MonthNo INTEGER, YearNo INTEGER,"
+             {"CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY, DayNo INTEGER, MonthNo INTEGER, YearNo "
+              "INTEGER,"
               " Date DATE, Tags VARCHAR(100), Description VARCHAR(100), Notes BLOB, SumTrades DOUBLE)",
               "CREATE TABLE Trades (IdNoTrade INTEGER PRIMARY KEY, IdNoDays INTEGER, ContScalp INTEGER,"
               " ContRunner INTEGER, TicksScalp INTEGER, TicksRunner INTEGER, SumFees DOUBLE, SumTotal DOUBLE,"
@@ -39,12 +40,14 @@ private:
               " PriceTargetScalp DOUBLE, Market VARCHAR(20), TradeSetup VARCHAR(30))",
               "CREATE TABLE DayCharts (IdNoDayChart INTEGER PRIMARY KEY, IdNoDays INTEGER, Description"
               " VARCHAR(50), DayChart BLOB)",
-              "CREATE TABLE Markets (IdNoMarket INTEGER PRIMARY KEY, MarketName VARCHAR(30), TickValue DOUBLE,"
+              "CREATE TABLE Markets (IdNoMarket INTEGER PRIMARY KEY, MarketName VARCHAR(30), TickValue "
+              "DOUBLE,"
               " TickSize DOUBLE, TickId VARCHAR(10), Cost DOUBLE)",
               "CREATE TABLE Setups (SetupName VARCHAR(25), Description VARCHAR(100))",
               "CREATE TABLE Accounts (IdNoAccount INTEGER PRIMARY KEY, Description VARCHAR(50))",
               "INSERT INTO Accounts (IdNoAccount, Description) VALUES (0, 'Main')",
-              "INSERT INTO Days (Date, DayNo, MonthNo, YearNo, SumTrades) VALUES ('2025-03-05', 5, 3, 2025, 12.5)"})
+              "INSERT INTO Days (Date, DayNo, MonthNo, YearNo, SumTrades) VALUES ('2025-03-05', 5, 3, 2025, "
+              "12.5)"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
         raw.close();
         q = QSqlQuery();
@@ -84,16 +87,20 @@ private slots:
             QCOMPARE(q.value(0).toInt(), 0);
             QVERIFY(q.exec(QStringLiteral("SELECT isActive FROM Accounts")) && q.next());
             QCOMPARE(q.value(0).toInt(), 1);
-            QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
+            QVERIFY(
+                q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY name")));
             QStringList indexes;
             while (q.next())
                 indexes << q.value(0).toString();
-            QCOMPARE(indexes, (QStringList{QStringLiteral("idx_daycharts_idnodays"), QStringLiteral("idx_days_idnoaccount"),
-                                           QStringLiteral("idx_days_monthno_yearno"), QStringLiteral("idx_trades_idnodays"),
-                                           QStringLiteral("idx_trades_tradesetup")}));
+            QCOMPARE(
+                indexes,
+                (QStringList{QStringLiteral("idx_daycharts_idnodays"), QStringLiteral("idx_days_idnoaccount"),
+                             QStringLiteral("idx_days_monthno_yearno"), QStringLiteral("idx_trades_idnodays"),
+                             QStringLiteral("idx_trades_tradesetup")}));
         }
         IniFile startup(startupFilePath(m_dir.path()));
-        QCOMPARE(startup.readString(QStringLiteral("DAYS"), QStringLiteral("Restructure"), {}), QStringLiteral("False"));
+        QCOMPARE(startup.readString(QStringLiteral("DAYS"), QStringLiteral("Restructure"), {}),
+                 QStringLiteral("False"));
         QCOMPARE(startup.readString(QStringLiteral("ACCOUNTS"), QStringLiteral("Restructure"), {}),
                  QStringLiteral("False"));
     }
@@ -115,7 +122,8 @@ private slots:
         QVERIFY(!window.startUp());
         QCOMPARE(m_prompter.textsOf(QStringLiteral("error")).size(), 1);
         IniFile startup(startupFilePath(m_dir.path()));
-        QCOMPARE(startup.readString(QStringLiteral("DAYS"), QStringLiteral("Restructure"), QStringLiteral("absent")),
+        QCOMPARE(startup.readString(QStringLiteral("DAYS"), QStringLiteral("Restructure"),
+                                    QStringLiteral("absent")),
                  QStringLiteral("absent"));
     }
 
@@ -124,7 +132,8 @@ private slots:
         QString error;
         QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
         IniFile settings(settingsFilePath(m_dir.path()));
-        QVERIFY(settings.writeString(QStringLiteral("Settings"), QStringLiteral("ColorDay"), QStringLiteral("yes"), &error));
+        QVERIFY(settings.writeString(QStringLiteral("Settings"), QStringLiteral("ColorDay"),
+                                     QStringLiteral("yes"), &error));
         JournalDatabase journal(databasePath());
         {
             QVERIFY(journal.open(&error));
@@ -151,7 +160,8 @@ private slots:
             QSqlQuery q(journal.connection());
             q.exec(QStringLiteral("BEGIN"));
             for (int i = 0; i < 3000; ++i)
-                q.exec(QStringLiteral("INSERT INTO Trades (IdNoDays, Description) VALUES (1, '%1')").arg(QString(40, u'x')));
+                q.exec(QStringLiteral("INSERT INTO Trades (IdNoDays, Description) VALUES (1, '%1')")
+                           .arg(QString(40, u'x')));
             q.exec(QStringLiteral("COMMIT"));
         }
         QFile file(databasePath());
@@ -181,9 +191,10 @@ private slots:
             window.close();
         }
         IniFile settings(settingsFilePath(m_dir.path()));
-        QCOMPARE(settings.readString(QStringLiteral("Settings"), QStringLiteral("Maximized"), {}), QStringLiteral("0"));
-        const auto ratio =
-            parseRatioText(settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
+        QCOMPARE(settings.readString(QStringLiteral("Settings"), QStringLiteral("Maximized"), {}),
+                 QStringLiteral("0"));
+        const auto ratio = parseRatioText(
+            settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
         QVERIFY(ratio.has_value());
         QVERIFY2(qAbs(*ratio - 0.6) < 0.02, qPrintable(QString::number(*ratio)));
     }
