@@ -1,3 +1,4 @@
+#include "import_command.h"
 #include "store/journal_database.h"
 #include "ui/app_paths.h"
 #include "ui/main_window.h"
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
                                               QStringLiteral("Save a picture of the main window to FILE and exit."),
                                               QStringLiteral("FILE"));
     parser.addOptions({versionOption, journalOption, createOption, screenshotOption});
+    addImportOptions(parser);
     parser.process(app);
 
     if (parser.isSet(versionOption)) {
@@ -58,6 +60,9 @@ int main(int argc, char *argv[])
 
     const QString folder = journalFolder(parser.value(journalOption));
     const QString databasePath = journalFilePath(folder);
+
+    if (const std::optional<int> exitCode = runImportCommand(parser, folder))
+        return *exitCode;
 
     applyTheme();
 

@@ -13,9 +13,11 @@ namespace {
 // Declared types follow SQLite's affinity rules so that each column stores and returns its
 // logical type; keys are rowid aliases assigned by SQLite.
 const char *const kSchema[] = {
+    // Notes come last: the day list reads every other column, and SQLite would otherwise walk
+    // the notes' overflow pages to reach the columns stored after them.
     "CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY AUTOINCREMENT, DayNo INTEGER, MonthNo INTEGER,"
-    " YearNo INTEGER, Date DATE NOT NULL, Tags VARCHAR(100), Description VARCHAR(100), Notes BLOB,"
-    " SumTrades DOUBLE, IdNoAccount INTEGER NOT NULL DEFAULT 0)",
+    " YearNo INTEGER, Date DATE NOT NULL, Tags VARCHAR(100), Description VARCHAR(100), SumTrades DOUBLE,"
+    " IdNoAccount INTEGER NOT NULL DEFAULT 0, Notes BLOB)",
     "CREATE TABLE Trades (IdNoTrade INTEGER PRIMARY KEY AUTOINCREMENT, IdNoDays INTEGER NOT NULL,"
     " IdNoMarket INTEGER, IdNoAccount INTEGER, ContScalp INTEGER, ContRunner INTEGER, TicksScalp INTEGER,"
     " TicksRunner INTEGER, SumFees DOUBLE, SumScalp DOUBLE, SumRunner DOUBLE, SumTotal DOUBLE,"
@@ -89,8 +91,10 @@ bool JournalDatabase::open(QString *error)
             *error = db.lastError().text();
         return false;
     }
+    // Reading through a memory map keeps the day list fast when large notes spread the days
+    // over many pages; writes still go through the normal journal.
     QSqlQuery pragma(db);
-    pragma.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    pragma.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
     return true;
 }
 

@@ -40,8 +40,36 @@ bool readStoredBool(const QVariant &value, bool fallback)
     return ok ? number != 0.0 : fallback;
 }
 
+namespace {
+
+// "yyyy-mm-dd" read by hand: the day list reads thousands of them per rebuild.
+QDate parseIsoDate(QStringView text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = 0; i < lengths[part]; ++i) {
+            const char16_t c = text[starts[part] + i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[part] = parts[part] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+} // namespace
+
 QDate readStoredDate(const QVariant &value)
 {
+    if (value.typeId() == QMetaType::QString) {
+        const QDate date = parseIsoDate(value.toString());
+        if (date.isValid())
+            return date;
+    }
     const QString text = value.toString().trimmed();
     QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/statistics.h"
 #include "core/trade_calc.h"
+#include "rtf/rtf_codec.h"
 #include "store/calendar_queries.h"
 #include "store/lookup_repositories.h"
 #include "store/statistics_queries.h"
@@ -14,6 +15,8 @@
 #include "store/trade_repository.h"
 #include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
+#include "ui/day_notes_editor.h"
+#include "ui/import_dialog.h"
 #include "ui/display_format.h"
 #include "ui/prompter.h"
 #include "ui/calendar_widget.h"
@@ -26,6 +29,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -193,6 +197,7 @@ QWidget *MainWindow::buildTopBar()
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
+    connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
     return bar;
 }
 
@@ -223,6 +228,12 @@ QWidget *MainWindow::buildNavigation()
     m_monthLabel->setAlignment(Qt::AlignCenter);
     m_yearLabel->setMinimumWidth(80);
     m_yearLabel->setAlignment(Qt::AlignCenter);
+    // Hidden labels keep their place, so the buttons do not move between ranges.
+    for (QLabel *label : {m_monthLabel, m_yearLabel}) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+    }
     first->addWidget(m_monthPrior);
     first->addWidget(m_monthLabel);
     first->addWidget(m_monthNext);
@@ -340,6 +351,9 @@ QWidget *MainWindow::buildTabs()
     m_notesPage->setObjectName(QStringLiteral("tabDayNote"));
     new QVBoxLayout(m_notesPage);
     m_notesPage->layout()->setContentsMargins(0, 0, 0, 0);
+    m_notesEditor = new DayNotesEditor;
+    m_notesPage->layout()->addWidget(m_notesEditor);
+    connect(m_notesEditor, &DayNotesEditor::saveRequested, this, &MainWindow::storeNotes);
     m_tradesPage = buildTradesPage();
     m_statisticsPage = new QWidget;
     m_statisticsPage->setObjectName(QStringLiteral("tabStatistics"));
@@ -365,8 +379,12 @@ QWidget *MainWindow::buildTradesPage()
     m_tradeList->setModel(m_tradeModel);
     m_tradeList->setFixedHeight(px(363));
     static const int kTradeWidths[] = {96, 120, 72, 72, 72, 72, 72, 99, 126, 312};
-    for (int column = 0; column < TradeListModel::ColumnCount; ++column)
-        m_tradeList->setColumnWidth(column, px(kTradeWidths[column]));
+    // The designed widths, widened where this platform's font needs more room for a title.
+    const QFontMetrics titleMetrics(m_tradeList->horizontalHeader()->font());
+    for (int column = 0; column < TradeListModel::ColumnCount; ++column) {
+        const QString title = m_tradeModel->headerData(column, Qt::Horizontal).toString();
+        m_tradeList->setColumnWidth(column, std::max(px(kTradeWidths[column]), titleMetrics.horizontalAdvance(title) + 14));
+    }
     m_tradeList->horizontalHeader()->setStretchLastSection(true);
     m_tradeColors = new ResultColorDelegate(TradeListModel::ResultColumn, this);
     m_tradeList->setItemDelegate(m_tradeColors);
@@ -457,6 +475,7 @@ bool MainWindow::readSettings()
     QString error;
     const bool ok = tj::readSettings(m_homePath, &m_settings, &error);
     applyResultColors();
+    m_notesEditor->setTemplatePath(QDir(m_homePath).filePath(m_settings.fileTemplate));
     if (!ok)
         return showError(error);
     if (m_settings.maximized)
@@ -524,6 +543,7 @@ bool MainWindow::startUp()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    storePendingNotes();
     if (m_journal)
         m_journal->close();
     QString error;
@@ -605,9 +625,48 @@ void MainWindow::onCurrentDayRowChanged()
     const qint64 id = day ? day->idNoDays : 0;
     if (id == m_shownDayId && id != 0)
         return;
+    storePendingNotes();
     m_shownDayId = id;
     reloadDetails();
+    showNotesOfCurrentDay();
     emit currentDayChanged();
+}
+
+bool MainWindow::storePendingNotes()
+{
+    const std::optional<qint64> day = m_notesEditor->day();
+    if (!m_notesEditor->isModified() || !day || *day <= 0 || !m_journal || !m_journal->isOpen())
+        return true;
+    QString error;
+    if (!DayRepository(m_journal->connection()).setNotes(*day, m_notesEditor->notesRtf(), &error))
+        return showError(error);
+    m_notesEditor->markSaved();
+    return true;
+}
+
+void MainWindow::storeNotes(qint64 idNoDays, const QByteArray &notes)
+{
+    QString error;
+    if (idNoDays <= 0 || !m_journal || !m_journal->isOpen())
+        return;
+    if (!DayRepository(m_journal->connection()).setNotes(idNoDays, notes, &error)) {
+        showError(error); // the typed notes stay in the editor
+        return;
+    }
+    m_notesEditor->markSaved();
+}
+
+void MainWindow::showNotesOfCurrentDay()
+{
+    QByteArray notes;
+    if (m_shownDayId > 0 && m_journal && m_journal->isOpen()) {
+        QString error;
+        if (!DayRepository(m_journal->connection()).notes(m_shownDayId, &notes, &error))
+            showError(error);
+        m_notesEditor->setDay(m_shownDayId, notes);
+    } else {
+        m_notesEditor->setDay(std::nullopt, {});
+    }
 }
 
 void MainWindow::reloadDetails()
@@ -808,6 +867,11 @@ void MainWindow::refreshCalendar()
 bool MainWindow::newDayNotes(QByteArray *notes)
 {
     notes->clear();
+    if (!m_settings.addTemplate)
+        return true;
+    QString error;
+    if (!loadTemplateNotes(QDir(m_homePath).filePath(m_settings.fileTemplate), notes, &error))
+        return showError(error);
     return true;
 }
 
@@ -850,6 +914,7 @@ void MainWindow::editTradingDay()
 
 void MainWindow::storeDay(Day day, bool isNew, const QByteArray &notes)
 {
+    storePendingNotes(); // typed notes go with the day row
     QString error;
     DayRepository days(m_journal->connection());
     if (isNew ? !days.insert(&day, notes, &error) : !days.update(day, &error)) {
@@ -928,6 +993,23 @@ void MainWindow::openSettings()
     if (day)
         selectDay(day->idNoDays);
     emit calendarRepaintRequested();
+}
+
+void MainWindow::importTrades()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    if (const QString warning = ImportDialog::checkAccountSelection(m_filter.selectedAccounts); !warning.isEmpty()) {
+        Prompter::instance().warning(this, warning);
+        return;
+    }
+    storePendingNotes();
+    ImportDialog dialog(m_homePath, *m_journal, m_filter.selectedAccounts, this);
+    connect(&dialog, &ImportDialog::importFinished, this, [this] {
+        filterDaysQuery();
+        emit calendarRepaintRequested();
+    });
+    dialog.exec();
 }
 
 void MainWindow::generateStatistics()

@@ -22,6 +22,7 @@ class QWidget;
 namespace tj {
 
 class CalendarWidget;
+class DayNotesEditor;
 class ChartListModel;
 class DayListModel;
 class SettingsDialog;
@@ -71,6 +72,7 @@ public:
     void newTrade();
     void editTrade();
     void openSettings();
+    void importTrades();
     void generateStatistics();
 
     QString homePath() const { return m_homePath; }
@@ -111,6 +113,10 @@ private:
 
     // The selected day and what follows it.
     void onCurrentDayRowChanged();
+    // Stores notes typed into the editor for the day it shows; false when that failed.
+    bool storePendingNotes();
+    void storeNotes(qint64 idNoDays, const QByteArray &notes);
+    void showNotesOfCurrentDay();
     void reloadDetails();
     void onCurrentTradeChanged();
     void clearChartImage();
@@ -172,6 +178,7 @@ private:
     qint64 m_shownDayId = 0;
     QString m_marketTickId; // the market the trade windows' market list stands on
     CalendarWidget *m_calendar = nullptr;
+    DayNotesEditor *m_notesEditor = nullptr;
     StatisticsPanel *m_statistics = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
 };

@@ -162,8 +162,10 @@ QWidget *SettingsDialog::createSettingsPage()
     m_colorLoose = swatch(QStringLiteral("edColorLoose"));
     auto *pickWin = button(QStringLiteral("Button1"), QStringLiteral("..."), page);
     auto *pickLoose = button(QStringLiteral("Button2"), QStringLiteral("..."), page);
-    pickWin->setMaximumWidth(32);
-    pickLoose->setMaximumWidth(32);
+    for (QPushButton *pick : {pickWin, pickLoose}) {
+        pick->setStyleSheet(QStringLiteral("padding: 2px 6px;"));
+        pick->setFixedWidth(36);
+    }
     auto *reset = button(QStringLiteral("SpeedButton2"), QStringLiteral("Reset"), page);
     auto *colors = new QHBoxLayout;
     colors->addWidget(new QLabel(QStringLiteral("Color win"), page));
@@ -202,6 +204,8 @@ QWidget *SettingsDialog::createSettingsPage()
 
     auto *save = button(QStringLiteral("SpeedButton1"), QStringLiteral("Save"), page);
     auto *close = button(QStringLiteral("SpeedButton3"), QStringLiteral("Close"), page);
+    save->setIcon(QIcon(QStringLiteral(":/icons/save.svg")));
+    close->setIcon(QIcon(QStringLiteral(":/icons/close.svg")));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);

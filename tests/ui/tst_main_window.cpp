@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
+#include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -307,6 +309,35 @@ private slots:
         QCOMPARE(trades->model()->index(1, 8).data().toString(), QStringLiteral("-3.00"));
         QCOMPARE(trades->model()->index(1, 2).data().toString(), QStringLiteral("Long"));
         QCOMPARE(trades->model()->headerData(8, Qt::Horizontal).toString(), QStringLiteral("Result"));
+    }
+
+    void resultCellsTakeTheResultColoursSelectedRowIncluded()
+    {
+        const qint64 win = m_fixture->addDay(QDate(2024, 12, 9));
+        const qint64 loss = m_fixture->addDay(QDate(2024, 12, 2));
+        m_fixture->addTrade(win, 10);
+        m_fixture->addTrade(win, -0.01);
+        QSqlQuery(m_fixture->journal().connection())
+            .exec(QStringLiteral("UPDATE Days SET SumTrades = CASE IdNoDays WHEN %1 THEN 9.99 ELSE -5 END").arg(win));
+        Q_UNUSED(loss);
+        start();
+        m_window->resize(1400, 989);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QColor winColour(226, 253, 225);
+        const QColor lossColour(253, 225, 230);
+        const auto cellColour = [](QTableView *view, int row, int column) {
+            const QRect rect = view->visualRect(view->model()->index(row, column));
+            const QImage image = view->viewport()->grab().toImage();
+            return QColor(image.pixel(rect.left() + 3, rect.center().y()));
+        };
+        QCOMPARE(cellColour(dayList(), 0, DayListModel::ResultColumn), winColour); // the selected row
+        QCOMPARE(cellColour(dayList(), 1, DayListModel::ResultColumn), lossColour);
+        auto *trades = find<QTableView>(QStringLiteral("DBGrid2"));
+        find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        QCOMPARE(trades->currentIndex().row(), 1);
+        QCOMPARE(cellColour(trades, 0, 8), winColour);
+        QCOMPARE(cellColour(trades, 1, 8), lossColour); // selected
     }
 };
 

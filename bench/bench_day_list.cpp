@@ -1,0 +1,92 @@
+// Times the day list rebuild on a large journal: 10,000 days and 100,000 trades, with the display
+// range "All". TJ_NOTES_SIZE gives each day notes of that many bytes (the list never loads them).
+#include "core/day_list_query.h"
+#include "store/day_repository.h"
+#include "store/journal_database.h"
+#include "store/startup_maintenance.h"
+#include "ui/day_list_model.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+using namespace tj;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    QString error;
+    if (!JournalDatabase::createJournal(dir.path(), &error)) {
+        out << error << '\n';
+        return 1;
+    }
+    JournalDatabase journal(QDir(dir.path()).filePath(kJournalFileName));
+    if (!journal.open(&error)) {
+        out << error << '\n';
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QSqlDatabase db = journal.connection();
+        db.transaction();
+        QSqlQuery day(db);
+        day.prepare(QStringLiteral("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, Description, SumTrades, IdNoAccount,"
+                                   " Tags, Notes) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"));
+        QSqlQuery trade(db);
+        trade.prepare(QStringLiteral("INSERT INTO Trades (IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner,"
+                                     " SumFees, SumTotal, LongOrShort, Market, TradeSetup) VALUES (?, 2, 1, 4, 8, 13.5,"
+                                     " ?, 1, 'ES', 'Breakout')"));
+        const QByteArray notes = "{\\rtf1\\ansi " + QByteArray(qEnvironmentVariableIntValue("TJ_NOTES_SIZE"), 'n') + "}";
+        QDate date(1990, 1, 1);
+        for (int i = 0; i < 10000; ++i, date = date.addDays(1)) {
+            day.addBindValue(date.toString(Qt::ISODate));
+            day.addBindValue(date.day());
+            day.addBindValue(date.month());
+            day.addBindValue(date.year());
+            day.addBindValue(QStringLiteral("Trading day %1").arg(i));
+            day.addBindValue(100.0);
+            day.addBindValue(QStringLiteral("A+,Patient"));
+            day.addBindValue(notes);
+            day.exec();
+            const qint64 id = day.lastInsertId().toLongLong();
+            for (int t = 0; t < 10; ++t) {
+                trade.addBindValue(id);
+                trade.addBindValue(10.0);
+                trade.exec();
+            }
+        }
+        db.commit();
+        StartupMaintenance(db).initializeIndexes(&error);
+    }
+    out << "journal built in " << timer.elapsed() << " ms\n";
+
+    DayListFilter filter;
+    filter.range = DisplayRange::All;
+    DayRepository days(journal.connection());
+    DayListModel model;
+    constexpr int runs = 20;
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 total = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer rebuild;
+        rebuild.start();
+        QVector<Day> list;
+        if (!days.listDays(filter, &list, &error)) {
+            out << error << '\n';
+            return 1;
+        }
+        model.setDays(std::move(list));
+        const qint64 elapsed = rebuild.nsecsElapsed() / 1000;
+        best = std::min(best, elapsed);
+        total += elapsed;
+    }
+    out << "day list \"All\" (" << model.rowCount() << " days) rebuilt: best " << best / 1000.0 << " ms, mean "
+        << total / runs / 1000.0 << " ms over " << runs << " runs\n";
+    return 0;
+}

@@ -1,0 +1,69 @@
+#include "app/import_command.h"
+
+#include "importers/command_line_import.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define TJ_ISATTY _isatty
+#define TJ_FILENO _fileno
+#else
+#include <unistd.h>
+#define TJ_ISATTY isatty
+#define TJ_FILENO fileno
+#endif
+
+namespace tj {
+
+namespace {
+const QString kImport = QStringLiteral("import");
+const QString kDateFormat = QStringLiteral("nt8-date-format");
+const QString kAccount = QStringLiteral("account");
+const QString kYes = QStringLiteral("yes");
+} // namespace
+
+void addImportOptions(QCommandLineParser &parser)
+{
+    parser.addOption(
+        {kImport,
+         QStringLiteral("Imports the trades of FILE (the first argument) without opening a window; "
+                        "<platform> is nt8, tradovate or rithmic."),
+         QStringLiteral("platform")});
+    parser.addOption({kDateFormat,
+                      QStringLiteral("Date format of a NinjaTrader 8 file (DD.MM.YYYY, MM/DD/YYYY, ...); "
+                                     "default: the one last chosen in the import window."),
+                      QStringLiteral("format")});
+    parser.addOption({kAccount, QStringLiteral("Files new days under this account id (default 0, All)."),
+                      QStringLiteral("id")});
+    parser.addOption(
+        {kYes, QStringLiteral("Goes on with 0 ticks when a market is missing (default: stop).")});
+}
+
+std::optional<int> runImportCommand(const QCommandLineParser &parser, const QString &journalFolder)
+{
+    if (!parser.isSet(kImport))
+        return std::nullopt;
+    QTextStream messages(stderr);
+    CommandLineImport request;
+    request.journalFolder = journalFolder;
+    request.platform = parser.value(kImport);
+    request.file = parser.positionalArguments().value(0);
+    if (parser.isSet(kDateFormat))
+        request.nt8DateFormat = parser.value(kDateFormat);
+    if (parser.isSet(kAccount)) {
+        bool ok = false;
+        const qint64 account = parser.value(kAccount).toLongLong(&ok);
+        if (!ok || account < 0) {
+            messages << "--account needs an account id, not " << parser.value(kAccount) << '\n';
+            return 2;
+        }
+        request.selectedAccounts = {QString::number(account)};
+    }
+    request.answerYes = parser.isSet(kYes);
+    return runCommandLineImport(request, messages, TJ_ISATTY(TJ_FILENO(stderr)) != 0);
+}
+
+} // namespace tj

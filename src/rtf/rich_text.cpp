@@ -1,0 +1,60 @@
+#include "rtf/rtf_codec.h"
+
+#include "core/text_decoding.h"
+
+#include <QFile>
+#include <QTextDocument>
+
+namespace tj {
+
+QFont notesFont()
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPointSize(9);
+    return font;
+}
+
+void loadRichText(QTextDocument *doc, const QByteArray &bytes)
+{
+    if (rtf::isRtf(bytes)) {
+        rtf::read(bytes, doc);
+        return;
+    }
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    if (!bytes.isEmpty()) {
+        QString text = decodeText(bytes);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        doc->setPlainText(text);
+    }
+    doc->setUndoRedoEnabled(undo);
+}
+
+bool loadTemplateNotes(const QString &path, QByteArray *notes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString());
+        return false;
+    }
+    if (rtf::isRtf(bytes)) {
+        *notes = bytes;
+        return true;
+    }
+    QTextDocument doc;
+    doc.setDefaultFont(notesFont());
+    loadRichText(&doc, bytes);
+    *notes = rtf::write(&doc);
+    return true;
+}
+
+} // namespace tj

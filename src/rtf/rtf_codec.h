@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFont>
+#include <QString>
+
+class QTextDocument;
+
+namespace tj {
+
+namespace rtf {
+
+// Replaces the content of `doc` with the RTF document `rtf` (as written by a Windows rich-edit
+// control or a word processor). Malformed input never fails: what could be read is shown.
+// The document's undo history is cleared.
+void read(const QByteArray &rtf, QTextDocument *doc);
+
+// The document as RTF in the rich-edit style: Windows-1252 header, font and colour tables,
+// non-ASCII text as \uN? escapes, bullets as \pn paragraphs, pictures as PNG.
+QByteArray write(const QTextDocument *doc);
+
+// True when the bytes hold an RTF document (they start with "{\rtf", after blanks).
+bool isRtf(const QByteArray &bytes);
+
+} // namespace rtf
+
+// The editor's font for notes: Segoe UI 9 pt (the platform substitutes its closest font).
+QFont notesFont();
+
+// Loads a stored notes value or a template file into `doc`: RTF through the reader, anything
+// else as plain text (byte-order mark, else UTF-8 when valid, else Windows-1252). Empty bytes
+// give an empty document.
+void loadRichText(QTextDocument *doc, const QByteArray &bytes);
+
+// Reads the template file at `path` as the notes of a new day: an RTF file is returned as it
+// is, a plain-text file is converted to RTF. On failure returns false with the file error.
+bool loadTemplateNotes(const QString &path, QByteArray *notes, QString *error);
+
+} // namespace tj

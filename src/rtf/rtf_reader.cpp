@@ -1,0 +1,1162 @@
+#include "rtf/rtf_codec.h"
+
+#include "core/code_pages.h"
+
+#include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QUrl>
+
+#include <algorithm>
+#include <map>
+
+namespace tj::rtf {
+
+namespace {
+
+// Limits that keep hostile input from exhausting time or memory; real documents stay far below.
+constexpr int kMaxDepth = 1024;
+constexpr int kMaxColors = 4096;
+constexpr int kMaxSkip = 16;
+constexpr int kMaxFontHalfPoints = 3276;
+constexpr int kMaxPictureTwips = 1440 * 100;
+constexpr int kSymbolCodePage = -2;
+
+enum class Dest
+{
+    Text,
+    Skip,
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+    BulletText, // \pntext and \listtext: the visible bullet of a paragraph
+    Numbering,  // \pn: the paragraph numbering of the rich-edit form
+    ListTable,
+    ListOverrideTable,
+    Object, // \object: only its \result is shown
+};
+
+struct CharState
+{
+    int font = -1; // -1: the default font
+    int halfPoints = 24;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int fore = 0; // colour table index; 0 is the automatic colour
+    int back = 0;
+    int vertical = 0; // 1 superscript, -1 subscript
+    bool operator==(const CharState &) const = default;
+};
+
+struct ParaState
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int left = 0; // twips
+    int right = 0;
+    int first = 0;
+    int before = 0;
+    int after = 0;
+    // Rich-edit numbering (\pn): 0 none, otherwise a QTextListFormat::Style.
+    int pnStyle = 0;
+    // Word list (\ls / \ilvl).
+    int ls = 0;
+    int level = 0;
+};
+
+struct GroupState
+{
+    CharState ch;
+    ParaState para;
+    Dest dest = Dest::Text;
+    int uc = 1;
+    int field = -1; // the field this group belongs to
+    bool fieldResult = false;
+};
+
+struct FontEntry
+{
+    QString name;
+    QByteArray nameBytes;
+    int charset = 1;
+    int codePage = 0;
+};
+
+struct Item
+{
+    QString text;
+    CharState ch;
+    int field = -1; // hyperlink field shown by the text, -1 for none
+    bool bullet = false;
+    bool isImage = false;
+    QTextImageFormat image;
+};
+
+struct Picture
+{
+    QByteArray hex;
+    QByteArray binary;
+    QByteArray format; // "PNG", "JPG" or empty when the blip kind is one we cannot show
+    int width = 0;
+    int height = 0;
+    int goalWidth = 0;
+    int goalHeight = 0;
+    int scaleX = 100;
+    int scaleY = 100;
+    int depth = 0;
+};
+
+struct Field
+{
+    QString instruction;
+    QString href;
+    bool resolved = false;
+};
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+QTextListFormat::Style styleOfLevelNumbering(int nfc)
+{
+    switch (nfc) {
+    case 0:
+        return QTextListFormat::ListDecimal;
+    case 1:
+        return QTextListFormat::ListUpperRoman;
+    case 2:
+        return QTextListFormat::ListLowerRoman;
+    case 3:
+        return QTextListFormat::ListUpperAlpha;
+    case 4:
+        return QTextListFormat::ListLowerAlpha;
+    default:
+        return QTextListFormat::ListDisc;
+    }
+}
+
+QString hrefOfInstruction(const QString &instruction)
+{
+    static const QRegularExpression quoted(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?"([^"]*)")re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bare(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?([^\s\\"]+))re"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatch match = quoted.match(instruction);
+    if (!match.hasMatch())
+        match = bare.match(instruction);
+    if (!match.hasMatch())
+        return {};
+    const QString target = match.captured(2).trimmed();
+    if (target.isEmpty())
+        return {};
+    return match.capturedLength(1) > 0 ? QLatin1Char('#') + target : target;
+}
+
+class Reader
+{
+public:
+    Reader(const QByteArray &data, QTextDocument *doc) : m_data(data), m_doc(doc), m_cursor(doc) {}
+
+    void run();
+
+private:
+    GroupState &state() { return m_states.back(); }
+
+    void pushGroup();
+    void popGroup();
+    void controlWord(const QByteArray &word, bool hasParam, int param);
+    void controlSymbol(char symbol);
+    void textByte(char byte);
+    void flushBytes();
+    void appendText(const QString &text);
+    void appendUnicode(int value);
+    void appendRaw(const QString &text);
+    void resolveSurrogate();
+    int currentCodePage();
+    int codePageOfFont(int font);
+    bool destinationWord(const QByteArray &word);
+    void finishPicture();
+    void endParagraph(bool atEnd);
+    QTextCharFormat charFormat(const Item &item);
+
+    const QByteArray &m_data;
+    qsizetype m_pos = 0;
+    QTextDocument *m_doc;
+    QTextCursor m_cursor;
+
+    QList<GroupState> m_states;
+    int m_overflowDepth = 0; // groups opened past kMaxDepth
+    bool m_ignorable = false;
+    int m_skip = 0; // characters still to skip after a \u
+    char16_t m_highSurrogate = 0;
+
+    int m_ansiCodePage = 1252;
+    int m_defaultFont = 0;
+    std::map<int, FontEntry> m_fonts;
+    int m_currentFont = -1;
+    QList<QColor> m_colors;
+    QColor m_pendingColor;
+    bool m_pendingColorSet = false;
+
+    QByteArray m_pendingBytes;
+    int m_pendingCodePage = 1252;
+
+    QList<Item> m_items;
+    bool m_firstBlock = true;
+    QHash<int, QTextList *> m_openLists; // by level, for consecutive list paragraphs
+    QHash<int, int> m_openListStyles;
+
+    Picture m_picture;
+    bool m_inPicture = false;
+    int m_imageCount = 0;
+
+    QList<Field> m_fields;
+
+    // Word's list tables: list id -> numbering of its first level; \ls number -> list id.
+    QHash<int, int> m_listNumbering;
+    QHash<int, int> m_overrides;
+    qsizetype m_listDepth = 0; // depth of the \list group being read, 0 outside one
+    int m_currentListId = 0;
+    int m_currentListNfc = 23;
+    int m_currentListLevels = 0;
+    int m_overrideListId = 0;
+};
+
+void Reader::run()
+{
+    GroupState outside;
+    outside.dest = Dest::Skip;
+    m_states.append(outside);
+    bool started = false;
+    const qsizetype size = m_data.size();
+    while (m_pos < size) {
+        const char c = m_data.at(m_pos);
+        if (c == '{') {
+            ++m_pos;
+            flushBytes();
+            m_skip = 0;
+            pushGroup();
+            if (!started) {
+                started = true;
+                state().dest = Dest::Text;
+            }
+        } else if (c == '}') {
+            ++m_pos;
+            flushBytes();
+            m_skip = 0;
+            if (m_states.size() <= 1 && m_overflowDepth == 0)
+                continue; // a stray closing brace
+            popGroup();
+            if (started && m_states.size() == 1 && m_overflowDepth == 0)
+                break; // the end of the document group
+        } else if (c == '\\') {
+            ++m_pos;
+            if (m_pos >= size)
+                break;
+            const char next = m_data.at(m_pos);
+            if (isLetter(next)) {
+                const qsizetype start = m_pos;
+                while (m_pos < size && isLetter(m_data.at(m_pos)))
+                    ++m_pos;
+                const QByteArray word = m_data.mid(start, std::min<qsizetype>(m_pos - start, 32));
+                bool hasParam = false;
+                bool negative = false;
+                qint64 value = 0;
+                if (m_pos + 1 < size && m_data.at(m_pos) == '-' && isDigit(m_data.at(m_pos + 1))) {
+                    negative = true;
+                    ++m_pos;
+                }
+                while (m_pos < size && isDigit(m_data.at(m_pos))) {
+                    hasParam = true;
+                    if (value < 10'000'000'000LL)
+                        value = value * 10 + (m_data.at(m_pos) - '0');
+                    ++m_pos;
+                }
+                if (m_pos < size && m_data.at(m_pos) == ' ')
+                    ++m_pos;
+                if (negative)
+                    value = -value;
+                value = std::clamp<qint64>(value, INT_MIN, INT_MAX);
+                if (m_skip > 0 && word != "bin") {
+                    --m_skip;
+                    continue;
+                }
+                flushBytes();
+                controlWord(word, hasParam, static_cast<int>(value));
+            } else if (next == '\'') {
+                ++m_pos;
+                int value = -1;
+                if (m_pos + 1 < size) {
+                    const int high = hexValue(m_data.at(m_pos));
+                    const int low = hexValue(m_data.at(m_pos + 1));
+                    if (high >= 0 && low >= 0) {
+                        value = high * 16 + low;
+                        m_pos += 2;
+                    }
+                }
+                if (m_skip > 0) {
+                    --m_skip;
+                    continue;
+                }
+                if (value >= 0)
+                    textByte(static_cast<char>(value));
+            } else {
+                ++m_pos;
+                if (m_skip > 0) {
+                    --m_skip;
+                    continue;
+                }
+                flushBytes();
+                controlSymbol(next);
+            }
+        } else if (c == '\r' || c == '\n') {
+            ++m_pos;
+        } else {
+            ++m_pos;
+            if (m_skip > 0) {
+                --m_skip;
+                continue;
+            }
+            textByte(c);
+        }
+    }
+    flushBytes();
+    while (m_states.size() > 1)
+        popGroup();
+    endParagraph(true);
+}
+
+void Reader::pushGroup()
+{
+    if (m_states.size() >= kMaxDepth) {
+        ++m_overflowDepth;
+        return;
+    }
+    GroupState copy = state();
+    m_states.append(copy);
+}
+
+void Reader::popGroup()
+{
+    m_ignorable = false;
+    if (m_overflowDepth > 0) {
+        --m_overflowDepth;
+        return;
+    }
+    if (m_states.size() <= 1)
+        return;
+    const GroupState closed = m_states.takeLast();
+    // The numbering group sets the paragraph it belongs to.
+    if (closed.dest == Dest::Numbering && state().dest != Dest::Numbering)
+        state().para.pnStyle = closed.para.pnStyle;
+    if (m_inPicture && m_states.size() < m_picture.depth)
+        finishPicture();
+    if (m_listDepth > 0 && m_states.size() < m_listDepth) {
+        m_listNumbering.insert(m_currentListId, m_currentListNfc);
+        m_listDepth = 0;
+    }
+}
+
+bool Reader::destinationWord(const QByteArray &word)
+{
+    GroupState &st = state();
+    static const QSet<QByteArray> skipped = {
+        "info",
+        "stylesheet",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "annotation",
+        "pntxtb",
+        "pntxta",
+        "objdata",
+        "themedata",
+        "colorschememapping",
+        "datastore",
+        "latentstyles",
+        "revtbl",
+        "rsidtbl",
+        "generator",
+        "filetbl",
+        "xmlnstbl",
+        "userprops",
+        "docvar",
+        "pgdsctbl",
+        "fchars",
+        "lchars",
+        "template",
+        "ftnsep",
+        "ftnsepc",
+        "ftncn",
+        "aftnsep",
+        "aftnsepc",
+        "aftncn",
+        "atnid",
+        "atnauthor",
+        "atrfstart",
+        "atrfend",
+        "bkmkstart",
+        "bkmkend",
+        "mmathPr",
+        "listpicture",
+        "panose",
+        "falt",
+        "leveltext",
+        "levelnumbers",
+        "listname",
+        "xe",
+        "tc",
+        "txe",
+        "rxe",
+        "shpinst",
+        "nonshppict",
+        "wgrffmtfilter",
+        "fontemb",
+        "fontfile",
+        "defchp",
+        "defpap",
+        "passwordhash",
+        "protusertbl",
+        "pgptbl",
+        "comment",
+        "title",
+        "subject",
+        "author",
+        "operator",
+        "keywords",
+        "doccomm",
+        "picprop",
+        "blipuid",
+        "objclass",
+        "objname",
+        "objtime",
+        "bkmkcolf",
+        "bkmkcoll",
+        "fldtype",
+        "ud",
+        "upr",
+        "mhtmltag",
+        "htmltag",
+        "oldcprops",
+        "oldpprops",
+        "oldsprops",
+        "oldtprops",
+        "ebcstart",
+        "ebcend",
+        "ts",
+        "tsrowd",
+        "ioinfo",
+        "mmath",
+        "mmathPict",
+        "formfield",
+        "datafield",
+    };
+    if (word == "fonttbl") {
+        st.dest = Dest::FontTable;
+        m_currentFont = -1;
+    } else if (word == "colortbl") {
+        st.dest = Dest::ColorTable;
+        m_colors.clear();
+        m_pendingColorSet = false;
+    } else if (word == "pict") {
+        if (m_inPicture || st.dest != Dest::Text) {
+            st.dest = Dest::Skip;
+        } else {
+            m_picture = Picture();
+            m_picture.depth = m_states.size();
+            m_inPicture = true;
+            st.dest = Dest::Picture;
+        }
+    } else if (word == "field") {
+        m_fields.append(Field());
+        st.field = static_cast<int>(m_fields.size()) - 1;
+        st.fieldResult = false;
+    } else if (word == "fldinst") {
+        st.dest = st.field >= 0 && st.dest == Dest::Text ? Dest::FieldInstruction : Dest::Skip;
+    } else if (word == "fldrslt") {
+        if (st.field >= 0) {
+            Field &field = m_fields[st.field];
+            if (!field.resolved) {
+                field.href = hrefOfInstruction(field.instruction);
+                field.resolved = true;
+            }
+            st.fieldResult = true;
+        }
+    } else if (word == "pntext" || word == "listtext") {
+        st.dest = st.dest == Dest::Text ? Dest::BulletText : Dest::Skip;
+    } else if (word == "pn") {
+        if (st.dest == Dest::Text) {
+            st.dest = Dest::Numbering;
+            st.para.pnStyle = QTextListFormat::ListDisc;
+        } else {
+            st.dest = Dest::Skip;
+        }
+    } else if (word == "listtable") {
+        st.dest = Dest::ListTable;
+    } else if (word == "listoverridetable") {
+        st.dest = Dest::ListOverrideTable;
+    } else if (word == "shppict") {
+        // Word's picture for readers that know shapes; its twin \nonshppict is skipped.
+    } else if (word == "object") {
+        st.dest = Dest::Object;
+    } else if (word == "result") {
+        if (st.dest == Dest::Object)
+            st.dest = Dest::Text;
+    } else if (skipped.contains(word)) {
+        st.dest = Dest::Skip;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
+{
+    const bool ignorable = m_ignorable;
+    m_ignorable = false;
+    GroupState &st = state();
+
+    if (word == "bin") {
+        const qsizetype length =
+            std::min<qsizetype>(hasParam ? std::max(param, 0) : 0, m_data.size() - m_pos);
+        if (st.dest == Dest::Picture)
+            m_picture.binary += m_data.mid(m_pos, length);
+        m_pos += length;
+        if (m_skip > 0)
+            --m_skip;
+        return;
+    }
+    if (st.dest == Dest::Skip)
+        return;
+    if (destinationWord(word))
+        return;
+    if (ignorable) {
+        st.dest = Dest::Skip;
+        return;
+    }
+
+    switch (st.dest) {
+    case Dest::FontTable:
+        if (word == "f") {
+            m_currentFont = param;
+            m_fonts[param] = FontEntry();
+        } else if (m_currentFont >= 0 && word == "fcharset") {
+            m_fonts[m_currentFont].charset = param;
+        } else if (m_currentFont >= 0 && word == "cpg") {
+            m_fonts[m_currentFont].codePage = param;
+        } else if (word == "u" && hasParam) {
+            appendUnicode(param);
+            m_skip = st.uc;
+        } else if (word == "uc") {
+            st.uc = std::clamp(param, 0, kMaxSkip);
+        }
+        return;
+    case Dest::ColorTable: {
+        const int value = std::clamp(param, 0, 255);
+        if (!m_pendingColorSet)
+            m_pendingColor = QColor(0, 0, 0);
+        if (word == "red")
+            m_pendingColor.setRed(value);
+        else if (word == "green")
+            m_pendingColor.setGreen(value);
+        else if (word == "blue")
+            m_pendingColor.setBlue(value);
+        else
+            return;
+        m_pendingColorSet = true;
+        return;
+    }
+    case Dest::Picture:
+        if (word == "pngblip")
+            m_picture.format = "PNG";
+        else if (word == "jpegblip")
+            m_picture.format = "JPG";
+        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "dibitmap" ||
+                 word == "wbitmap" || word == "pmmetafile")
+            m_picture.format.clear();
+        else if (word == "picw")
+            m_picture.width = param;
+        else if (word == "pich")
+            m_picture.height = param;
+        else if (word == "picwgoal")
+            m_picture.goalWidth = std::clamp(param, 0, kMaxPictureTwips);
+        else if (word == "pichgoal")
+            m_picture.goalHeight = std::clamp(param, 0, kMaxPictureTwips);
+        else if (word == "picscalex")
+            m_picture.scaleX = std::clamp(param, 1, 1000);
+        else if (word == "picscaley")
+            m_picture.scaleY = std::clamp(param, 1, 1000);
+        return;
+    case Dest::Numbering:
+        if (word == "pnlvlblt")
+            st.para.pnStyle = QTextListFormat::ListDisc;
+        else if (word == "pnlvlbody" || word == "pndec")
+            st.para.pnStyle = QTextListFormat::ListDecimal;
+        else if (word == "pnucltr")
+            st.para.pnStyle = QTextListFormat::ListUpperAlpha;
+        else if (word == "pnlcltr")
+            st.para.pnStyle = QTextListFormat::ListLowerAlpha;
+        else if (word == "pnucrm")
+            st.para.pnStyle = QTextListFormat::ListUpperRoman;
+        else if (word == "pnlcrm")
+            st.para.pnStyle = QTextListFormat::ListLowerRoman;
+        else if (word == "pnlvlcont")
+            st.para.pnStyle = 0;
+        return;
+    case Dest::ListTable:
+        if (word == "list") {
+            m_listDepth = m_states.size();
+            m_currentListId = 0;
+            m_currentListNfc = 23;
+            m_currentListLevels = 0;
+        } else if (word == "listlevel") {
+            ++m_currentListLevels;
+        } else if ((word == "levelnfc" || word == "levelnfcn") && m_currentListLevels == 1) {
+            m_currentListNfc = param;
+        } else if (word == "listid" && m_listDepth > 0) {
+            m_currentListId = param;
+        }
+        return;
+    case Dest::ListOverrideTable:
+        if (word == "listid")
+            m_overrideListId = param;
+        else if (word == "ls")
+            m_overrides.insert(param, m_overrideListId);
+        return;
+    case Dest::Object:
+    case Dest::Skip:
+        return;
+    case Dest::Text:
+    case Dest::FieldInstruction:
+    case Dest::BulletText:
+        break;
+    }
+
+    const bool inText = st.dest == Dest::Text;
+    CharState &ch = st.ch;
+    ParaState &para = st.para;
+    const bool on = !hasParam || param != 0;
+
+    // Document.
+    if (word == "ansi")
+        m_ansiCodePage = 1252;
+    else if (word == "ansicpg")
+        m_ansiCodePage = param > 0 ? param : 1252;
+    else if (word == "mac")
+        m_ansiCodePage = 10000;
+    else if (word == "pc")
+        m_ansiCodePage = 437;
+    else if (word == "pca")
+        m_ansiCodePage = 850;
+    else if (word == "deff")
+        m_defaultFont = param;
+    // Characters.
+    else if (word == "plain")
+        ch = CharState();
+    else if (word == "f")
+        ch.font = param;
+    else if (word == "fs")
+        ch.halfPoints = hasParam ? std::clamp(param, 1, kMaxFontHalfPoints) : 24;
+    else if (word == "b")
+        ch.bold = on;
+    else if (word == "i")
+        ch.italic = on;
+    else if (word == "ul" || word == "uld" || word == "uldash" || word == "uldashd" || word == "uldashdd" ||
+             word == "uldb" || word == "ulhwave" || word == "ulldash" || word == "ulth" || word == "ulthd" ||
+             word == "ulthdash" || word == "ulthdashd" || word == "ulthdashdd" || word == "ulthldash" ||
+             word == "ululdbwave" || word == "ulw" || word == "ulwave")
+        ch.underline = on;
+    else if (word == "ulnone")
+        ch.underline = false;
+    else if (word == "strike" || word == "striked")
+        ch.strike = on;
+    else if (word == "cf")
+        ch.fore = std::max(param, 0);
+    else if (word == "highlight" || word == "cb" || word == "chcbpat")
+        ch.back = std::max(param, 0);
+    else if (word == "super")
+        ch.vertical = on ? 1 : 0;
+    else if (word == "sub")
+        ch.vertical = on ? -1 : 0;
+    else if (word == "nosupersub")
+        ch.vertical = 0;
+    else if (word == "uc")
+        st.uc = std::clamp(param, 0, kMaxSkip);
+    else if (word == "u") {
+        if (hasParam) {
+            appendUnicode(param);
+            m_skip = st.uc;
+        }
+    }
+    // Paragraphs.
+    else if (word == "pard") {
+        para = ParaState();
+    } else if (word == "ql")
+        para.alignment = Qt::AlignLeft;
+    else if (word == "qr")
+        para.alignment = Qt::AlignRight;
+    else if (word == "qc")
+        para.alignment = Qt::AlignHCenter;
+    else if (word == "qj" || word == "qd")
+        para.alignment = Qt::AlignJustify;
+    else if (word == "li")
+        para.left = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
+    else if (word == "ri")
+        para.right = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
+    else if (word == "fi")
+        para.first = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
+    else if (word == "sb")
+        para.before = std::clamp(param, 0, kMaxPictureTwips);
+    else if (word == "sa")
+        para.after = std::clamp(param, 0, kMaxPictureTwips);
+    else if (word == "ls")
+        para.ls = std::max(param, 0);
+    else if (word == "ilvl")
+        para.level = std::clamp(param, 0, 8);
+    // Special characters.
+    else if (word == "par" || word == "sect" || word == "page" || word == "row" || word == "nestrow") {
+        if (inText)
+            endParagraph(false);
+    } else if (word == "line")
+        appendText(QString(QChar::LineSeparator));
+    else if (word == "tab" || word == "cell" || word == "nestcell")
+        appendText(QStringLiteral("\t"));
+    else if (word == "emdash")
+        appendText(QString(QChar(0x2014)));
+    else if (word == "endash")
+        appendText(QString(QChar(0x2013)));
+    else if (word == "emspace")
+        appendText(QString(QChar(0x2003)));
+    else if (word == "enspace")
+        appendText(QString(QChar(0x2002)));
+    else if (word == "qmspace")
+        appendText(QString(QChar(0x2005)));
+    else if (word == "bullet")
+        appendText(QString(QChar(0x2022)));
+    else if (word == "lquote")
+        appendText(QString(QChar(0x2018)));
+    else if (word == "rquote")
+        appendText(QString(QChar(0x2019)));
+    else if (word == "ldblquote")
+        appendText(QString(QChar(0x201C)));
+    else if (word == "rdblquote")
+        appendText(QString(QChar(0x201D)));
+    else if (word == "zwj")
+        appendText(QString(QChar(0x200D)));
+    else if (word == "zwnj")
+        appendText(QString(QChar(0x200C)));
+    else if (word == "ltrmark")
+        appendText(QString(QChar(0x200E)));
+    else if (word == "rtlmark")
+        appendText(QString(QChar(0x200F)));
+    // Anything else is a word this reader does not need.
+}
+
+void Reader::controlSymbol(char symbol)
+{
+    const Dest dest = state().dest;
+    if (dest == Dest::Skip)
+        return;
+    switch (symbol) {
+    case '*':
+        m_ignorable = true;
+        break;
+    case '\\':
+    case '{':
+    case '}':
+        textByte(symbol);
+        break;
+    case '~':
+        appendText(QString(QChar(0x00A0)));
+        break;
+    case '_':
+        appendText(QString(QChar(0x2011)));
+        break;
+    case '-':
+        appendText(QString(QChar(0x00AD)));
+        break;
+    case '\t':
+        appendText(QStringLiteral("\t"));
+        break;
+    case '\r':
+    case '\n':
+        if (dest == Dest::Text)
+            endParagraph(false);
+        break;
+    default: // \: index entry, \| formula and unknown symbols
+        break;
+    }
+}
+
+int Reader::codePageOfFont(int font)
+{
+    const auto it = m_fonts.find(font < 0 ? m_defaultFont : font);
+    if (it == m_fonts.end())
+        return m_ansiCodePage;
+    if (it->second.codePage > 0)
+        return it->second.codePage;
+    if (it->second.charset == 2)
+        return kSymbolCodePage;
+    return codePageOfCharset(it->second.charset, m_ansiCodePage);
+}
+
+int Reader::currentCodePage()
+{
+    if (state().dest == Dest::FontTable)
+        return m_currentFont >= 0 ? codePageOfFont(m_currentFont) : m_ansiCodePage;
+    return codePageOfFont(state().ch.font);
+}
+
+void Reader::textByte(char byte)
+{
+    GroupState &st = state();
+    switch (st.dest) {
+    case Dest::Skip:
+    case Dest::Numbering:
+    case Dest::ListTable:
+    case Dest::ListOverrideTable:
+    case Dest::Object:
+        return;
+    case Dest::ColorTable:
+        if (byte == ';' && m_colors.size() < kMaxColors) {
+            m_colors.append(m_pendingColorSet ? m_pendingColor : QColor());
+            m_pendingColorSet = false;
+        }
+        return;
+    case Dest::Picture:
+        if (hexValue(byte) >= 0)
+            m_picture.hex.append(byte);
+        return;
+    case Dest::FontTable:
+        if (byte == ';') {
+            flushBytes();
+            m_currentFont = -1;
+            return;
+        }
+        if (m_currentFont < 0)
+            return;
+        break;
+    case Dest::Text:
+    case Dest::FieldInstruction:
+    case Dest::BulletText:
+        break;
+    }
+    const int codePage = currentCodePage();
+    if (!m_pendingBytes.isEmpty() && codePage != m_pendingCodePage)
+        flushBytes();
+    m_pendingCodePage = codePage;
+    m_pendingBytes.append(byte);
+}
+
+void Reader::flushBytes()
+{
+    if (m_pendingBytes.isEmpty())
+        return;
+    QString text;
+    if (m_pendingCodePage == kSymbolCodePage) {
+        // The Symbol font's bytes; only its bullet has a place in notes.
+        for (const char c : std::as_const(m_pendingBytes)) {
+            const auto byte = static_cast<unsigned char>(c);
+            text.append(byte == 0xB7 ? QChar(0x2022) : QChar(byte));
+        }
+    } else {
+        text = decodeCodePage(m_pendingBytes, m_pendingCodePage);
+    }
+    m_pendingBytes.clear();
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('\t') || c.unicode() >= 0x20)
+            kept.append(c);
+    }
+    if (!kept.isEmpty())
+        appendText(kept);
+}
+
+void Reader::resolveSurrogate()
+{
+    if (m_highSurrogate != 0) {
+        m_highSurrogate = 0;
+        appendRaw(QString(QChar::ReplacementCharacter));
+    }
+}
+
+void Reader::appendText(const QString &text)
+{
+    resolveSurrogate();
+    appendRaw(text);
+}
+
+void Reader::appendUnicode(int value)
+{
+    if (value < 0)
+        value += 65536;
+    if (value < 0 || value > 0x10FFFF) {
+        appendText(QString(QChar::ReplacementCharacter));
+        return;
+    }
+    if (value > 0xFFFF) {
+        // Some writers give characters past U+FFFF as one number instead of a surrogate pair.
+        const char32_t codePoint = static_cast<char32_t>(value);
+        appendText(QString::fromUcs4(&codePoint, 1));
+        return;
+    }
+    const auto unit = static_cast<char16_t>(value);
+    if (QChar::isHighSurrogate(unit)) {
+        resolveSurrogate();
+        m_highSurrogate = unit;
+    } else if (QChar::isLowSurrogate(unit)) {
+        if (m_highSurrogate != 0) {
+            const QChar pair[2] = {QChar(m_highSurrogate), QChar(unit)};
+            m_highSurrogate = 0;
+            appendRaw(QString(pair, 2));
+        } else {
+            appendRaw(QString(QChar::ReplacementCharacter));
+        }
+    } else if (unit >= 0x20 || unit == '\t') {
+        appendText(QString(QChar(unit)));
+    } else if (unit == '\n' || unit == '\r') {
+        resolveSurrogate();
+        if (state().dest == Dest::Text)
+            endParagraph(false);
+    }
+}
+
+void Reader::appendRaw(const QString &input)
+{
+    GroupState &st = state();
+    QString text = input;
+    // Block and object marks are the document's own structure, never text.
+    text.replace(QChar::ParagraphSeparator, QChar::LineSeparator);
+    text.remove(QChar::ObjectReplacementCharacter);
+    if (text.isEmpty())
+        return;
+    switch (st.dest) {
+    case Dest::FontTable:
+        if (m_currentFont >= 0)
+            m_fonts[m_currentFont].name += text;
+        return;
+    case Dest::FieldInstruction:
+        if (st.field >= 0 && m_fields[st.field].instruction.size() < 4096)
+            m_fields[st.field].instruction += text;
+        return;
+    case Dest::Text:
+    case Dest::BulletText:
+        break;
+    default:
+        return;
+    }
+    const bool bullet = st.dest == Dest::BulletText;
+    int field = -1;
+    if (st.fieldResult && st.field >= 0 && !m_fields[st.field].href.isEmpty())
+        field = st.field;
+    if (!m_items.isEmpty()) {
+        Item &last = m_items.last();
+        if (!last.isImage && last.bullet == bullet && last.field == field && last.ch == st.ch) {
+            last.text += text;
+            return;
+        }
+    }
+    Item item;
+    item.text = text;
+    item.ch = st.ch;
+    item.field = field;
+    item.bullet = bullet;
+    m_items.append(item);
+}
+
+QTextCharFormat Reader::charFormat(const Item &item)
+{
+    QTextCharFormat format;
+    const CharState &ch = item.ch;
+    const auto font = m_fonts.find(ch.font < 0 ? m_defaultFont : ch.font);
+    if (font != m_fonts.end()) {
+        const QString name = font->second.name.trimmed();
+        if (!name.isEmpty())
+            format.setFontFamilies({name});
+    }
+    format.setFontPointSize(ch.halfPoints / 2.0);
+    format.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(ch.italic);
+    format.setFontUnderline(ch.underline);
+    format.setFontStrikeOut(ch.strike);
+    if (ch.fore > 0 && ch.fore < m_colors.size() && m_colors.at(ch.fore).isValid())
+        format.setForeground(m_colors.at(ch.fore));
+    if (ch.back > 0 && ch.back < m_colors.size() && m_colors.at(ch.back).isValid())
+        format.setBackground(m_colors.at(ch.back));
+    if (ch.vertical > 0)
+        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (ch.vertical < 0)
+        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (item.field >= 0) {
+        format.setAnchor(true);
+        format.setAnchorHref(m_fields.at(item.field).href);
+    }
+    return format;
+}
+
+void Reader::finishPicture()
+{
+    m_inPicture = false;
+    const Picture picture = std::exchange(m_picture, Picture());
+    if (picture.format.isEmpty() || state().dest != Dest::Text)
+        return;
+    const QByteArray bytes = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
+    QImage image;
+    if (!image.loadFromData(bytes, picture.format.constData()) || image.isNull())
+        return;
+    const double width =
+        (picture.goalWidth > 0 ? picture.goalWidth / 15.0 : image.width()) * picture.scaleX / 100.0;
+    const double height =
+        (picture.goalHeight > 0 ? picture.goalHeight / 15.0 : image.height()) * picture.scaleY / 100.0;
+    const QString name = QStringLiteral("rtf-image-%1").arg(++m_imageCount);
+    m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
+    resolveSurrogate();
+    Item item;
+    item.ch = state().ch;
+    item.isImage = true;
+    item.image.setName(name);
+    item.image.setWidth(width);
+    item.image.setHeight(height);
+    m_items.append(item);
+}
+
+void Reader::endParagraph(bool atEnd)
+{
+    resolveSurrogate();
+    const bool hasContent =
+        std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
+    if (atEnd && !hasContent) {
+        m_items.clear();
+        return;
+    }
+    const ParaState &para = state().para;
+    int listStyle = 0;
+    int level = 0;
+    if (para.ls > 0) {
+        const int listId = m_overrides.value(para.ls, -1);
+        listStyle = styleOfLevelNumbering(m_listNumbering.value(listId, 23));
+        level = para.level;
+    } else if (para.pnStyle != 0) {
+        listStyle = para.pnStyle;
+    }
+
+    QTextBlockFormat block;
+    block.setAlignment(para.alignment);
+    double left = para.left / 15.0;
+    if (listStyle != 0)
+        left -= (level + 1) * m_doc->indentWidth();
+    else
+        block.setTextIndent(para.first / 15.0);
+    block.setLeftMargin(std::max(0.0, left));
+    block.setRightMargin(std::max(0, para.right) / 15.0);
+    block.setTopMargin(para.before / 15.0);
+    block.setBottomMargin(para.after / 15.0);
+
+    Item blockItem;
+    blockItem.ch = state().ch;
+    const QTextCharFormat blockChar = charFormat(blockItem);
+    if (m_firstBlock) {
+        m_cursor.setBlockFormat(block);
+        m_cursor.setBlockCharFormat(blockChar);
+        m_firstBlock = false;
+    } else {
+        m_cursor.insertBlock(block, blockChar);
+    }
+
+    if (listStyle != 0) {
+        QTextList *list = m_openLists.value(level);
+        if (list && m_openListStyles.value(level) == listStyle) {
+            list->add(m_cursor.block());
+        } else {
+            QTextListFormat format;
+            format.setStyle(static_cast<QTextListFormat::Style>(listStyle));
+            format.setIndent(level + 1);
+            list = m_cursor.createList(format);
+            m_openLists.insert(level, list);
+            m_openListStyles.insert(level, listStyle);
+        }
+        for (auto it = m_openLists.begin(); it != m_openLists.end();) {
+            if (it.key() > level) {
+                m_openListStyles.remove(it.key());
+                it = m_openLists.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    } else {
+        m_openLists.clear();
+        m_openListStyles.clear();
+    }
+
+    for (const Item &item : std::as_const(m_items)) {
+        if (item.bullet && listStyle != 0)
+            continue;
+        if (item.isImage) {
+            QTextImageFormat image = item.image;
+            image.merge(charFormat(item));
+            image.setName(item.image.name());
+            m_cursor.insertImage(image);
+        } else {
+            m_cursor.insertText(item.text, charFormat(item));
+        }
+    }
+    m_items.clear();
+}
+
+} // namespace
+
+void read(const QByteArray &rtf, QTextDocument *doc)
+{
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    doc->clear();
+    Reader reader(rtf, doc);
+    reader.run();
+    doc->setUndoRedoEnabled(undo);
+}
+
+bool isRtf(const QByteArray &bytes)
+{
+    qsizetype start = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        start = 3;
+    while (start < bytes.size() && (bytes.at(start) == ' ' || bytes.at(start) == '\t' ||
+                                    bytes.at(start) == '\r' || bytes.at(start) == '\n'))
+        ++start;
+    return bytes.mid(start, 5) == "{\\rtf";
+}
+
+} // namespace tj::rtf

@@ -1,0 +1,432 @@
+#include "rtf/rtf_codec.h"
+
+#include "core/code_pages.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tj::rtf {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15; // 1440 twips an inch at 96 pixels an inch
+
+struct Run
+{
+    int font = 0;
+    int halfPoints = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int fore = 0;
+    int back = 0;
+    int vertical = 0;
+};
+
+int twips(double pixels)
+{
+    if (!std::isfinite(pixels))
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(pixels * kTwipsPerPixel, -1.0e8, 1.0e8)));
+}
+
+bool isBulletStyle(QTextListFormat::Style style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+           style == QTextListFormat::ListSquare;
+}
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument *doc) : m_doc(doc) { m_fonts.append(doc->defaultFont().family()); }
+
+    QByteArray write();
+
+private:
+    int fontIndex(const QString &family);
+    int colorIndex(const QColor &color);
+    int symbolFont();
+    Run runOf(const QTextCharFormat &format);
+    void word(const char *name);
+    void word(const char *name, qint64 param);
+    void setRun(const Run &run);
+    void text(const QString &text);
+    void block(const QTextBlock &block);
+    void fragments(const QList<QTextFragment> &fragments);
+    void image(const QTextImageFormat &format);
+    QImage imageOf(const QTextImageFormat &format) const;
+    static QByteArray escapedFontName(const QString &name);
+
+    const QTextDocument *m_doc;
+    QStringList m_fonts;
+    int m_symbolFont = -1;
+    QList<QColor> m_colors; // the colour table from entry 1; entry 0 is the automatic colour
+    QByteArray m_out;
+    Run m_run;
+    bool m_runKnown = false;
+    bool m_needSpace = false; // a control word was written and literal text follows
+};
+
+int Writer::fontIndex(const QString &family)
+{
+    const QString name = family.isEmpty() ? m_doc->defaultFont().family() : family;
+    const qsizetype index = m_fonts.indexOf(name);
+    if (index >= 0)
+        return static_cast<int>(index);
+    m_fonts.append(name);
+    return static_cast<int>(m_fonts.size()) - 1;
+}
+
+int Writer::symbolFont()
+{
+    if (m_symbolFont < 0) {
+        m_fonts.append(QStringLiteral("Symbol"));
+        m_symbolFont = static_cast<int>(m_fonts.size()) - 1;
+    }
+    return m_symbolFont;
+}
+
+int Writer::colorIndex(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    for (qsizetype i = 0; i < m_colors.size(); ++i) {
+        if (m_colors.at(i).rgb() == rgb.rgb())
+            return static_cast<int>(i) + 1;
+    }
+    m_colors.append(rgb);
+    return static_cast<int>(m_colors.size());
+}
+
+Run Writer::runOf(const QTextCharFormat &format)
+{
+    const QFont font = format.font().resolve(m_doc->defaultFont());
+    Run run;
+    run.font = fontIndex(font.family());
+    double points = font.pointSizeF();
+    if (points <= 0 && font.pixelSize() > 0)
+        points = font.pixelSize() * 0.75;
+    if (points <= 0)
+        points = 9;
+    run.halfPoints = std::clamp(static_cast<int>(std::lround(points * 2)), 1, 3276);
+    run.bold = font.bold();
+    run.italic = font.italic();
+    run.underline = font.underline();
+    run.strike = font.strikeOut();
+    if (format.foreground().style() != Qt::NoBrush)
+        run.fore = colorIndex(format.foreground().color());
+    if (format.background().style() != Qt::NoBrush)
+        run.back = colorIndex(format.background().color());
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        run.vertical = 1;
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        run.vertical = -1;
+    return run;
+}
+
+void Writer::word(const char *name)
+{
+    m_out += '\\';
+    m_out += name;
+    m_needSpace = true;
+}
+
+void Writer::word(const char *name, qint64 param)
+{
+    word(name);
+    m_out += QByteArray::number(param);
+}
+
+void Writer::setRun(const Run &run)
+{
+    const bool all = !m_runKnown;
+    if (all || run.font != m_run.font)
+        word("f", run.font);
+    if (all || run.halfPoints != m_run.halfPoints)
+        word("fs", run.halfPoints);
+    if (all || run.bold != m_run.bold)
+        run.bold ? word("b") : word("b", 0);
+    if (all || run.italic != m_run.italic)
+        run.italic ? word("i") : word("i", 0);
+    if (all || run.underline != m_run.underline)
+        run.underline ? word("ul") : word("ulnone");
+    if (all || run.strike != m_run.strike)
+        run.strike ? word("strike") : word("strike", 0);
+    if (all || run.fore != m_run.fore)
+        word("cf", run.fore);
+    if (all || run.back != m_run.back)
+        word("highlight", run.back);
+    if (all || run.vertical != m_run.vertical)
+        word(run.vertical > 0 ? "super" : run.vertical < 0 ? "sub" : "nosupersub");
+    m_run = run;
+    m_runKnown = true;
+}
+
+void Writer::text(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            m_out += '\\';
+            m_out += static_cast<char>(u);
+            m_needSpace = false;
+        } else if (u == '\t') {
+            word("tab");
+        } else if (u == QChar::LineSeparator || u == QChar::ParagraphSeparator) {
+            word("line");
+        } else if (u == 0x00A0) {
+            m_out += "\\~";
+            m_needSpace = false;
+        } else if (u == 0x00AD) {
+            m_out += "\\-";
+            m_needSpace = false;
+        } else if (u == 0x2011) {
+            m_out += "\\_";
+            m_needSpace = false;
+        } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter) {
+            continue;
+        } else if (u < 0x80) {
+            if (m_needSpace)
+                m_out += ' ';
+            m_out += static_cast<char>(u);
+            m_needSpace = false;
+        } else {
+            // \uN takes a signed 16-bit number; characters past U+FFFF go as their two surrogates.
+            m_out += "\\u";
+            m_out += QByteArray::number(static_cast<qint16>(u));
+            m_out += '?';
+            m_needSpace = false;
+        }
+    }
+}
+
+QImage Writer::imageOf(const QTextImageFormat &format) const
+{
+    const QVariant resource = m_doc->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.typeId() == QMetaType::QImage)
+        return resource.value<QImage>();
+    if (resource.typeId() == QMetaType::QPixmap)
+        return resource.value<QPixmap>().toImage();
+    if (resource.typeId() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    return {};
+}
+
+void Writer::image(const QTextImageFormat &format)
+{
+    const QImage picture = imageOf(format);
+    if (picture.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG"))
+        return;
+    double width = format.width();
+    double height = format.height();
+    if (width <= 0 && height <= 0) {
+        width = picture.width();
+        height = picture.height();
+    } else if (width <= 0) {
+        width = picture.width() * height / picture.height();
+    } else if (height <= 0) {
+        height = picture.height() * width / picture.width();
+    }
+    m_out += "{\\pict\\pngblip\\picw" + QByteArray::number(picture.width()) + "\\pich" +
+             QByteArray::number(picture.height()) + "\\picwgoal" + QByteArray::number(twips(width)) +
+             "\\pichgoal" + QByteArray::number(twips(height)) + "\r\n";
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        m_out += hex.mid(i, 128);
+        m_out += "\r\n";
+    }
+    m_out += '}';
+    m_needSpace = false;
+}
+
+void Writer::fragments(const QList<QTextFragment> &fragments)
+{
+    for (const QTextFragment &fragment : fragments) {
+        const QTextCharFormat format = fragment.charFormat();
+        if (format.isImageFormat()) {
+            setRun(runOf(format));
+            const QTextImageFormat imageFormat = format.toImageFormat();
+            for (const QChar c : fragment.text()) {
+                if (c == QChar::ObjectReplacementCharacter)
+                    image(imageFormat);
+            }
+            continue;
+        }
+        setRun(runOf(format));
+        text(fragment.text());
+    }
+}
+
+void Writer::block(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    word("pard");
+    const QTextList *list = block.textList();
+    if (list) {
+        const QTextListFormat::Style style = list->format().style();
+        if (isBulletStyle(style)) {
+            const int font = symbolFont();
+            m_out += "{\\pntext\\f" + QByteArray::number(font) + "\\'B7\\tab}";
+            m_out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(font) + "\\pnindent0{\\pntxtb\\'B7}}";
+        } else {
+            m_out += "{\\pntext\\f0 ";
+            m_needSpace = false;
+            text(list->itemText(block));
+            m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1";
+            switch (style) {
+            case QTextListFormat::ListLowerAlpha:
+                m_out += "\\pnlcltr";
+                break;
+            case QTextListFormat::ListUpperAlpha:
+                m_out += "\\pnucltr";
+                break;
+            case QTextListFormat::ListLowerRoman:
+                m_out += "\\pnlcrm";
+                break;
+            case QTextListFormat::ListUpperRoman:
+                m_out += "\\pnucrm";
+                break;
+            default:
+                m_out += "\\pndec";
+                break;
+            }
+            m_out += "{\\pntxta.}}";
+        }
+        m_needSpace = false;
+    }
+    const int horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignHCenter)
+        word("qc");
+    else if (horizontal & Qt::AlignJustify)
+        word("qj");
+    else if (horizontal & (Qt::AlignRight | Qt::AlignTrailing))
+        word("qr");
+    const double indentWidth = m_doc->indentWidth();
+    double left = format.leftMargin() + format.indent() * indentWidth;
+    if (list) {
+        left += std::max(1, list->format().indent()) * indentWidth;
+        word("fi", -360);
+    } else if (twips(format.textIndent()) != 0) {
+        word("fi", twips(format.textIndent()));
+    }
+    if (twips(left) != 0)
+        word("li", twips(left));
+    if (twips(format.rightMargin()) != 0)
+        word("ri", twips(format.rightMargin()));
+    if (twips(format.topMargin()) > 0)
+        word("sb", twips(format.topMargin()));
+    if (twips(format.bottomMargin()) > 0)
+        word("sa", twips(format.bottomMargin()));
+
+    // Runs, with consecutive fragments of one link in one hyperlink field.
+    QList<QTextFragment> pending;
+    QString pendingHref;
+    const auto flush = [&]() {
+        if (pending.isEmpty())
+            return;
+        if (pendingHref.isEmpty()) {
+            fragments(pending);
+        } else {
+            const Run saved = m_run;
+            const bool savedKnown = m_runKnown;
+            m_out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+            m_needSpace = false;
+            QString href = pendingHref;
+            href.replace(QLatin1Char('"'), QStringLiteral("%22"));
+            text(href);
+            m_out += "\"}}{\\fldrslt{";
+            m_needSpace = false;
+            fragments(pending);
+            m_out += "}}}";
+            m_needSpace = false;
+            m_run = saved;
+            m_runKnown = savedKnown;
+        }
+        pending.clear();
+    };
+    bool empty = true;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        empty = false;
+        const QTextCharFormat charFormat = fragment.charFormat();
+        const QString href = charFormat.isAnchor() ? charFormat.anchorHref() : QString();
+        if (href != pendingHref)
+            flush();
+        pendingHref = href;
+        pending.append(fragment);
+    }
+    flush();
+    if (empty)
+        setRun(runOf(block.charFormat()));
+    m_out += "\\par\r\n";
+    m_needSpace = false;
+}
+
+QByteArray Writer::escapedFontName(const QString &name)
+{
+    QByteArray out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u == ';' || u == '{' || u == '}' || u == '\\' || u < 0x20)
+            continue;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+            continue;
+        }
+        const int byte = windows1252Byte(c);
+        if (byte >= 0) {
+            out += "\\'" + QByteArray::number(byte, 16).rightJustified(2, '0');
+        } else {
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+        }
+    }
+    return out;
+}
+
+QByteArray Writer::write()
+{
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
+        block(b);
+
+    QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        header += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" +
+                  (i == m_symbolFont ? QByteArray("2") : QByteArray("0")) + ' ' +
+                  escapedFontName(m_fonts.at(i)) + ";}";
+    }
+    header += "}\r\n{\\colortbl ;";
+    for (const QColor &color : std::as_const(m_colors)) {
+        header += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green()) +
+                  "\\blue" + QByteArray::number(color.blue()) + ';';
+    }
+    header += "}\r\n{\\*\\generator Tolvane Journal}\\viewkind4\\uc1 \r\n";
+    return header + m_out + "}\r\n";
+}
+
+} // namespace
+
+QByteArray write(const QTextDocument *doc)
+{
+    Writer writer(doc);
+    return writer.write();
+}
+
+} // namespace tj::rtf

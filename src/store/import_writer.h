@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tj {
+
+class JournalDatabase;
+
+// The columns an importer sets on a new Trades row; an empty optional leaves its column empty.
+struct ImportedTrade
+{
+    QString market; // Markets.TickId, cut to the width of Trades.Market
+    double priceEntry = 0.0;
+    std::optional<double> priceTargetScalp;
+    std::optional<int> contScalp;
+    int ticksScalp = 0;
+    double sumTotal = 0.0;
+    std::optional<double> sumFees;
+    bool longOrShort = true; // true = long
+};
+
+// Writes the days and trades of one import. Everything between begin() and finish() is one
+// transaction, committed by finish() however the import ended, so a stopped import keeps its
+// earlier rows and a crash leaves the journal as it was. Days are cached by date and account and
+// markets by tick id; the statements are prepared once and run on SQLite directly (Qt's binding
+// costs more than the statements themselves at 100,000 rows).
+class ImportWriter
+{
+public:
+    explicit ImportWriter(JournalDatabase &database);
+    ~ImportWriter(); // commits a transaction that is still open
+    ImportWriter(const ImportWriter &) = delete;
+    ImportWriter &operator=(const ImportWriter &) = delete;
+
+    bool begin(QString *error);
+    bool finish(QString *error);
+    bool isActive() const { return m_active; }
+
+    // Sets *tickSize to the TickSize of the first Markets row with this TickId, or to nothing when
+    // there is none.
+    bool lookupMarketTickSize(const QString &tickId, std::optional<double> *tickSize, QString *error);
+
+    // The first day of this date and account, or a new one (Description written out in words,
+    // SumTrades 0).
+    bool findOrCreateImportDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
+
+    // Inserts the trade under the day and adds its SumTotal to the day's SumTrades.
+    bool appendImportedTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error);
+
+    // findOrCreateImportDay and appendImportedTrade as one unit: on a database error nothing of the
+    // row stays (no empty new day, no trade without its day total).
+    bool writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error);
+
+    int tradesWritten() const { return m_tradesWritten; }
+
+private:
+    bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
+    bool step(sqlite3_stmt *statement, bool *row, QString *error);
+    bool run(sqlite3_stmt *statement, QString *error);
+    void finalizeAll();
+
+    JournalDatabase &m_database;
+    bool m_active = false;
+    int m_tradesWritten = 0;
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_findDay = nullptr;
+    sqlite3_stmt *m_insertDay = nullptr;
+    sqlite3_stmt *m_insertTrade = nullptr;
+    sqlite3_stmt *m_addToDay = nullptr;
+    sqlite3_stmt *m_findMarket = nullptr;
+    sqlite3_stmt *m_savepoint = nullptr;
+    sqlite3_stmt *m_release = nullptr;
+    sqlite3_stmt *m_rollbackTo = nullptr;
+    QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
+    QHash<QString, std::optional<double>> m_markets;
+};
+
+} // namespace tj

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QTextEdit>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QToolBar;
+
+namespace tj {
+
+// The rich-text editor of the day notes: shows web addresses as links with the address as a
+// hint (clicking does nothing) and takes pasted pictures into the notes.
+class NotesTextEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit NotesTextEdit(QWidget *parent = nullptr);
+
+    // The web address or link target under a point of the viewport, or an empty string.
+    QString linkAt(const QPoint &viewportPos) const;
+
+protected:
+    bool viewportEvent(QEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
+// The "Day notes" tab: a tool bar of formatting and editing commands over the notes of one day.
+// It keeps no database connection: the owner gives it a day's notes with setDay() and stores
+// them when saveRequested() is emitted (Save, or a confirmed Template), then calls markSaved().
+// Before moving to another day the owner stores notesRtf() when isModified().
+class DayNotesEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DayNotesEditor(QWidget *parent = nullptr);
+
+    // Shows the notes of a day (RTF, or plain text from elsewhere); no day shows empty,
+    // read-only notes on which Save and Template do nothing. Clears the modified state and undo.
+    void setDay(std::optional<qint64> idNoDays, const QByteArray &notes);
+    std::optional<qint64> day() const { return m_day; }
+
+    // The notes as they stand, as RTF.
+    QByteArray notesRtf() const;
+    bool isModified() const;
+    // The owner stored the notes.
+    void markSaved();
+
+    // Full path of the template file (journal folder + FileTemplate).
+    void setTemplatePath(const QString &path) { m_templatePath = path; }
+    QString templatePath() const { return m_templatePath; }
+
+    NotesTextEdit *editor() const { return m_edit; }
+    QToolBar *toolBar() const { return m_toolBar; }
+
+public slots:
+    void save();
+    void insertTemplate();
+    void chooseFont();
+    void chooseColor();
+    void toggleBullets();
+
+signals:
+    void saveRequested(qint64 idNoDays, const QByteArray &rtf);
+    void modificationChanged(bool modified);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QAction *addCommand(const QString &objectName, const QString &text, const QString &icon,
+                        const QKeySequence &shortcut = {});
+    void mergeFormat(const QTextCharFormat &format);
+    void updateFormatButtons();
+    void updateDayState();
+
+    NotesTextEdit *m_edit = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QAction *m_save = nullptr;
+    QAction *m_bold = nullptr;
+    QAction *m_italic = nullptr;
+    QAction *m_underline = nullptr;
+    QAction *m_template = nullptr;
+    QAction *m_cut = nullptr;
+    QAction *m_copy = nullptr;
+    QAction *m_undo = nullptr;
+    std::optional<qint64> m_day;
+    QString m_templatePath;
+    QColor m_lastColor = Qt::black;
+    QFont m_lastFont;
+};
+
+} // namespace tj

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QTabWidget;
+class QToolButton;
+class QPushButton;
+
+namespace tj {
+
+class JournalDatabase;
+
+// The "Import trades" window: choose an export of NinjaTrader 8, Tradovate or R | Trader and file
+// its trades in the journal. The imports run inside the click of their start button; the window
+// stays painted and refuses to close or start another import meanwhile. Every message goes
+// through Prompter. After each import, whatever its outcome, importFinished() is emitted so the
+// main window rebuilds its day list.
+class ImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ImportDialog(const QString &journalFolder, JournalDatabase &database, const QStringList &selectedAccounts,
+                 QWidget *parent = nullptr);
+
+    // What the main window's import button must say instead of opening the window: a warning
+    // text when several accounts are selected and "All" ("0") is not among them, else empty.
+    static QString checkAccountSelection(const QStringList &selectedAccounts);
+
+    bool isImporting() const { return m_importing; }
+
+signals:
+    void importFinished();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class Platform
+    {
+        NinjaTrader,
+        Tradovate,
+        Rithmic
+    };
+
+    void selectFile();
+    void startImport(Platform platform);
+    void loadDateFormat();
+    void saveDateFormat();
+    void setImporting(bool importing);
+
+    QString m_journalFolder;
+    JournalDatabase &m_database;
+    QStringList m_selectedAccounts;
+    bool m_importing = false;
+
+    QProgressBar *m_progressBar = nullptr;
+    QLineEdit *m_pathEdit = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QComboBox *m_dateFormat = nullptr;
+    QList<QWidget *> m_lockedWhileImporting;
+};
+
+} // namespace tj

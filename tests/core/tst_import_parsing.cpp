@@ -1,0 +1,429 @@
+#include "core/clock.h"
+#include "core/import_parsing.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace tj;
+
+namespace {
+const QDate kToday(2025, 6, 1);
+}
+
+class ImportParsingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setToday(kToday);
+    }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::system());
+        Clock::setToday(QDate());
+    }
+
+    void firstWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("date and time") << "27.02.2025 09:31:05"
+                                       << "27.02.2025";
+        QTest::newRow("instrument") << "NQ 03-25"
+                                    << "NQ";
+        QTest::newRow("no space") << "ES"
+                                  << "ES";
+        QTest::newRow("leading space") << " ES"
+                                       << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void firstWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, word);
+        QCOMPARE(tj::firstWord(text), word);
+    }
+
+    void formatSqlDate_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("padded") << QDate(2025, 2, 27) << "2025-02-27";
+        QTest::newRow("single digits") << QDate(2024, 3, 5) << "2024-03-05";
+        QTest::newRow("short year") << QDate(999, 12, 31) << "0999-12-31";
+    }
+    void formatSqlDate()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        QCOMPARE(tj::formatSqlDate(date), text);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(tj::formatSqlDate(date), text);
+    }
+
+    void detectDecimalSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("dot") << "21500.25"
+                             << ".";
+        QTest::newRow("comma") << "21500,25"
+                               << ",";
+        QTest::newRow("none") << "21500"
+                              << "";
+        QTest::newRow("both") << "21,500.25"
+                              << "";
+        QTest::newRow("accounting") << "$(4.12)"
+                                    << ".";
+        QTest::newRow("money with comma") << "-$ 200,00"
+                                          << ",";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void detectDecimalSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        const QChar found = tj::detectDecimalSeparator(text);
+        QCOMPARE(found.isNull() ? QString() : QString(found), separator);
+    }
+
+    void cleanNumberText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("accounting negative") << "$(1,234.50)" << QChar(u'.') << "-1,234.50";
+        QTest::newRow("dot to comma") << "12.5" << QChar(u',') << "12,5";
+        QTest::newRow("negative money with blank") << "-$ 200,00" << QChar(u',') << "-200,00";
+        QTest::newRow("trimmed") << "  $ 125.00 " << QChar(u'.') << "125.00";
+        QTest::newRow("only one pair removed") << "((5))" << QChar(u'.') << "-(5)";
+    }
+    void cleanNumberText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, separator);
+        QFETCH(QString, clean);
+        QCOMPARE(tj::cleanNumberText(text, separator), clean);
+    }
+
+    void readDecimal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        const QChar dot(u'.');
+        const QChar comma(u',');
+        QTest::newRow("grouping refused") << "1,234.50" << dot << false << 0.0;
+        QTest::newRow("blanks and sign") << "  -12.5  " << dot << true << -12.5;
+        QTest::newRow("comma separator") << "12,5" << comma << true << 12.5;
+        QTest::newRow("exponent") << "1e3" << dot << true << 1000.0;
+        QTest::newRow("negative exponent") << "25E-2" << dot << true << 0.25;
+        QTest::newRow("plus sign") << "+7" << dot << true << 7.0;
+        QTest::newRow("other separator") << "12.5" << comma << false << 0.0;
+        QTest::newRow("fraction only") << ".5" << dot << true << 0.5;
+        QTest::newRow("separator last") << "5." << dot << true << 5.0;
+        QTest::newRow("separator alone") << "." << dot << false << 0.0;
+        QTest::newRow("empty") << "" << dot << false << 0.0;
+        QTest::newRow("exponent without digits") << "1e" << dot << false << 0.0;
+        QTest::newRow("blank after sign") << "- 1" << dot << false << 0.0;
+        QTest::newRow("inner blank") << "1 2" << dot << false << 0.0;
+        QTest::newRow("currency") << "$12" << dot << false << 0.0;
+        QTest::newRow("two separators") << "1.2.3" << dot << false << 0.0;
+        QTest::newRow("overflow") << "1e999" << dot << false << 0.0;
+    }
+    void readDecimal()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, separator);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        for (const QLocale &locale :
+             {QLocale(QLocale::English), QLocale(QLocale::German, QLocale::Germany)}) {
+            QLocale::setDefault(locale);
+            const auto read = tj::readDecimal(text, separator);
+            QCOMPARE(read.has_value(), ok);
+            if (ok)
+                QCOMPARE(*read, value);
+        }
+    }
+
+    void removeThousandsGrouping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<QString>("result");
+        const QChar dot(u'.');
+        const QChar comma(u',');
+        QTest::newRow("dollar grouping") << "$1,125.00" << dot << "$1125.00";
+        QTest::newRow("accounting grouping") << "$(12,345,678.50)" << dot << "$(12345678.50)";
+        QTest::newRow("comma grouping without decimals") << "1,125" << dot << "1125";
+        QTest::newRow("dot grouping") << "-1.125,00" << comma << "-1125,00";
+        QTest::newRow("dot grouping without decimals kept") << "1.250" << comma << "1.250";
+        QTest::newRow("plain decimal kept") << "125.50" << comma << "125.50";
+        QTest::newRow("bad group kept") << "1,12.00" << dot << "1,12.00";
+        QTest::newRow("leading group too long") << "1125,000.00" << dot << "1125,000.00";
+        QTest::newRow("nothing to do") << "$ 200,00" << comma << "$ 200,00";
+    }
+    void removeThousandsGrouping()
+    {
+        QFETCH(QString, text);
+        QFETCH(QChar, separator);
+        QFETCH(QString, result);
+        QCOMPARE(tj::removeThousandsGrouping(text, separator), result);
+    }
+
+    void parseImportDate_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QDate>("date");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale french(QLocale::French, QLocale::France);
+        // Day-monthname-year is read first, whatever format is chosen.
+        QTest::newRow("month name, any format") << english << "27-feb-25"
+                                                << "MM/DD/YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("month name, unknown format") << english << "27-feb-25"
+                                                    << "whatever" << QDate(2025, 2, 27);
+        QTest::newRow("window top") << english << "27-Feb-74"
+                                    << "DD.MM.YYYY" << QDate(2074, 2, 27);
+        QTest::newRow("window bottom") << english << "27-Feb-75"
+                                       << "DD.MM.YYYY" << QDate(1975, 2, 27);
+        QTest::newRow("50 by name") << english << "27-Feb-50"
+                                    << "DD-MMM-YY" << QDate(2050, 2, 27);
+        QTest::newRow("four-digit year") << english << "27-Feb-2025"
+                                         << "DD-MMM-YY" << QDate(2025, 2, 27);
+        QTest::newRow("blanks in front of parts") << english << " 7 - MAR -  25"
+                                                  << "x" << QDate(2025, 3, 7);
+        QTest::newRow("trailing text") << english << "27-feb-25 x"
+                                       << "x" << QDate();
+        QTest::newRow("french name") << french << "27-févr.-25"
+                                     << "x" << QDate(2025, 2, 27);
+        // Fixed positions.
+        QTest::newRow("50 by position") << french << "27-Feb-50"
+                                        << "DD-MMM-YY" << QDate(1950, 2, 27);
+        QTest::newRow("49 by position") << french << "27-Feb-49"
+                                        << "DD-MMM-YY" << QDate(2049, 2, 27);
+        QTest::newRow("position month case") << french << "27-feb-25"
+                                             << "DD-MMM-YY" << QDate();
+        QTest::newRow("position year 8-9") << french << "27-Feb-2025"
+                                           << "DD-MMM-YY" << QDate(2020, 2, 27);
+        QTest::newRow("unpadded US") << english << "2/27/2025"
+                                     << "MM/DD/YYYY" << QDate();
+        QTest::newRow("separators not examined") << english << "02.27.2025"
+                                                 << "MM/DD/YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("no 31 February") << english << "31.02.2025"
+                                        << "DD.MM.YYYY" << QDate();
+        QTest::newRow("DD.MM.YYYY") << english << "27.02.2025"
+                                    << "DD.MM.YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("MM.DD.YYYY") << english << "02.27.2025"
+                                    << "MM.DD.YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("DD/MM/YYYY") << english << "27/02/2025"
+                                    << "DD/MM/YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("ISO") << english << "2025-02-27"
+                             << "YYYY-MM-DD" << QDate(2025, 2, 27);
+        QTest::newRow("YYYYMMDD") << english << "20250227"
+                                  << "YYYYMMDD" << QDate(2025, 2, 27);
+        QTest::newRow("DDMMYYYY") << english << "27022025"
+                                  << "DDMMYYYY" << QDate(2025, 2, 27);
+        QTest::newRow("MMDDYYYY") << english << "02272025"
+                                  << "MMDDYYYY" << QDate(2025, 2, 27);
+        QTest::newRow("characters after ignored") << english << "27.02.2025xyz"
+                                                  << "DD.MM.YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("unknown format") << english << "27.02.2025"
+                                        << "dd.mm.yyyy" << QDate();
+        QTest::newRow("too short") << english << "27.02"
+                                   << "DD.MM.YYYY" << QDate();
+    }
+    void parseImportDate()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QDate, date);
+        QLocale::setDefault(locale);
+        QCOMPARE(tj::parseImportDate(text, format), date);
+    }
+
+    void yearWindowFollowsClock()
+    {
+        Clock::setToday(QDate(2030, 1, 1));
+        QCOMPARE(tj::parseImportDate("1-Jan-79", "x"), QDate(2079, 1, 1));
+        QCOMPARE(tj::parseImportDate("1-Jan-80", "x"), QDate(1980, 1, 1));
+    }
+
+    void parseImportDateUnpadded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("US unpadded") << "2/27/2025"
+                                     << "MM/DD/YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("US one digit each") << "1/2/2025"
+                                           << "MM/DD/YYYY" << QDate(2025, 1, 2);
+        QTest::newRow("Spanish") << "2/9/2025"
+                                 << "DD/MM/YYYY" << QDate(2025, 9, 2);
+        QTest::newRow("German") << "9.2.2025"
+                                << "DD.MM.YYYY" << QDate(2025, 2, 9);
+        QTest::newRow("MM.DD") << "2.9.2025"
+                               << "MM.DD.YYYY" << QDate(2025, 2, 9);
+        QTest::newRow("ISO") << "2025-2-9"
+                             << "YYYY-MM-DD" << QDate(2025, 2, 9);
+        QTest::newRow("padded keeps fixed reading") << "02.27.2025"
+                                                    << "MM/DD/YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("other separator") << "9/2/2025"
+                                         << "DD.MM.YYYY" << QDate();
+        QTest::newRow("two-digit year") << "2/27/25"
+                                        << "MM/DD/YYYY" << QDate();
+        QTest::newRow("invalid day") << "2/30/2025"
+                                     << "MM/DD/YYYY" << QDate();
+        QTest::newRow("compact stays strict") << "2272025"
+                                              << "MMDDYYYY" << QDate();
+        QTest::newRow("month name still first") << "27-feb-25"
+                                                << "MM/DD/YYYY" << QDate(2025, 2, 27);
+    }
+    void parseImportDateUnpadded()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QDate, date);
+        QCOMPARE(tj::parseImportDateUnpadded(text, format), date);
+    }
+
+    void parseTimeOfDay_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("stamp") << "01/28/2025 09:31:05" << QTime(9, 31, 5);
+        QTest::newRow("time only") << "23:59:59" << QTime(23, 59, 59);
+        QTest::newRow("between pairs not examined") << "x00-02+03" << QTime(0, 2, 3);
+        QTest::newRow("hour out of range") << "01/28/2025 24:00:00" << QTime();
+        QTest::newRow("too short") << "9:31:05" << QTime();
+        QTest::newRow("am/pm") << "1/28/2025 9:31:05 AM" << QTime();
+    }
+    void parseTimeOfDay()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QTime, time);
+        QCOMPARE(tj::parseTimeOfDay(stamp), time);
+    }
+
+    void importDayDescription()
+    {
+        QCOMPARE(tj::importDayDescription(QDate(2025, 2, 27)), "Thursday, February 27, 2025");
+        QCOMPARE(tj::importDayDescription(QDate(2025, 3, 5)), "Wednesday, March 5, 2025");
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(tj::importDayDescription(QDate(2025, 2, 27)), "Donnerstag, Februar 27, 2025");
+    }
+
+    void splitImportLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("mixed breaks") << "a\r\nb\nc\rd" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("final break adds nothing") << "a\r\n" << QStringList{"a"};
+        QTest::newRow("empty line inside") << "a\n\nb" << QStringList{"a", "", "b"};
+        QTest::newRow("CR CR") << "a\r\rb" << QStringList{"a", "", "b"};
+        QTest::newRow("only a break") << "\n" << QStringList{""};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void splitImportLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QCOMPARE(tj::splitImportLines(text), lines);
+    }
+
+    void readImportLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("utf-8 with mark")
+            << QByteArray("\xEF\xBB\xBFh\xC3\xA9\r\nx\r\n") << QStringList{"hé", "x"};
+        QTest::newRow("utf-16 le") << QByteArray("\xFF\xFEh\0\xE9\0\n\0x\0", 10) << QStringList{"hé", "x"};
+        QTest::newRow("windows-1252") << QByteArray("h\xE9\nx") << QStringList{"hé", "x"};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+    }
+    void readImportLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath("trades.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QStringList read;
+        QString error;
+        QVERIFY(tj::readImportLines(file.fileName(), &read, &error));
+        QCOMPARE(read, lines);
+    }
+
+    void readImportLinesMissingFile()
+    {
+        QTemporaryDir dir;
+        QStringList lines;
+        QString error;
+        QVERIFY(!tj::readImportLines(dir.filePath("missing.csv"), &lines, &error));
+        QVERIFY(error.contains("missing.csv"));
+    }
+
+    void splitDelimitedLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QChar>("delimiter");
+        QTest::addColumn<bool>("trim");
+        QTest::addColumn<QStringList>("fields");
+        const QChar comma(u',');
+        QTest::newRow("quoted delimiter")
+            << "a,\"$1,125.00\",c" << comma << true << QStringList{"a", "$1,125.00", "c"};
+        QTest::newRow("doubled quote") << "\"x\"\"y\",z" << comma << true << QStringList{"x\"y", "z"};
+        QTest::newRow("trailing delimiter") << "a,b," << comma << false << QStringList{"a", "b", ""};
+        QTest::newRow("empty fields count") << ";;" << QChar(u';') << false << QStringList{"", "", ""};
+        QTest::newRow("trimmed") << " a , b " << comma << true << QStringList{"a", "b"};
+        QTest::newRow("untrimmed") << " a , b " << comma << false << QStringList{" a ", " b "};
+        QTest::newRow("quote inside a field") << "a\"b,c" << comma << false << QStringList{"a\"b", "c"};
+        QTest::newRow("blank line has a field") << " " << comma << true << QStringList{""};
+        QTest::newRow("empty line") << "" << comma << true << QStringList{};
+    }
+    void splitDelimitedLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QChar, delimiter);
+        QFETCH(bool, trim);
+        QFETCH(QStringList, fields);
+        QCOMPARE(tj::splitDelimitedLine(line, delimiter, trim), fields);
+    }
+
+    void truncateToInt_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("result");
+        QTest::newRow("just below two") << (75.32 - 75.30) / 0.01 << 1;
+        QTest::newRow("negative toward zero") << -41.9 << -41;
+        QTest::newRow("nan") << std::nan("") << 0;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0;
+        QTest::newRow("huge") << 1e20 << std::numeric_limits<int>::max();
+    }
+    void truncateToInt()
+    {
+        QFETCH(double, value);
+        QFETCH(int, result);
+        QCOMPARE(tj::truncateToInt(value), result);
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportParsingTest)
+#include "tst_import_parsing.moc"

@@ -1,0 +1,164 @@
+#include "import_test_support.h"
+
+#include "core/clock.h"
+#include "importers/trade_importers.h"
+
+#include <QLocale>
+#include <QTest>
+
+using namespace tj;
+using namespace tj::test;
+
+namespace {
+
+const QString kTrades = QStringLiteral(
+    "SELECT d.Date, t.Market, t.PriceEntry, t.PriceTargetScalp, t.ContScalp, t.SumTotal, t.TicksScalp,"
+    " t.LongOrShort, t.SumFees FROM Trades t JOIN Days d ON d.IdNoDays = t.IdNoDays ORDER BY t.IdNoTrade");
+const QString kQuestionEnd = QStringLiteral(
+    " was not found. Number of ticks for each trade cannot be calculated\r\nDo you want to continue import?");
+const QByteArray kHeader =
+    "Trade Date,Account,Buy/Sell,Entry Time,Entry Price,Exit Date,Exit Time,Duration,Exit "
+    "Price,Tick Value,Qty,Commission,Fees,P&L\n";
+const QByteArray kTradeLine =
+    "20250227,A1,B,09:31:05,5000.25,20250227,09:40:12,00:09:07,5001.75,12.50,2,3.00,4.24,75.00\n";
+
+} // namespace
+
+class RithmicImportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setToday(QDate(2025, 6, 1));
+    }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::system());
+        Clock::setToday(QDate());
+    }
+
+    void importsReport()
+    {
+        TestJournal journal;
+        QVERIFY(journal.isValid());
+        RecordingReporter reporter;
+        const ImportResult result =
+            importRithmic(journal.database(), {"2"}, fixture("rithmic.csv"), reporter);
+        QCOMPARE(result.outcome, ImportOutcome::Completed);
+        QCOMPARE(
+            reporter.textsOf("warning"),
+            (QStringList{
+                "Invalid trade date: 20250230",
+                "Error parsing prices: '5000,25' is not a valid floating point value",
+                "Skipped line 12, a trade line needs at least 9 fields: 20250228,APEX-12345,S,11:20:00"}));
+        QVERIFY(reporter.textsOf("okcancel").isEmpty());
+        QCOMPARE(reporter.textsOf("information"), QStringList{"Rithmic import complete"});
+        QCOMPARE(journal.rows(kTrades), (QStringList{
+                                            "2025-02-27|ES|5000.25|5001.75|2|75|6|1|4.24",
+                                            "2025-02-27|ES|5000.25|5001.75|1|-75|-6|0|2.12",
+                                            // 12 fields: no profit or fees; quantity from field 11
+                                            "2025-02-28|MNQ|21500.25|21510.75|3|0|42|1|0",
+                                            // 10 fields: quantity 1 as well
+                                            "2025-02-28|MNQ|21510.75|21500.25|1|0|42|0|0",
+                                            // quoted grouped amounts
+                                            "2025-02-28|MNQ|21500|21510|4|1125|40|1|1000",
+                                        }));
+        QCOMPARE(journal.rows("SELECT Date, SumTrades, IdNoAccount FROM Days ORDER BY IdNoDays"),
+                 (QStringList{"2025-02-27|0|2", "2025-02-28|1125|2"}));
+        QCOMPARE(reporter.maximum, 16);
+        // Every line advances once, the first included; the end puts the bar at its maximum.
+        QList<int> steps;
+        for (int i = 0; i <= 16; ++i)
+            steps.append(i);
+        steps.append(16);
+        QCOMPARE(reporter.progress, steps);
+    }
+
+    void noHeaderNoTrades()
+    {
+        TestJournal journal;
+        RecordingReporter reporter;
+        QVERIFY(
+            importRithmic(journal.database(), {}, journal.writeFile("r.csv", "ESH5\n" + kTradeLine), reporter)
+                .completed());
+        QCOMPARE(reporter.textsOf("information"), QStringList{"Rithmic import complete"});
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
+    }
+
+    void marketFollowsSymbolLines()
+    {
+        TestJournal journal;
+        RecordingReporter reporter;
+        reporter.answers = {true};
+        const QByteArray content = "ESH5\n" + kHeader + kTradeLine + "Total,,\n" + kTradeLine + "ab,\n" +
+                                   kTradeLine + "NQM5\n" + kTradeLine;
+        QVERIFY(
+            importRithmic(journal.database(), {}, journal.writeFile("r.csv", content), reporter).completed());
+        // "Total" counts as a symbol line; a first field of 1 to 3 characters does not.
+        QCOMPARE(reporter.textsOf("okcancel"), QStringList{"Tot" + kQuestionEnd});
+        QCOMPARE(journal.rows("SELECT Market, TicksScalp FROM Trades ORDER BY IdNoTrade"),
+                 (QStringList{"ES|6", "Tot|0", "Tot|0", "NQ|6"}));
+    }
+
+    void tradeBeforeAnySymbol()
+    {
+        TestJournal journal;
+        RecordingReporter reporter;
+        reporter.answers = {true};
+        QVERIFY(importRithmic(journal.database(), {},
+                              journal.writeFile("r.csv", kHeader + kTradeLine + kTradeLine), reporter)
+                    .completed());
+        QCOMPARE(reporter.textsOf("okcancel"), QStringList{kQuestionEnd});
+        QCOMPARE(journal.rows("SELECT Market, TicksScalp FROM Trades ORDER BY IdNoTrade"),
+                 (QStringList{"Rithmic|0", "Rithmic|0"}));
+    }
+
+    void cancelAtMissingMarket()
+    {
+        TestJournal journal;
+        RecordingReporter reporter;
+        const QByteArray content =
+            "ESH5\n" + kHeader + kTradeLine + kTradeLine + "FOOH5\n" + kTradeLine + kTradeLine;
+        const ImportResult result =
+            importRithmic(journal.database(), {}, journal.writeFile("r.csv", content), reporter);
+        QCOMPARE(result.outcome, ImportOutcome::Cancelled);
+        QCOMPARE(reporter.textsOf("okcancel"), QStringList{"FOO" + kQuestionEnd});
+        QVERIFY(reporter.textsOf("information").isEmpty());
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+        QCOMPARE(journal.scalar("SELECT SumTrades FROM Days").toDouble(), 150.0);
+        QCOMPARE(reporter.progress.last(), 7);
+    }
+
+    void unreadableAmounts_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("trade");
+        QTest::newRow("currency sign in profit")
+            << QByteArray(
+                   "20250227,A1,s,09:31:05,5000.25,20250227,09:40:12,0,5001.75,12.50,x,3.00,4.24,$125.00")
+            << "ES|1|0|0|-6|0";
+        QTest::newRow("sell with lower-case side")
+            << QByteArray(
+                   "20250227,A1,b,09:31:05,5000.25,20250227,09:40:12,0,5001.75,12.50,5,3.00,4.24,-12.5")
+            << "ES|5|-12.5|4.24|6|1";
+    }
+    void unreadableAmounts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, trade);
+        TestJournal journal;
+        RecordingReporter reporter;
+        QVERIFY(importRithmic(journal.database(), {}, journal.writeFile("r.csv", "ESH5\n" + kHeader + line),
+                              reporter)
+                    .completed());
+        QCOMPARE(
+            journal.rows("SELECT Market, ContScalp, SumTotal, SumFees, TicksScalp, LongOrShort FROM Trades"),
+            QStringList{trade});
+    }
+};
+
+QTEST_GUILESS_MAIN(RithmicImportTest)
+#include "tst_rithmic_import.moc"

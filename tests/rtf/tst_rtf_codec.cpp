@@ -1,0 +1,595 @@
+#include "rtf/rtf_codec.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QUrl>
+
+using namespace tj;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(TJ_FIXTURES "/rtf/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QImage imageOf(const QTextDocument &doc, const QTextImageFormat &format)
+{
+    const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    return resource.value<QImage>();
+}
+
+// One line per paragraph and one per run of equal appearance, in the terms a reader of the notes
+// sees: text, font, size, styles, colours, link target, pictures, alignment and bullets.
+QStringList describe(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        const int horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+        QString list = QStringLiteral("none");
+        double left = format.leftMargin() + format.indent() * doc.indentWidth();
+        if (block.textList()) {
+            list = QString::number(block.textList()->format().style());
+            left += block.textList()->format().indent() * doc.indentWidth();
+        }
+        lines.append(QStringLiteral("block align=%1 list=%2 left=%3").arg(horizontal).arg(list).arg(left));
+        QString lastKey;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat cf = fragment.charFormat();
+            if (cf.isImageFormat()) {
+                const QTextImageFormat image = cf.toImageFormat();
+                const QImage picture = imageOf(doc, image);
+                lines.append(QStringLiteral("image %1x%2 shown %3x%4 pixel %5")
+                                 .arg(picture.width())
+                                 .arg(picture.height())
+                                 .arg(qRound(image.width()))
+                                 .arg(qRound(image.height()))
+                                 .arg(picture.isNull() ? QString() : QColor(picture.pixel(0, 0)).name()));
+                lastKey.clear();
+                continue;
+            }
+            const QFont font = cf.font().resolve(doc.defaultFont());
+            const QString key =
+                QStringLiteral("family=%1 pt=%2 b=%3 i=%4 u=%5 s=%6 fg=%7 bg=%8 href=%9")
+                    .arg(font.family())
+                    .arg(font.pointSizeF())
+                    .arg(font.bold())
+                    .arg(font.italic())
+                    .arg(font.underline())
+                    .arg(font.strikeOut())
+                    .arg(cf.foreground().style() == Qt::NoBrush ? QStringLiteral("auto")
+                                                                : cf.foreground().color().name())
+                    .arg(cf.background().style() == Qt::NoBrush ? QStringLiteral("none")
+                                                                : cf.background().color().name())
+                    .arg(cf.isAnchor() ? cf.anchorHref() : QString());
+            if (key == lastKey) {
+                lines.last().append(fragment.text());
+            } else {
+                lines.append(key + QStringLiteral(" text=") + fragment.text());
+                lastKey = key;
+            }
+        }
+    }
+    return lines;
+}
+
+// Every thing the notes editor can make, in one document.
+void buildRichDocument(QTextDocument *doc)
+{
+    doc->setDefaultFont(notesFont());
+    QTextCursor cursor(doc);
+    QTextCharFormat plain;
+    cursor.insertText(QStringLiteral("Plain text with \\ { } and a\ttab"), plain);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral(" bold"), bold);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    cursor.insertText(QStringLiteral(" italic"), italic);
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    cursor.insertText(QStringLiteral(" underline"), underline);
+    QTextCharFormat strike;
+    strike.setFontStrikeOut(true);
+    strike.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral(" strike"), strike);
+
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right);
+    QTextCharFormat font;
+    font.setFontFamilies({QStringLiteral("DejaVu Serif")});
+    font.setFontPointSize(14);
+    font.setForeground(QColor(Qt::red));
+    cursor.insertText(QStringLiteral("Serif 14 red"), font);
+    QTextCharFormat marked;
+    marked.setBackground(QColor(Qt::yellow));
+    marked.setForeground(QColor(0, 0x80, 0x40));
+    cursor.insertText(QStringLiteral(" marked"), marked);
+
+    QTextBlockFormat centre;
+    centre.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centre, plain);
+    cursor.insertText(QStringLiteral("Ελληνικά 日本語 😀 café €"), plain);
+    cursor.insertText(QString(QChar::LineSeparator) + QStringLiteral("second line"), plain);
+
+    QTextBlockFormat left;
+    left.setAlignment(Qt::AlignLeft);
+    cursor.insertBlock(left, plain);
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(1);
+    cursor.createList(bullets);
+    cursor.insertText(QStringLiteral("first bullet"), plain);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("second bullet"), bold);
+
+    cursor.insertBlock(left, plain);
+    cursor.setBlockFormat(left);
+    if (cursor.currentList())
+        cursor.currentList()->remove(cursor.block());
+    QTextBlockFormat noIndent = cursor.blockFormat();
+    noIndent.setIndent(0);
+    cursor.setBlockFormat(noIndent);
+    cursor.insertText(QStringLiteral("Picture: "), plain);
+    QImage picture(5, 3, QImage::Format_RGB32);
+    picture.fill(QColor(0x11, 0x22, 0x33));
+    doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture-1")), picture);
+    QTextImageFormat image;
+    image.setName(QStringLiteral("picture-1"));
+    image.setWidth(50);
+    image.setHeight(30);
+    cursor.insertImage(image);
+    cursor.insertText(QStringLiteral(" after"), plain);
+
+    cursor.insertBlock(left, plain);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.com/q?a=1&b=2"));
+    link.setFontUnderline(true);
+    link.setForeground(QColor(Qt::blue));
+    cursor.insertText(QStringLiteral("See "), plain);
+    cursor.insertText(QStringLiteral("the site"), link);
+    cursor.insertText(QStringLiteral("."), plain);
+
+    cursor.insertBlock(left, plain); // an empty paragraph
+    QTextBlockFormat justify;
+    justify.setAlignment(Qt::AlignJustify);
+    cursor.insertBlock(justify, plain);
+    cursor.insertText(QStringLiteral("Justified last line"), plain);
+}
+
+QStringList blockTexts(const QTextDocument &doc)
+{
+    QStringList texts;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        texts.append(block.text());
+    return texts;
+}
+
+QTextCharFormat formatAt(const QTextDocument &doc, const QString &text)
+{
+    const QTextCursor found = doc.find(text);
+    if (found.isNull())
+        return {};
+    QTextCursor cursor(const_cast<QTextDocument *>(&doc));
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+} // namespace
+
+class TestRtfCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripKeepsEverythingTheEditorMakes();
+    void writerUsesRichEditStyle();
+    void readsPlainText_data();
+    void readsPlainText();
+    void readsRichEditFormats();
+    void readsCyrillicRichEdit();
+    void readsWordProcessorDocument();
+    void groupsRestoreCharacterState();
+    void automaticColourAndHighlight();
+    void malformedInputShowsWhatCouldBeRead_data();
+    void malformedInputShowsWhatCouldBeRead();
+    void truncatedAndMutatedInputNeverCrashes();
+    void loadRichTextFallsBackToPlainText_data();
+    void loadRichTextFallsBackToPlainText();
+    void loadTemplateNotes();
+};
+
+void TestRtfCodec::roundTripKeepsEverythingTheEditorMakes()
+{
+    QTextDocument original;
+    buildRichDocument(&original);
+    const QByteArray rtf = rtf::write(&original);
+    QTextDocument copy;
+    copy.setDefaultFont(notesFont());
+    rtf::read(rtf, &copy);
+    QCOMPARE(describe(copy), describe(original));
+
+    // A second round gives the same bytes: nothing drifts from save to save.
+    QCOMPARE(rtf::write(&copy), rtf);
+}
+
+void TestRtfCodec::writerUsesRichEditStyle()
+{
+    QTextDocument doc;
+    buildRichDocument(&doc);
+    const QByteArray rtf = rtf::write(&doc);
+    QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
+    QVERIFY(rtf.contains("{\\fonttbl{\\f0\\fnil\\fcharset0 Segoe UI;}"));
+    QVERIFY(rtf.contains("{\\colortbl ;\\red255\\green0\\blue0;"));
+    QVERIFY(rtf.contains("\\u917?"));             // Ε
+    QVERIFY(rtf.contains("\\u-10179?\\u-8704?")); // 😀 as a surrogate pair of signed numbers
+    QVERIFY(rtf.contains("{\\pntext\\f2\\'B7\\tab}{\\*\\pn\\pnlvlblt"));
+    QVERIFY(rtf.contains("{\\pict\\pngblip\\picw5\\pich3\\picwgoal750\\pichgoal450"));
+    QVERIFY(rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"https://example.com/q?a=1&b=2\"}}{\\fldrslt{"));
+    for (const char c : rtf)
+        QVERIFY2(static_cast<unsigned char>(c) < 0x80, "the writer emits 7-bit text only");
+}
+
+void TestRtfCodec::readsPlainText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("1252 hex")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset0 Arial;}}\f0 caf\'e9 \'80\par})")
+        << QStringLiteral("café €");
+    QTest::newRow("1251 by font charset")
+        << QByteArray(
+               R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fnil\fcharset204 Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2\par})")
+        << QStringLiteral("Привет");
+    QTest::newRow("1251 by ansicpg for a default charset")
+        << QByteArray(
+               R"({\rtf1\ansi\ansicpg1251{\fonttbl{\f0\fnil Arial;}}\f0 \'cf\'f0\'e8\'e2\'e5\'f2\par})")
+        << QStringLiteral("Привет");
+    QTest::newRow("1253 greek")
+        << QByteArray(
+               R"({\rtf1\ansi\ansicpg1253\deff0{\fonttbl{\f0\fnil\fcharset161 Arial;}}\'c5\'eb\'eb\'e7\'ed\'e9\'ea\'dc\par})")
+        << QStringLiteral("Ελληνικά");
+    QTest::newRow("932 lead and literal trail byte")
+        << QByteArray(
+               R"({\rtf1\ansi\ansicpg932{\fonttbl{\f0\fnil\fcharset128 MS Mincho;}}\f0 \'83A\'93\'fa\par})")
+        << QStringLiteral("ア日");
+    QTest::newRow("negative u") << QByteArray(R"({\rtf1\uc1 A\u-3913?B\par})") << QStringLiteral("A\uF0B7B");
+    QTest::newRow("uc2 skip counts hex and control words")
+        << QByteArray(R"({\rtf1\uc2 \u1055\'cf\'cf x\u1088\'f0\tab y\par})") << QStringLiteral("П xрy");
+    QTest::newRow("uc scoped to its group")
+        << QByteArray(R"({\rtf1\uc1 {\uc3 \u1055abc}\u1088?d\par})") << QStringLiteral("Прd");
+    QTest::newRow("surrogate pair") << QByteArray(R"({\rtf1\uc1 \u-10179?\u-8704?\par})")
+                                    << QStringLiteral("😀");
+    QTest::newRow("lone surrogate") << QByteArray(R"({\rtf1\uc1 \u-10179?x\par})")
+                                    << QStringLiteral("\uFFFDx");
+    QTest::newRow("ignorable destinations")
+        << QByteArray(R"({\rtf1{\*\unknownthing hidden {nested}}{\*\generator Foo;}shown\par})")
+        << QStringLiteral("shown");
+    QTest::newRow("unknown words") << QByteArray(R"({\rtf1 \foobar12 text\par})") << QStringLiteral("text");
+    QTest::newRow("backslash line break is par")
+        << QByteArray("{\\rtf1 one\\\ntwo\\par}") << QStringLiteral("one\ntwo");
+    QTest::newRow("escapes") << QByteArray(R"({\rtf1 a\\b\{c\}\~d\_e\par})")
+                             << QStringLiteral("a\\b{c}\u00A0d\u2011e");
+    QTest::newRow("special characters")
+        << QByteArray(R"({\rtf1 \emdash\endash\lquote\rquote\ldblquote\rdblquote\bullet\par})")
+        << QStringLiteral("—–‘’“”•");
+    QTest::newRow("pntext kept outside a list")
+        << QByteArray(R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}}{\pntext\f1\'B7\tab}plain\par})")
+        << QStringLiteral("•\tplain");
+    QTest::newRow("listtext dropped in a list")
+        << QByteArray(
+               R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc23}\listid5}}{\*\listoverridetable{\listoverride\listid5\ls1}}{\listtext \'b7\tab}\ls1 item\par})")
+        << QStringLiteral("item");
+    QTest::newRow("nonshppict skipped")
+        << QByteArray(R"({\rtf1 a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}b}c\par})")
+        << QStringLiteral("ac");
+    QTest::newRow("last paragraph without par")
+        << QByteArray(R"({\rtf1 one\par two})") << QStringLiteral("one\ntwo");
+    QTest::newRow("final par adds no paragraph") << QByteArray(R"({\rtf1 one\par})") << QStringLiteral("one");
+    QTest::newRow("other field shows its result")
+        << QByteArray(R"({\rtf1{\field{\*\fldinst PAGE}{\fldrslt 3}}\par})") << QStringLiteral("3");
+    QTest::newRow("object shows its result")
+        << QByteArray(R"({\rtf1{\object\objemb{\*\objclass Paint}{\*\objdata 0102}{\result shown}}\par})")
+        << QStringLiteral("shown");
+    QTest::newRow("bin data is not text")
+        << QByteArray("{\\rtf1 a{\\*\\blob\\bin3 }}x}b\\par}") << QStringLiteral("ab");
+}
+
+void TestRtfCodec::readsPlainText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    rtf::read(rtf, &doc);
+    QCOMPARE(blockTexts(doc).join(QLatin1Char('\n')), text);
+}
+
+void TestRtfCodec::readsRichEditFormats()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("richedit_1252.rtf")), &doc);
+    QCOMPARE(blockTexts(doc),
+             QStringList({QStringLiteral("Plan for the day: café “quoted” € 5"),
+                          QStringLiteral("Bold italic under gone"), QStringLiteral("red marked"),
+                          QStringLiteral("centred"), QStringLiteral("right"), QStringLiteral("first"),
+                          QStringLiteral("second"), QStringLiteral("line one\u2028line two\ttabbed")}));
+    const QTextCharFormat plan = formatAt(doc, QStringLiteral("Plan"));
+    QCOMPARE(plan.fontFamilies().toStringList(), QStringList{QStringLiteral("Calibri")});
+    QCOMPARE(plan.fontPointSize(), 11.0);
+    QCOMPARE(formatAt(doc, QStringLiteral("Bold")).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(doc, QStringLiteral("italic")).fontWeight(), int(QFont::Normal));
+    QVERIFY(formatAt(doc, QStringLiteral("italic")).fontItalic());
+    QVERIFY(formatAt(doc, QStringLiteral("under")).fontUnderline());
+    QVERIFY(formatAt(doc, QStringLiteral("gone")).fontStrikeOut());
+    QVERIFY(!formatAt(doc, QStringLiteral("gone")).fontUnderline());
+    QCOMPARE(formatAt(doc, QStringLiteral("red")).foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(formatAt(doc, QStringLiteral("marked")).foreground().style(), Qt::NoBrush);
+    QCOMPARE(formatAt(doc, QStringLiteral("marked")).background().color(), QColor(255, 255, 0));
+    QCOMPARE(formatAt(doc, QStringLiteral("line two")).fontPointSize(), 14.0);
+
+    const QTextBlock centred = doc.findBlockByNumber(3);
+    QCOMPARE(centred.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(doc.findBlockByNumber(4).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    const QTextBlock first = doc.findBlockByNumber(5);
+    const QTextBlock second = doc.findBlockByNumber(6);
+    QVERIFY(first.textList());
+    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(second.textList(), first.textList());
+    QVERIFY(!doc.findBlockByNumber(7).textList());
+}
+
+void TestRtfCodec::readsCyrillicRichEdit()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("richedit_1251.rtf")), &doc);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("План на день café"));
+}
+
+void TestRtfCodec::readsWordProcessorDocument()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("word_processor.rtf")), &doc);
+    QCOMPARE(blockTexts(doc),
+             QStringList({QStringLiteral("Pre-market plan 日本 € 😀"), QStringLiteral("Levels"),
+                          QStringLiteral("News"), QStringLiteral("Step"), QStringLiteral("See example site."),
+                          QString(QChar::ObjectReplacementCharacter)}));
+    const QTextCharFormat title = formatAt(doc, QStringLiteral("Pre-market"));
+    QCOMPARE(title.fontFamilies().toStringList(), QStringList{QStringLiteral("Café Sans")});
+    QCOMPARE(title.fontWeight(), int(QFont::Bold));
+    QCOMPARE(title.fontPointSize(), 12.0);
+    QCOMPARE(formatAt(doc, QStringLiteral("plan")).fontFamilies().toStringList(),
+             QStringList{QStringLiteral("Times New Roman")});
+    QCOMPARE(formatAt(doc, QStringLiteral("plan")).fontWeight(), int(QFont::Normal));
+
+    const QTextList *bullets = doc.findBlockByNumber(1).textList();
+    QVERIFY(bullets);
+    QCOMPARE(bullets->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(doc.findBlockByNumber(2).textList(), bullets);
+    const QTextList *numbers = doc.findBlockByNumber(3).textList();
+    QVERIFY(numbers);
+    QCOMPARE(numbers->format().style(), QTextListFormat::ListDecimal);
+    QCOMPARE(doc.findBlockByNumber(4).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+
+    const QTextCharFormat link = formatAt(doc, QStringLiteral("example"));
+    QVERIFY(link.isAnchor());
+    QCOMPARE(link.anchorHref(), QStringLiteral("https://example.com/a?b=1"));
+    QVERIFY(link.fontUnderline());
+    QCOMPARE(link.foreground().color(), QColor(0, 0, 255));
+    QVERIFY(!formatAt(doc, QStringLiteral("site")).isAnchor());
+
+    // The PNG of \shppict, at its goal size scaled by half; the metafile twin is skipped.
+    const QTextBlock pictureBlock = doc.findBlockByNumber(5);
+    const QTextCharFormat pictureFormat = pictureBlock.begin().fragment().charFormat();
+    QVERIFY(pictureFormat.isImageFormat());
+    const QTextImageFormat image = pictureFormat.toImageFormat();
+    QCOMPARE(image.width(), 20.0);
+    QCOMPARE(image.height(), 10.0);
+    const QImage picture = imageOf(doc, image);
+    QCOMPARE(picture.size(), QSize(4, 2));
+    QCOMPARE(QColor(picture.pixel(0, 0)), QColor(255, 0, 0));
+    QCOMPARE(QColor(picture.pixel(3, 1)), QColor(0, 0, 255));
+}
+
+void TestRtfCodec::groupsRestoreCharacterState()
+{
+    QTextDocument doc;
+    rtf::read(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}\f0\fs20 a{\b\i\f1\fs40 b}c\par})", &doc);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("abc"));
+    const QTextCharFormat b = formatAt(doc, QStringLiteral("b"));
+    QCOMPARE(b.fontWeight(), int(QFont::Bold));
+    QVERIFY(b.fontItalic());
+    QCOMPARE(b.fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
+    QCOMPARE(b.fontPointSize(), 20.0);
+    const QTextCharFormat c = formatAt(doc, QStringLiteral("c"));
+    QCOMPARE(c.fontWeight(), int(QFont::Normal));
+    QVERIFY(!c.fontItalic());
+    QCOMPARE(c.fontFamilies().toStringList(), QStringList{QStringLiteral("Arial")});
+    QCOMPARE(c.fontPointSize(), 10.0);
+}
+
+void TestRtfCodec::automaticColourAndHighlight()
+{
+    QTextDocument doc;
+    // A word processor's table that names black as entry 0; \cf0 is still the automatic colour.
+    rtf::read(
+        R"({\rtf1{\colortbl\red0\green0\blue0;\red0\green128\blue0;}\cf1 green\cf0 auto\cf7 missing\cb1 back\par})",
+        &doc);
+    QCOMPARE(formatAt(doc, QStringLiteral("green")).foreground().color(), QColor(0, 128, 0));
+    QCOMPARE(formatAt(doc, QStringLiteral("auto")).foreground().style(), Qt::NoBrush);
+    QCOMPARE(formatAt(doc, QStringLiteral("missing")).foreground().style(), Qt::NoBrush);
+    QCOMPARE(formatAt(doc, QStringLiteral("back")).background().color(), QColor(0, 128, 0));
+}
+
+void TestRtfCodec::malformedInputShowsWhatCouldBeRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("unclosed groups") << QByteArray(R"({\rtf1 one{\b two{\i three)")
+                                     << QStringLiteral("onetwothree");
+    QTest::newRow("stray closing braces") << QByteArray(R"({\rtf1 one}}}} two)") << QStringLiteral("one");
+    QTest::newRow("truncated hex escape") << QByteArray(R"({\rtf1 caf\'e)") << QStringLiteral("cafe");
+    QTest::newRow("truncated control word") << QByteArray(R"({\rtf1 text\)") << QStringLiteral("text");
+    QTest::newRow("huge numbers")
+        << QByteArray(R"({\rtf1\fs99999999999999999999{\uc99999999999 \u99999999999?}\f-99999999999 ok\par})")
+        << QStringLiteral("\uFFFDok");
+    QTest::newRow("huge bin length") << QByteArray(R"({\rtf1 ok{\bin999999999 xyz})") << QStringLiteral("ok");
+    QTest::newRow("deep nesting") << QByteArray("{\\rtf1 a") + QByteArray(200000, '{') + QByteArray("deep") +
+                                         QByteArray(200000, '}') + QByteArray("b\\par}")
+                                  << QStringLiteral("adeepb");
+    QTest::newRow("truncated picture")
+        << QByteArray(R"({\rtf1 a{\pict\pngblip 89504e47)") << QStringLiteral("a");
+    QTest::newRow("bad picture") << QByteArray(R"({\rtf1 a{\pict\jpegblip\picwgoal-5\picscalex0 zz00}b\par})")
+                                 << QStringLiteral("ab");
+}
+
+void TestRtfCodec::malformedInputShowsWhatCouldBeRead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    rtf::read(rtf, &doc);
+    QCOMPARE(doc.toPlainText(), text);
+}
+
+void TestRtfCodec::truncatedAndMutatedInputNeverCrashes()
+{
+    QTextDocument rich;
+    buildRichDocument(&rich);
+    const QList<QByteArray> seeds = {rtf::write(&rich), fixture(QStringLiteral("richedit_1252.rtf")),
+                                     fixture(QStringLiteral("richedit_1251.rtf")),
+                                     fixture(QStringLiteral("word_processor.rtf"))};
+    // Broken pictures make the image decoder complain; that is expected here.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    QRandomGenerator random(20240611);
+    const QByteArray tokens[] = {"{",        "}",    "\\",    "\\'",        "\\u-", "\\bin",
+                                 "\\pict",   "\\*",  "\\par", "\\uc9",      "\\'8", "\\fldrslt",
+                                 "\\pntext", "\\ls", "\\f",   "9999999999", ";"};
+    int documents = 0;
+    for (const QByteArray &seed : seeds) {
+        // Every truncation point on a coarse grid, plus the last few bytes one by one.
+        for (qsizetype length = 0; length <= seed.size();
+             length += std::max<qsizetype>(1, seed.size() / 150)) {
+            QTextDocument doc;
+            rtf::read(seed.left(length), &doc);
+            ++documents;
+        }
+        for (int round = 0; round < 300; ++round) {
+            QByteArray mutated = seed;
+            const int edits = 1 + random.bounded(8);
+            for (int e = 0; e < edits && !mutated.isEmpty(); ++e) {
+                const qsizetype at = random.bounded(static_cast<int>(mutated.size()));
+                switch (random.bounded(4)) {
+                case 0:
+                    mutated[at] = static_cast<char>(random.bounded(256));
+                    break;
+                case 1:
+                    mutated.remove(at, 1 + random.bounded(16));
+                    break;
+                case 2:
+                    mutated.insert(at, tokens[random.bounded(static_cast<int>(std::size(tokens)))]);
+                    break;
+                default:
+                    mutated.insert(at, mutated.mid(random.bounded(static_cast<int>(mutated.size())), 40));
+                    break;
+                }
+            }
+            QTextDocument doc;
+            rtf::read(mutated, &doc);
+            // Whatever was read can be written and read again.
+            QTextDocument again;
+            rtf::read(rtf::write(&doc), &again);
+            QCOMPARE(again.toPlainText(), doc.toPlainText());
+            ++documents;
+        }
+    }
+    QVERIFY(documents > 1000);
+}
+
+void TestRtfCodec::loadRichTextFallsBackToPlainText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("plain");
+
+    QTest::newRow("empty") << QByteArray() << QString() << true;
+    QTest::newRow("utf-8") << QByteArray("Plan\r\ncafé ✓") << QStringLiteral("Plan\ncafé ✓") << true;
+    QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x80") << QStringLiteral("café €") << true;
+    QTest::newRow("utf-16le bom") << QByteArray("\xff\xfeH\0i\0", 6) << QStringLiteral("Hi") << true;
+    QTest::newRow("utf-8 bom") << QByteArray("\xef\xbb\xbfHi") << QStringLiteral("Hi") << true;
+    QTest::newRow("rtf") << QByteArray(R"({\rtf1 {\b Hi}\par})") << QStringLiteral("Hi") << false;
+    QTest::newRow("rtf after blanks")
+        << QByteArray("\r\n {\\rtf1\\b Hi\\par}") << QStringLiteral("Hi") << false;
+}
+
+void TestRtfCodec::loadRichTextFallsBackToPlainText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, plain);
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("previous content"));
+    loadRichText(&doc, bytes);
+    QCOMPARE(doc.toPlainText(), text);
+    if (!text.isEmpty())
+        QCOMPARE(formatAt(doc, text.left(1)).fontWeight() == QFont::Bold, !plain);
+    QVERIFY(!doc.isUndoAvailable());
+}
+
+void TestRtfCodec::loadTemplateNotes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray rtfTemplate = fixture(QStringLiteral("richedit_1252.rtf"));
+    const QString rtfPath = dir.filePath(QStringLiteral("daynotetemplate.rtf"));
+    QFile rtfFile(rtfPath);
+    QVERIFY(rtfFile.open(QIODevice::WriteOnly));
+    rtfFile.write(rtfTemplate);
+    rtfFile.close();
+
+    QByteArray notes;
+    QString error;
+    QVERIFY(tj::loadTemplateNotes(rtfPath, &notes, &error));
+    QCOMPARE(notes, rtfTemplate);
+
+    // A plain-text template becomes RTF holding the same unformatted text.
+    const QString textPath = dir.filePath(QStringLiteral("plain.txt"));
+    QFile textFile(textPath);
+    QVERIFY(textFile.open(QIODevice::WriteOnly));
+    textFile.write("Plan:\r\n- levels \x80\r\n");
+    textFile.close();
+    QVERIFY(tj::loadTemplateNotes(textPath, &notes, &error));
+    QVERIFY(rtf::isRtf(notes));
+    QTextDocument doc;
+    rtf::read(notes, &doc);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Plan:\n- levels €\n"));
+    QCOMPARE(formatAt(doc, QStringLiteral("levels")).fontWeight(), int(QFont::Normal));
+
+    const QString missing = dir.filePath(QStringLiteral("missing.rtf"));
+    notes = "unchanged";
+    QVERIFY(!tj::loadTemplateNotes(missing, &notes, &error));
+    QCOMPARE(notes, QByteArray("unchanged"));
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)), qPrintable(error));
+}
+
+QTEST_MAIN(TestRtfCodec)
+#include "tst_rtf_codec.moc"

@@ -1,0 +1,113 @@
+#include "core/clock.h"
+#include "store/import_writer.h"
+#include "store/journal_database.h"
+
+#include <QDir>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tj;
+
+class ImportWriterTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<JournalDatabase> m_journal;
+
+    void exec(const QString &statement)
+    {
+        QSqlQuery query(m_journal->connection());
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    QStringList rows(const QString &statement)
+    {
+        QStringList result;
+        QSqlQuery query(m_journal->connection());
+        query.exec(statement);
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < 3; ++i)
+                values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+            result << values.join(u'|');
+        }
+        return result;
+    }
+    static ImportedTrade trade(const QString &market, double result)
+    {
+        ImportedTrade t;
+        t.market = market;
+        t.sumTotal = result;
+        return t;
+    }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(m_dir.isValid());
+        const QString folder = m_dir.filePath(QString::number(QDateTime::currentMSecsSinceEpoch()));
+        QString error;
+        QVERIFY2(JournalDatabase::createJournal(folder, &error), qPrintable(error));
+        m_journal = std::make_unique<JournalDatabase>(QDir(folder).filePath(kJournalFileName));
+        QVERIFY(m_journal->open(&error));
+    }
+    void cleanup() { m_journal.reset(); }
+
+    void rowIsAllOrNothing()
+    {
+        // A database error on the trade must not leave its new day behind.
+        exec("CREATE TRIGGER refuse BEFORE INSERT ON Trades WHEN NEW.Market = 'BAD'"
+             " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        ImportWriter writer(*m_journal);
+        QString error;
+        QVERIFY(writer.begin(&error));
+        QVERIFY(writer.writeTrade(QDate(2025, 2, 27), 0, trade("ES", 10), &error));
+        QVERIFY(!writer.writeTrade(QDate(2025, 2, 28), 0, trade("BAD", 5), &error));
+        QVERIFY(error.contains("refused"));
+        QVERIFY(writer.writeTrade(QDate(2025, 2, 28), 0, trade("NQ", 7), &error));
+        QVERIFY(writer.finish(&error));
+        QCOMPARE(writer.tradesWritten(), 2);
+        QCOMPARE(rows("SELECT Date, SumTrades, Description FROM Days ORDER BY Date"),
+                 (QStringList{"2025-02-27|10|Thursday, February 27, 2025",
+                              "2025-02-28|7|Friday, February 28, 2025"}));
+    }
+
+    void addsToAnEmptyTotalAndCutsLongTexts()
+    {
+        exec("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, IdNoAccount) VALUES ('2025-02-27', 27, 2, "
+             "2025, 5)");
+        ImportWriter writer(*m_journal);
+        QString error;
+        QVERIFY(writer.begin(&error));
+        QVERIFY(writer.writeTrade(QDate(2025, 2, 27), 5, trade(QString(25, u'X'), 2.5), &error));
+        QVERIFY(writer.finish(&error));
+        QCOMPARE(rows("SELECT COUNT(*), SUM(SumTrades), MAX(IdNoAccount) FROM Days"), QStringList{"1|2.5|5"});
+        QCOMPARE(rows("SELECT Market, PriceTargetScalp, SumFees FROM Trades"),
+                 QStringList{QString(20, u'X') + "|NULL|NULL"});
+    }
+
+    void marketLookup()
+    {
+        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd', 1, 0.5, 'ODD')");
+        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd 2', 1, 2, 'ODD')");
+        ImportWriter writer(*m_journal);
+        QString error;
+        QVERIFY(writer.begin(&error));
+        std::optional<double> tickSize;
+        QVERIFY(writer.lookupMarketTickSize("ODD", &tickSize, &error));
+        QCOMPARE(tickSize, std::optional<double>(0.5));
+        QVERIFY(writer.lookupMarketTickSize("odd", &tickSize, &error));
+        QCOMPARE(tickSize, std::nullopt);
+        QVERIFY(writer.finish(&error));
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportWriterTest)
+#include "tst_import_writer.moc"

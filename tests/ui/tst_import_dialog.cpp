@@ -1,0 +1,254 @@
+#include "journal_fixture_support.h"
+
+#include "core/clock.h"
+#include "core/ini_file.h"
+#include "ui/import_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+
+#include <memory>
+
+using namespace tj;
+
+class ImportDialogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<JournalFixture> m_fixture;
+    std::unique_ptr<ImportDialog> m_dialog;
+
+    void open(const QStringList &accounts = {"0"})
+    {
+        m_dialog = std::make_unique<ImportDialog>(m_fixture->folder(), m_fixture->journal(), accounts);
+        m_dialog->show();
+    }
+    template <typename T> T *find(const QString &name)
+    {
+        T *widget = m_dialog->findChild<T *>(name);
+        if (!widget)
+            qFatal("no widget %s", qPrintable(name));
+        return widget;
+    }
+    void click(const QString &name) { find<QPushButton>(name)->click(); }
+    // Picks the file through the select button.
+    void choose(const QString &path)
+    {
+        m_fixture->prompter().texts.append(path);
+        click("SpeedButton3");
+    }
+    QString copyFixture(const QString &name)
+    {
+        const QString target = QDir(m_fixture->folder()).filePath(name);
+        QFile::copy(QStringLiteral(TJ_FIXTURES "/import/") + name, target);
+        return target;
+    }
+    QString settingsPath() const { return QDir(m_fixture->folder()).filePath("settings.ini"); }
+
+private slots:
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setToday(QDate(2025, 6, 1));
+        m_fixture = std::make_unique<JournalFixture>();
+    }
+    void cleanup()
+    {
+        m_dialog.reset();
+        m_fixture.reset();
+        Clock::setToday(QDate());
+        QLocale::setDefault(QLocale::system());
+    }
+
+    void showsItsControls()
+    {
+        open();
+        QCOMPARE(m_dialog->windowTitle(), "Import trades");
+        QVERIFY(find<QProgressBar>("ProgressBar1"));
+        QCOMPARE(find<QLabel>("Label1")->text(), "Read the TolvaneJournal guide for instructions.");
+        QCOMPARE(find<QLabel>("Label2")->text(), "Import are still in BETA");
+        QVERIFY(find<QLineEdit>("Edit1")->isReadOnly());
+        QCOMPARE(find<QPushButton>("SpeedButton3")->text(), "Select import file");
+        auto *pages = find<QTabWidget>("PageControl1");
+        QCOMPARE(pages->count(), 3);
+        QCOMPARE((QStringList{pages->tabText(0), pages->tabText(1), pages->tabText(2)}),
+                 (QStringList{"Ninjatrader", "Tradovate", "Rithmic"}));
+        QCOMPARE(find<QLabel>("Label3")->text(), "Dateformat in exported Ninjatrader 8  file");
+        QCOMPARE(find<QLabel>("Label4")->text(), "Date format examples:");
+        QCOMPARE(find<QLabel>("Label5")->text(), "DD.MM.YYYY : 27.02.2025");
+        QCOMPARE(find<QLabel>("Label6")->text(), "DD-MMM-YY : 27-feb-25");
+        auto *formats = find<QComboBox>("cbDateFormatNT8");
+        QVERIFY(formats->isEditable());
+        QStringList names;
+        for (int i = 0; i < formats->count(); ++i)
+            names << formats->itemText(i);
+        QCOMPARE(names, (QStringList{"DD.MM.YYYY", "MM.DD.YYYY", "DD/MM/YYYY", "MM/DD/YYYY", "YYYY-MM-DD",
+                                     "YYYYMMDD", "DDMMYYYY", "MMDDYYYY", "DD-MMM-YY"}));
+        QCOMPARE(find<QPushButton>("SpeedButton2")->text(), "Start import from Ninjatrader");
+        QCOMPARE(find<QPushButton>("SpeedButton4")->text(), "Start import from Tradovate");
+        QCOMPARE(find<QPushButton>("SpeedButton5")->text(), "Start import from R | Trader");
+        QCOMPARE(find<QPushButton>("SpeedButton1")->text(), "Close");
+    }
+
+    void dateFormatFromAndToSettings()
+    {
+        open();
+        QCOMPARE(find<QComboBox>("cbDateFormatNT8")->currentText(), "DD.MM.YYYY");
+        m_dialog->close();
+
+        IniFile ini(settingsPath());
+        QString error;
+        QVERIFY(ini.writeString("Import", "NT8DateFormat", "MM/DD/YYYY", &error));
+        choose("/tmp/x.csv");
+        find<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        m_dialog->show();
+        QCOMPARE(find<QComboBox>("cbDateFormatNT8")->currentText(), "MM/DD/YYYY");
+        QCOMPARE(find<QLineEdit>("Edit1")->text(), ""); // every showing starts without a file
+        QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), 0);
+
+        find<QComboBox>("cbDateFormatNT8")->setEditText("my own");
+        click("SpeedButton1");
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(ini.readString("import", "nt8dateformat", "?"), "my own");
+    }
+
+    void checksBeforeStarting_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("NinjaTrader") << "SpeedButton2"
+                                     << "Ninjatrader: Do you want to start importing the file?";
+        QTest::newRow("Tradovate") << "SpeedButton4"
+                                   << "Tradovate: Do you want to start importing the file?";
+        QTest::newRow("Rithmic") << "SpeedButton5"
+                                 << "Rithmic: Do you want to start importing the file?";
+    }
+    void checksBeforeStarting()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, question);
+        open();
+        QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
+        ScriptedPrompter &prompter = m_fixture->prompter();
+
+        click(button);
+        QCOMPARE(prompter.allTexts(), QStringList{"You must select an import file first"});
+        QCOMPARE(prompter.prompts.last().kind, "information");
+
+        prompter.prompts.clear();
+        choose(QDir(m_fixture->folder()).filePath("missing.csv"));
+        prompter.answers = {false};
+        click(button);
+        QCOMPARE(prompter.textsOf("yesno"), QStringList{question});
+        QVERIFY(prompter.textsOf("warning").isEmpty());
+
+        prompter.prompts.clear();
+        prompter.answers = {true};
+        click(button);
+        QCOMPARE(prompter.textsOf("yesno"), QStringList{question});
+        QCOMPARE(prompter.textsOf("warning"), QStringList{"File does not exists"});
+        QCOMPARE(finished.count(), 0);
+    }
+
+    void imports_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("completion");
+        QTest::addColumn<int>("trades");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("NinjaTrader") << "SpeedButton2"
+                                     << "nt8_us.csv"
+                                     << "Import complete" << 5 << 6;
+        QTest::newRow("Tradovate") << "SpeedButton4"
+                                   << "tradovate.csv"
+                                   << "Import complete" << 6 << 7;
+        QTest::newRow("Rithmic") << "SpeedButton5"
+                                 << "rithmic.csv"
+                                 << "Rithmic import complete" << 5 << 16;
+    }
+    void imports()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(QString, completion);
+        QFETCH(int, trades);
+        QFETCH(int, lines);
+        open({"4"});
+        QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
+        find<QComboBox>("cbDateFormatNT8")->setEditText("MM/DD/YYYY");
+        choose(copyFixture(file));
+        m_fixture->prompter().answers = {true};
+        click(button);
+        QCOMPARE(m_fixture->prompter().textsOf("information"), QStringList{completion});
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Trades"), trades);
+        QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days WHERE IdNoAccount <> 4"), 0);
+        auto *bar = find<QProgressBar>("ProgressBar1");
+        QCOMPARE(bar->maximum(), lines);
+        QCOMPARE(bar->value(), lines);
+        QVERIFY(!m_dialog->isImporting());
+        QVERIFY(find<QPushButton>("SpeedButton1")->isEnabled());
+    }
+
+    void stoppedImportStillRebuildsTheDayList()
+    {
+        open();
+        QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
+        choose(copyFixture("nt8_us.csv"));
+        m_fixture->prompter().answers = {true};
+        click("SpeedButton2"); // the box still says DD.MM.YYYY
+        QCOMPARE(m_fixture->prompter().textsOf("warning"),
+                 QStringList{"Invalid date format at row 1: 1/28/2025"});
+        QVERIFY(m_fixture->prompter().textsOf("information").isEmpty());
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void failedImportShowsAnError()
+    {
+        open();
+        QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
+        const QString empty = QDir(m_fixture->folder()).filePath("empty.csv");
+        QFile file(empty);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        choose(empty);
+        m_fixture->prompter().answers = {true};
+        click("SpeedButton4");
+        QCOMPARE(m_fixture->prompter().textsOf("error"), QStringList{"CSV file is empty or has no data!"});
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void accountSelection_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("two accounts") << QStringList{"4", "7"} << true;
+        QTest::newRow("one account") << QStringList{"4"} << false;
+        QTest::newRow("all") << QStringList{"0"} << false;
+        QTest::newRow("empty") << QStringList{} << false;
+        QTest::newRow("all among others") << QStringList{"4", "0"} << false;
+    }
+    void accountSelection()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(bool, refused);
+        QCOMPARE(
+            ImportDialog::checkAccountSelection(selection),
+            refused ? QStringLiteral("You have selected multiple accounts. Please select either \"All\" or a "
+                                     "single account before importing trades.")
+                    : QString());
+    }
+};
+
+QTEST_MAIN(ImportDialogTest)
+#include "tst_import_dialog.moc"
