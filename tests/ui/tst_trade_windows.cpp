@@ -330,6 +330,30 @@ private slots:
         QCOMPARE(ticksShown, QStringLiteral("0"));
     }
 
+    // Choosing a market does not recalculate; the next field exit or the save does.
+    void chosenMarketCountsAtTheNextExitOrSave()
+    {
+        m_fixture->addTrade(m_day, 0); // the list stands on ES
+        start();
+        QStringList totals;
+        newTrade([&](QDialog *dialog) {
+            QLineEdit *total = field(dialog, QStringLiteral("dbEditSumTotal"));
+            field(dialog, QStringLiteral("dbEditContScalp"))->setFocus();
+            tab();
+            totals << total->text();
+            auto *market = child<QComboBox>(dialog, QStringLiteral("dbLookUpMarket"));
+            const int nq = market->findText(QStringLiteral("NQ"));
+            market->setCurrentIndex(nq);
+            emit market->activated(nq);
+            totals << total->text();
+            click(dialog, QStringLiteral("SpeedButton1"));
+        });
+        // NQ: 5 a tick, no cost: (15 x 4 + 5 x 20) x 5 = 800.
+        QCOMPARE(totals, (QStringList{QStringLiteral("1,910.00"), QStringLiteral("1,910.00")}));
+        QCOMPARE(trade(lastTradeId(), QStringLiteral("Market, SumFees, SumTotal")),
+                 (QVariantList{QStringLiteral("NQ"), 0.0, 800.0}));
+    }
+
     void countThatIsNotAWholeNumber_data()
     {
         QTest::addColumn<bool>("edit");

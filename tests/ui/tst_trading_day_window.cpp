@@ -1,6 +1,8 @@
 #include "journal_fixture_support.h"
 
+#include "core/app_settings.h"
 #include "core/clock.h"
+#include "core/ini_file.h"
 #include "ui/main_window.h"
 
 #include <QAbstractButton>
@@ -106,6 +108,10 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         Clock::setToday(QDate(2025, 3, 5));
         m_fixture = std::make_unique<JournalFixture>();
+        // The notes template has its own tests; these days start without one.
+        QString error;
+        QVERIFY(IniFile(settingsFilePath(m_fixture->folder()))
+                    .writeBool(QStringLiteral("Settings"), QStringLiteral("AddTemplate"), false, &error));
     }
     void cleanup()
     {
