@@ -23,6 +23,16 @@ struct Day
     int yearNo() const { return date.year(); }
 };
 
+// The day list's ascending order: date, then account, then tags.
+inline bool dayOrderLess(const Day &a, const Day &b)
+{
+    if (a.date != b.date)
+        return a.date < b.date;
+    if (a.idNoAccount != b.idNoAccount)
+        return a.idNoAccount < b.idNoAccount;
+    return a.tags < b.tags;
+}
+
 struct Trade
 {
     qint64 idNoTrade = 0;

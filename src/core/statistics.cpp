@@ -28,13 +28,7 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
     StatisticsResult result;
 
     QList<Day> ascending = days;
-    std::stable_sort(ascending.begin(), ascending.end(), [](const Day &a, const Day &b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.idNoAccount != b.idNoAccount)
-            return a.idNoAccount < b.idNoAccount;
-        return a.tags < b.tags;
-    });
+    std::stable_sort(ascending.begin(), ascending.end(), dayOrderLess);
 
     QHash<qint64, QList<qsizetype>> tradesOfDay;
     for (qsizetype i = 0; i < trades.size(); ++i)

@@ -28,23 +28,9 @@ void DayListModel::setOrder(Order order)
     endResetModel();
 }
 
-namespace {
-
-// Date, then account, then tags.
-bool dayLess(const Day &a, const Day &b)
-{
-    if (a.date != b.date)
-        return a.date < b.date;
-    if (a.idNoAccount != b.idNoAccount)
-        return a.idNoAccount < b.idNoAccount;
-    return a.tags < b.tags;
-}
-
-} // namespace
-
 bool DayListModel::before(const Day &a, const Day &b) const
 {
-    return m_order == Order::DateAsc ? dayLess(a, b) : dayLess(b, a);
+    return m_order == Order::DateAsc ? dayOrderLess(a, b) : dayOrderLess(b, a);
 }
 
 void DayListModel::sortDays()

@@ -882,7 +882,20 @@ void MainWindow::newTradingDay()
     QByteArray notes;
     if (!newDayNotes(&notes))
         return;
-    Day day;
+    showDayWindow(Day(), true, notes);
+}
+
+void MainWindow::editTradingDay()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    // With an empty list the window starts a new day.
+    const std::optional<Day> current = currentDay();
+    showDayWindow(current.value_or(Day()), !current.has_value(), {});
+}
+
+void MainWindow::showDayWindow(const Day &day, bool isNew, const QByteArray &notes)
+{
     QVector<Account> accounts;
     QString error;
     if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
@@ -892,24 +905,7 @@ void MainWindow::newTradingDay()
     TradingDayDialog dialog(this);
     dialog.setDay(day, accounts, m_filter.selectedAccounts);
     if (dialog.exec() == QDialog::Accepted)
-        storeDay(dialog.day(), true, notes);
-}
-
-void MainWindow::editTradingDay()
-{
-    if (!m_journal || !m_journal->isOpen())
-        return;
-    const std::optional<Day> current = currentDay();
-    QVector<Account> accounts;
-    QString error;
-    if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
-        showError(error);
-        return;
-    }
-    TradingDayDialog dialog(this);
-    dialog.setDay(current.value_or(Day()), accounts, m_filter.selectedAccounts);
-    if (dialog.exec() == QDialog::Accepted)
-        storeDay(dialog.day(), !current.has_value(), {});
+        storeDay(dialog.day(), isNew, notes);
 }
 
 void MainWindow::storeDay(Day day, bool isNew, const QByteArray &notes)
@@ -1031,14 +1027,7 @@ void MainWindow::generateStatistics()
     m_statistics->showStatistics(result);
     // The walk ends on the newest day, which stays the current one.
     if (!listed.isEmpty()) {
-        const auto newest = std::max_element(listed.begin(), listed.end(), [](const Day &a, const Day &b) {
-            if (a.date != b.date)
-                return a.date < b.date;
-            if (a.idNoAccount != b.idNoAccount)
-                return a.idNoAccount < b.idNoAccount;
-            return a.tags < b.tags;
-        });
-        selectDay(newest->idNoDays);
+        selectDay(std::max_element(listed.begin(), listed.end(), dayOrderLess)->idNoDays);
     }
 }
 

@@ -130,6 +130,7 @@ private:
     void applyResultColors();
     void refreshCalendar();
     void showTradeDialog(class TradeDialog &dialog, const Trade &trade);
+    void showDayWindow(const Day &day, bool isNew, const QByteArray &notes);
     // Stores a day from the day window and shows it as the selected day.
     void storeDay(Day day, bool isNew, const QByteArray &notes);
     // The notes a new day starts with: the template when AddTemplate is on.
