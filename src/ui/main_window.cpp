@@ -321,6 +321,8 @@ QWidget *MainWindow::buildDayColumn()
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::onCurrentDayRowChanged);
     connect(m_dayList, &QTableView::doubleClicked, this, &MainWindow::editTradingDay);
+    // A double click on an empty list reaches only the viewport; it starts a new day there.
+    m_dayList->viewport()->installEventFilter(this);
     connect(m_dayModel, &QAbstractItemModel::modelReset, this, [this] {
         m_shownDayId = -1; // a rebuilt list always reloads what follows the current day
         if (m_dayModel->rowCount() > 0)
@@ -1047,6 +1049,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_tradeList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         m_tradeModel->rowCount() == 0) {
         editTrade();
+        return true;
+    }
+    if (watched == m_dayList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        m_dayModel->rowCount() == 0) {
+        editTradingDay();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -38,6 +38,9 @@ QPushButton *makeButton(const QString &name, const QString &text, const QString 
     auto *button = new QPushButton(QIcon(QStringLiteral(":/icons/%1.svg").arg(icon)), text);
     button->setObjectName(name);
     button->setAutoDefault(false);
+    // Reached by Tab, but a click leaves the focus in the field: clicking Save or Cancel is not
+    // leaving a count field (Save calculates itself), so it never shows a count error twice.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -240,13 +243,18 @@ bool TradeDialog::calculate()
     return true;
 }
 
+// A field also loses the focus when the window closes or a message box opens over it; that is not
+// leaving the field, and calculating then would stack one count error over the other.
 void TradeDialog::onCountLeft()
 {
-    calculate();
+    if (isActiveWindow())
+        calculate();
 }
 
 void TradeDialog::onTicksLeft(QLineEdit *contracts, QLineEdit *ticks)
 {
+    if (!isActiveWindow())
+        return;
     ticks->setText(ticksAfterLeaving(contracts->text(), ticks->text()));
     calculate();
 }

@@ -5,8 +5,14 @@
 #include "store/lookup_repositories.h"
 #include "store/trade_repository.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPointer>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
 #include <QtGlobal>
 
 using namespace tj;
@@ -55,6 +61,14 @@ qint64 JournalFixture::addTrade(qint64 idNoDays, double sumTotal, int ticksScalp
     return trade.idNoTrade;
 }
 
+qint64 JournalFixture::addTrade(Trade trade)
+{
+    QString error;
+    if (!TradeRepository(m_journal->connection()).insert(&trade, &error))
+        qFatal("%s", qPrintable(error));
+    return trade.idNoTrade;
+}
+
 qint64 JournalFixture::addChart(qint64 idNoDays, const QString &description)
 {
     DayChart chart;
@@ -87,4 +101,47 @@ QVariant JournalFixture::value(const QString &sql)
     if (!query.exec(sql) || !query.next())
         return {};
     return query.value(0);
+}
+
+void JournalFixture::exec(const QString &sql)
+{
+    QSqlQuery query(m_journal->connection());
+    if (!query.exec(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+}
+
+void doubleClick(QWidget *widget, const QPoint &at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+}
+
+ModalRun runModal(const std::function<void()> &command, const std::function<void(QDialog *)> &action)
+{
+    ModalRun run;
+    // A timer of this scope: when the command opens nothing, it can never fire in a later test.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QPointer<QDialog> dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        run.opened = true;
+        run.objectName = dialog->objectName();
+        run.title = dialog->windowTitle();
+        // Focus changes need the dialog to be the active window (activation is asynchronous).
+        dialog->activateWindow();
+        if (!QTest::qWaitFor([&] { return !dialog || QApplication::activeWindow() == dialog; }))
+            qWarning("the dialog did not become active");
+        if (!dialog)
+            return;
+        action(dialog);
+        if (dialog && dialog->isVisible()) {
+            run.leftOpen = true;
+            dialog->reject();
+        }
+    });
+    timer.start(0);
+    command();
+    return run;
 }

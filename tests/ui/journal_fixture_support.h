@@ -6,7 +6,10 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+class QDialog;
 
 // A fresh journal in a temporary folder with a scripted prompter installed, for GUI tests.
 class JournalFixture
@@ -22,13 +25,31 @@ public:
     qint64 addDay(const QDate &date, qint64 account = 0, const QString &tags = {},
                   const QString &description = {});
     qint64 addTrade(qint64 idNoDays, double sumTotal, int ticksScalp = 0, const QString &setup = {});
+    qint64 addTrade(tj::Trade trade);
     qint64 addChart(qint64 idNoDays, const QString &description);
     qint64 addAccount(const QString &name, bool active);
     int count(const QString &sql);
     QVariant value(const QString &sql);
+    void exec(const QString &sql);
 
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<tj::JournalDatabase> m_journal;
     tj::ScriptedPrompter m_prompter;
 };
+
+// A double click as the mouse gives it: press and release, then the second press.
+void doubleClick(QWidget *widget, const QPoint &at);
+
+// What a modal window opened by a command showed, once the test's action ran in it.
+struct ModalRun
+{
+    bool opened = false;
+    QString objectName;
+    QString title;
+    bool leftOpen = false; // the action did not close the window; it was rejected afterwards
+};
+
+// Runs the command; a modal dialog it opens becomes the active window and the action runs in it.
+// A dialog still open after the action is rejected, so a failing test never hangs.
+ModalRun runModal(const std::function<void()> &command, const std::function<void(QDialog *)> &action);
