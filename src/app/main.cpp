@@ -77,7 +77,7 @@ int main(int argc, char *argv[])
         if (!create)
             return 0;
         QString error;
-        if (!JournalDatabase::createJournal(folder, &error)) {
+        if (!createJournalWithTemplate(folder, &error)) {
             Prompter::instance().error(nullptr, error);
             return 1;
         }

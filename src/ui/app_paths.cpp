@@ -1,13 +1,19 @@
 #include "ui/app_paths.h"
 
+#include "core/app_settings.h"
+#include "rtf/rtf_codec.h"
 #include "store/journal_database.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPalette>
 #include <QStandardPaths>
+#include <QSaveFile>
 #include <QStyleFactory>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace tj {
 
@@ -25,6 +31,48 @@ QString journalFolder(const QString &commandLineFolder)
 QString journalFilePath(const QString &folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(kJournalFileName));
+}
+
+namespace {
+
+// A plain starting point for a day's notes: a heading per part of the trading day.
+QByteArray starterTemplate()
+{
+    QTextDocument document;
+    document.setDefaultFont(notesFont());
+    QTextCursor cursor(&document);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    const QTextCharFormat body;
+    const char *const sections[] = {"Pre-market plan", "Trades", "Review"};
+    bool first = true;
+    for (const char *section : sections) {
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        cursor.insertText(QString::fromLatin1(section), heading);
+        cursor.insertBlock();
+        cursor.insertText(QString(), body);
+    }
+    return rtf::write(&document);
+}
+
+} // namespace
+
+bool createJournalWithTemplate(const QString &folder, QString *error)
+{
+    if (!JournalDatabase::createJournal(folder, error))
+        return false;
+    const QString path = QDir(folder).filePath(QString::fromLatin1(kDefaultFileTemplate));
+    if (QFileInfo::exists(path))
+        return true; // a template the trader made stays
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(starterTemplate()) < 0 || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
+        return false;
+    }
+    return true;
 }
 
 void applyTheme()

@@ -8,6 +8,10 @@ namespace tj {
 QString journalFolder(const QString &commandLineFolder);
 QString journalFilePath(const QString &folder);
 
+// Creates a fresh journal in the folder together with a starter day-note template, so that new
+// days can start from a template at once.
+bool createJournalWithTemplate(const QString &folder, QString *error);
+
 // Applies the "Aqua Light Slate" theme to the application (all windows).
 void applyTheme();
 

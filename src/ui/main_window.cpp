@@ -1046,15 +1046,17 @@ void MainWindow::generateStatistics()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_tradeList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        m_tradeModel->rowCount() == 0) {
-        editTrade();
-        return true;
-    }
-    if (watched == m_dayList->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        m_dayModel->rowCount() == 0) {
-        editTradingDay();
-        return true;
+    // A double click on an empty list reaches only its viewport; it opens the entry window.
+    // Events arrive while the window is still being built, before both lists exist.
+    if (event->type() == QEvent::MouseButtonDblClick && m_dayList && m_tradeList) {
+        if (watched == m_tradeList->viewport() && m_tradeModel->rowCount() == 0) {
+            editTrade();
+            return true;
+        }
+        if (watched == m_dayList->viewport() && m_dayModel->rowCount() == 0) {
+            editTradingDay();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "journal_fixture_support.h"
 
 #include "core/clock.h"
+#include "ui/app_paths.h"
 #include "ui/day_list_model.h"
 #include "ui/main_window.h"
 
@@ -55,6 +56,10 @@ private:
     void trigger(const QString &action) { find<QAction>(action)->trigger(); }
 
 private slots:
+    // The program's own look, as the windows are built under it (style sheets send events while
+    // widgets are still being put together).
+    void initTestCase() { applyTheme(); }
+
     void init()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
