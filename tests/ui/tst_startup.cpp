@@ -2,10 +2,14 @@
 #include "core/clock.h"
 #include "core/ini_file.h"
 #include "store/journal_database.h"
+#include "rtf/rtf_codec.h"
+#include "ui/app_paths.h"
 #include "ui/main_window.h"
 #include "ui/prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -176,6 +180,20 @@ private slots:
         QCOMPARE(m_prompter.textsOf(QStringLiteral("information")),
                  QStringList{QStringLiteral("Database integrity check failed!")});
         QCOMPARE(window.windowTitle(), QStringLiteral("Tolvane Journal"));
+    }
+
+    void freshJournalComesWithAStarterTemplate()
+    {
+        QString error;
+        QVERIFY2(createJournalWithTemplate(m_dir.path(), &error), qPrintable(error));
+        QByteArray notes;
+        QVERIFY2(loadTemplateNotes(QDir(m_dir.path()).filePath(QStringLiteral("daynotetemplate.rtf")), &notes, &error),
+                 qPrintable(error));
+        QVERIFY(rtf::isRtf(notes));
+        QTextDocument document;
+        loadRichText(&document, notes);
+        QVERIFY(document.toPlainText().startsWith(QStringLiteral("Pre-market plan")));
+        QVERIFY(QFileInfo::exists(databasePath()));
     }
 
     void closingStoresTheWindowState()
