@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/colour_text.h"
 #include "core/day_list_query.h"
 
 #include <QDate>
@@ -18,6 +19,16 @@ namespace tj {
 // Colours are 0xAARRGGBB values (QRgb); the alpha byte of the inputs is ignored, every
 // primitive is opaque.
 using Argb = quint32;
+
+// A settings colour ($00BBGGRR) as an opaque 0xAARRGGBB value. System and special colours need
+// the window's palette; they give the fallback.
+constexpr Argb argbFromColorValue(ColorValue value, Argb fallback)
+{
+    if (isSystemColor(value) || value == kColorNone || value == kColorDefault || (value & 0xFF000000u) != 0)
+        return fallback;
+    return 0xFF000000u | (Argb(colorRed(value)) << 16) | (Argb(colorGreen(value)) << 8) |
+           Argb(colorBlue(value));
+}
 
 inline constexpr Argb kCalendarGreen = 0xFF008000;
 inline constexpr Argb kCalendarRed = 0xFFFF0000;

@@ -10,13 +10,13 @@ namespace tj {
 
 namespace {
 
-QFont fontOf(const CalendarFont &spec, const QFont &base)
+QFont fontOf(const CalendarFont &wanted, const QFont &base)
 {
     QFont font(base);
-    if (!spec.family.isEmpty())
-        font.setFamily(spec.family);
-    font.setPointSize(std::max(1, spec.pointSize));
-    font.setBold(spec.bold);
+    if (!wanted.family.isEmpty())
+        font.setFamily(wanted.family);
+    font.setPointSize(std::max(1, wanted.pointSize));
+    font.setBold(wanted.bold);
     return font;
 }
 
@@ -45,11 +45,11 @@ CalendarMetrics CalendarWidget::metrics() const
 {
     const QFont base = font();
     const QPaintDevice *device = this;
-    return {[base, device](const CalendarFont &spec, const QString &text) {
-                return int(std::ceil(QFontMetricsF(fontOf(spec, base), device).horizontalAdvance(text)));
+    return {[base, device](const CalendarFont &wanted, const QString &text) {
+                return int(std::ceil(QFontMetricsF(fontOf(wanted, base), device).horizontalAdvance(text)));
             },
-            [base, device](const CalendarFont &spec, const QString &) {
-                return int(std::ceil(QFontMetricsF(fontOf(spec, base), device).height()));
+            [base, device](const CalendarFont &wanted, const QString &) {
+                return int(std::ceil(QFontMetricsF(fontOf(wanted, base), device).height()));
             }};
 }
 

@@ -1,3 +1,5 @@
+#include "core/calendar_layout.h"
+#include "core/colour_text.h"
 #include "core/statistics.h"
 
 #include <QTest>
@@ -129,6 +131,19 @@ private slots:
             QCOMPARE(result.slices[i].value, values[i]); // fuzzy double comparison
         QCOMPARE(colors,
                  QList<quint32>({kStatisticsWinColor, kStatisticsLossColor, kStatisticsBreakEvenColor}));
+    }
+
+    void chartColoursAreSettingsColourTexts()
+    {
+        // The chart colours are written like the settings' colours, $00BBGGRR: "$FFB333" is
+        // RGB 51,179,255, not 255,179,51.
+        QCOMPARE(argbFromColorValue(*colorFromText(QStringLiteral("$FFB333")), 0), kStatisticsWinColor);
+        QCOMPARE(argbFromColorValue(*colorFromText(QStringLiteral("$335AFF")), 0), kStatisticsLossColor);
+        QCOMPARE(argbFromColorValue(*colorFromText(QStringLiteral("$33D8FF")), 0), kStatisticsBreakEvenColor);
+        QCOMPARE(kStatisticsWinColor, 0xFF000000u | (51u << 16) | (179u << 8) | 255u);
+        // Colours the settings cannot name as RGB fall back.
+        QCOMPARE(argbFromColorValue(0xFF00000Fu, 0xFFF0F0F0u), 0xFFF0F0F0u);
+        QCOMPARE(argbFromColorValue(kColorNone, 1u), 1u);
     }
 
     void setupBars()
