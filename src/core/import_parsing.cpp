@@ -392,16 +392,11 @@ QStringList splitImportLines(const QString &text)
 
 bool readImportLines(const QString &filePath, QStringList *lines, QString *error)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    if (!readFileBytes(filePath, &bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(filePath, file.errorString());
+            *error = QStringLiteral("Cannot read %1: %2").arg(filePath, reason);
         return false;
     }
     *lines = splitImportLines(decodeText(bytes));

@@ -34,16 +34,11 @@ void loadRichText(QTextDocument *doc, const QByteArray &bytes)
 
 bool loadTemplateNotes(const QString &path, QByteArray *notes, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString reason;
+    if (!readFileBytes(path, &bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString());
+            *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason);
         return false;
     }
     if (rtf::isRtf(bytes)) {
