@@ -1,6 +1,7 @@
 #include "core/import_parsing.h"
 
 #include "core/clock.h"
+#include "core/file_io.h"
 #include "core/text_decoding.h"
 
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "core/text_decoding.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace tj {
@@ -34,19 +33,6 @@ QString decodeWindows1252(const QByteArray &bytes)
             text.append(QChar(byte));
     }
     return text;
-}
-
-bool readFileBytes(const QString &path, QByteArray *bytes, QString *reason)
-{
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        *bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return true;
-    }
-    if (reason)
-        *reason = file.errorString();
-    return false;
 }
 
 QString decodeText(const QByteArray &bytes)

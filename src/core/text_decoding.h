@@ -14,7 +14,4 @@ QString decodeWindows1252(const QByteArray &bytes);
 
 bool isValidUtf8(const QByteArray &bytes);
 
-// Reads a whole file; on failure *reason is the file layer's description of what went wrong.
-bool readFileBytes(const QString &path, QByteArray *bytes, QString *reason);
-
 } // namespace tj

@@ -1,5 +1,6 @@
 #include "rtf/rtf_codec.h"
 
+#include "core/file_io.h"
 #include "core/text_decoding.h"
 
 #include <QFile>

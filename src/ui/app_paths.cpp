@@ -1,6 +1,7 @@
 #include "ui/app_paths.h"
 
 #include "core/app_settings.h"
+#include "core/file_io.h"
 #include "rtf/rtf_codec.h"
 #include "store/journal_database.h"
 
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QPalette>
 #include <QStandardPaths>
-#include <QSaveFile>
 #include <QStyleFactory>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -66,13 +66,7 @@ bool createJournalWithTemplate(const QString &folder, QString *error)
     const QString path = QDir(folder).filePath(QString::fromLatin1(kDefaultFileTemplate));
     if (QFileInfo::exists(path))
         return true; // a template the trader made stays
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(starterTemplate()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
-        return false;
-    }
-    return true;
+    return writeFileBytes(path, starterTemplate(), error);
 }
 
 void applyTheme()
