@@ -21,6 +21,7 @@ class QWidget;
 
 namespace tj {
 
+class AccountLabels;
 class CalendarWidget;
 class DayNotesEditor;
 class ChartListModel;
@@ -51,6 +52,8 @@ public:
     int currentYear() const { return m_filter.year; }
     const QStringList &selectedAccounts() const { return m_filter.selectedAccounts; }
     void setSelectedAccounts(const QStringList &accounts);
+    // Rewrites the account labels from the selection.
+    void updateSelectedAccountLabels();
     QString tagFilterText() const { return m_filter.tagFilterText; }
     void setTagFilterText(const QString &text);
     const AppSettings &settings() const { return m_settings; }
@@ -72,6 +75,7 @@ public:
     void newTrade();
     void editTrade();
     void openSettings();
+    void selectAccounts();
     void importTrades();
     void generateStatistics();
 
@@ -167,7 +171,7 @@ private:
     QWidget *m_tagsPanel = nullptr;
     QLabel *m_monthLabel = nullptr;
     QLabel *m_yearLabel = nullptr;
-    QList<QLabel *> m_accountLabels;
+    AccountLabels *m_accountLabels = nullptr;
     QToolButton *m_monthPrior = nullptr;
     QToolButton *m_monthNext = nullptr;
     QToolButton *m_yearPrior = nullptr;

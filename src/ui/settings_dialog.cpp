@@ -2,6 +2,7 @@
 
 #include "store/field_rules.h"
 #include "store/journal_database.h"
+#include "ui/accounts_page.h"
 #include "ui/color_conversion.h"
 #include "ui/prompter.h"
 #include "ui/table_page.h"
@@ -115,7 +116,8 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     m_pages->addTab(m_setupsPage, QStringLiteral("Trade setups"));
 
     m_pages->addTab(emptyPage(QStringLiteral("tabTags"), m_pages), QStringLiteral("Tags"));
-    m_pages->addTab(emptyPage(QStringLiteral("TabSheet5"), m_pages), QStringLiteral("Accounts"));
+    m_accountsPage = new AccountsPage(database, m_pages);
+    m_pages->addTab(m_accountsPage, QStringLiteral("Accounts"));
     m_pages->addTab(emptyPage(QStringLiteral("TabSheet4"), m_pages), QStringLiteral("Maintenance"));
 
     auto *layout = new QVBoxLayout(this);
@@ -252,6 +254,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     loadPreferences();
     m_marketsPage->reload();
     m_setupsPage->reload();
+    m_accountsPage->reload();
 }
 
 void SettingsDialog::loadPreferences()

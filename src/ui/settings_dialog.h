@@ -11,6 +11,7 @@ class QTabWidget;
 
 namespace tj {
 
+class AccountsPage;
 class JournalDatabase;
 class TablePage;
 
@@ -31,6 +32,7 @@ public:
     QTabWidget *pages() const { return m_pages; }
     TablePage *marketsPage() const { return m_marketsPage; }
     TablePage *setupsPage() const { return m_setupsPage; }
+    AccountsPage *accountsPage() const { return m_accountsPage; }
 
     // Reloads the "Settings" page from settings.ini (done at every showing); an unreadable
     // value is shown and the loading stops at its key.
@@ -58,6 +60,7 @@ private:
     QTabWidget *m_pages = nullptr;
     TablePage *m_marketsPage = nullptr;
     TablePage *m_setupsPage = nullptr;
+    AccountsPage *m_accountsPage = nullptr;
     QLineEdit *m_contractsScalp = nullptr;
     QLineEdit *m_contractsRunner = nullptr;
     QLineEdit *m_targetScalp = nullptr;
