@@ -89,6 +89,7 @@ private slots:
         QVERIFY2(JournalDatabase::createJournal(m_dir->path(), &error), qPrintable(error));
         m_journal = std::make_unique<JournalDatabase>(QDir(m_dir->path()).filePath(kJournalFileName));
         QVERIFY2(m_journal->open(&error), qPrintable(error));
+        QVERIFY(db().transaction()); // one write for the whole fixture
         m_first = addAccount(QStringLiteral("First"));
         m_second = addAccount(QStringLiteral("Second"));
         for (qint64 account : {m_first, m_second}) {
@@ -96,6 +97,7 @@ private slots:
             addDayWithTradesAndChart(account, 3);
         }
         addDayWithTradesAndChart(0, 4);
+        QVERIFY(db().commit());
     }
     void cleanup()
     {

@@ -489,7 +489,7 @@ private slots:
         QStringList gridAfter;
         onAccountsPage([&](QDialog *, QTableView *grid) {
             selectAccountRow(grid, QStringLiteral("Alpha"));
-            m_fixture->prompter().answers = {answers.begin(), answers.end()};
+            m_fixture->prompter().answers = std::deque<bool>(answers.cbegin(), answers.cend());
             child<QAction>(grid->window(), QStringLiteral("Deleteaccount1"))->trigger();
             whileOpen = listedAccounts();
             gridAfter = gridRows(grid);
@@ -506,8 +506,9 @@ private slots:
         QCOMPARE(m_fixture->value(alphaRows.arg(3)).toString(), QStringLiteral("3,4,2,1"));
         QCOMPARE(m_fixture->value(alphaRows.arg(0)).toString(), QStringLiteral("1,0,0,1"));
         // The day list is rebuilt at once after a deletion.
-        const QList<qint64> all{7, 3, 7, 3, 9, 7, 3, 0};
-        QCOMPARE(whileOpen, deleted ? QList<qint64>{3, 3, 9, 3, 0} : all);
+        const QList<qint64> remaining =
+            deleted ? QList<qint64>{3, 3, 9, 3, 0} : QList<qint64>{7, 3, 7, 3, 9, 7, 3, 0};
+        QCOMPARE(whileOpen, remaining);
         QCOMPARE(gridAfter.contains(QStringLiteral("Alpha|1")), !deleted);
     }
 
