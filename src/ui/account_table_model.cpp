@@ -37,8 +37,9 @@ QVariant AccountTableModel::data(const QModelIndex &index, int role) const
 
 QVariant AccountTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The row header is the grid's row indicator, without numbers.
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
+        return {};
     return section == 0 ? QStringLiteral("Account name") : QStringLiteral("Is active");
 }
 

@@ -828,12 +828,18 @@ void MainWindow::setSelectedAccounts(const QStringList &accounts)
 void MainWindow::updateSelectedAccountLabels()
 {
     QVector<Account> accounts;
-    QString error;
     // Names are needed only for an explicit selection.
-    if (!meansAllAccounts(m_filter.selectedAccounts) && m_journal &&
-        !AccountRepository(m_journal->connection()).list(&accounts, &error))
-        showError(error);
+    if (!meansAllAccounts(m_filter.selectedAccounts) && m_journal)
+        listAccounts(&accounts);
     m_accountLabels->setTexts(accountLabelTexts(m_filter.selectedAccounts, accounts));
+}
+
+bool MainWindow::listAccounts(QVector<Account> *accounts)
+{
+    QString error;
+    if (AccountRepository(m_journal->connection()).list(accounts, &error))
+        return true;
+    return showError(error);
 }
 
 void MainWindow::selectAccounts()
@@ -841,11 +847,8 @@ void MainWindow::selectAccounts()
     if (!m_journal || !m_journal->isOpen())
         return;
     QVector<Account> accounts;
-    QString error;
-    if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
-        showError(error);
+    if (!listAccounts(&accounts))
         return;
-    }
     AccountSelectionDialog dialog(this);
     dialog.setAccounts(accounts, m_filter.selectedAccounts);
     if (dialog.exec() != QDialog::Accepted)
@@ -929,11 +932,8 @@ void MainWindow::editTradingDay()
 void MainWindow::showDayWindow(const Day &day, bool isNew, const QByteArray &notes)
 {
     QVector<Account> accounts;
-    QString error;
-    if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
-        showError(error);
+    if (!listAccounts(&accounts))
         return;
-    }
     TradingDayDialog dialog(this);
     dialog.setDay(day, accounts, m_filter.selectedAccounts);
     if (dialog.exec() == QDialog::Accepted)

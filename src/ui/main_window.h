@@ -141,6 +141,8 @@ private:
     bool newDayNotes(QByteArray *notes);
     void applySplitterRatio();
     bool showError(const QString &message);
+    // All accounts by name, then id; false (with the error shown) when they could not be read.
+    bool listAccounts(QVector<Account> *accounts);
     bool restructure();
     double splitterRatio() const;
 
