@@ -4,9 +4,12 @@
 #include "ui/prompter.h"
 #include "ui/update_checker.h"
 
+#include <QDir>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -57,13 +60,28 @@ MaintenancePage::MaintenancePage(const QString &homePath, const QString &journal
     connect(update, &QPushButton::clicked, this, &MaintenancePage::checkForUpdates);
     connect(close, &QPushButton::clicked, this, &MaintenancePage::closeRequested);
 
-    auto *commands = new QVBoxLayout;
-    commands->setSpacing(10);
-    for (QPushButton *button : {check, sweep, update})
-        commands->addWidget(button);
-    auto *commandRow = new QHBoxLayout;
-    commandRow->addLayout(commands);
-    commandRow->addStretch();
+    // Each command with a line that says what it does, for traders who never heard of a sweep.
+    auto *commands = new QGridLayout;
+    commands->setHorizontalSpacing(16);
+    commands->setVerticalSpacing(10);
+    const std::pair<QPushButton *, const char *> rows[] = {
+        {check, "Reads every page of the journal file and reports any damage. Nothing is changed."},
+        {sweep, "Rebuilds the journal file to give back the space of deleted days, trades and charts."},
+        {update, "Asks the update server whether a newer version of Tolvane Journal exists."},
+    };
+    int row = 0;
+    for (const auto &[button, description] : rows) {
+        commands->addWidget(button, row, 0);
+        auto *text = new QLabel(QString::fromLatin1(description), this);
+        text->setWordWrap(true);
+        commands->addWidget(text, row++, 1);
+    }
+    commands->setColumnStretch(1, 1);
+    auto *location =
+        new QLabel(QStringLiteral("Journal file: ") + QDir::toNativeSeparators(journalFilePath), this);
+    location->setObjectName(QStringLiteral("lblJournalFile"));
+    location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    location->setWordWrap(true);
 
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch();
@@ -71,7 +89,9 @@ MaintenancePage::MaintenancePage(const QString &homePath, const QString &journal
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
-    layout->addLayout(commandRow);
+    layout->addLayout(commands);
+    layout->addSpacing(12);
+    layout->addWidget(location);
     layout->addStretch();
     layout->addLayout(closeRow);
 }

@@ -14,6 +14,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -88,9 +89,10 @@ private slots:
         QTest::newRow("not found") << httpResponse(404, "2.0.0.0") << failed;
         QTest::newRow("server error") << httpResponse(500, "<html>9.9</html>") << failed;
         QTest::newRow("empty body") << httpResponse(200, "") << failed;
-        QTest::newRow("redirect") << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/x\r\n"
-                                                "Content-Length: 0\r\nConnection: close\r\n\r\n")
-                                  << failed;
+        QTest::newRow("redirect to a dead address")
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/x\r\n"
+                          "Content-Length: 0\r\nConnection: close\r\n\r\n")
+            << failed;
     }
 
     void updateCheckAnswers()
