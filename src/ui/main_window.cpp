@@ -13,6 +13,7 @@
 #include "store/startup_maintenance.h"
 #include "store/statistics_queries.h"
 #include "store/trade_repository.h"
+#include "ui/about_dialog.h"
 #include "ui/account_labels.h"
 #include "ui/account_selection_dialog.h"
 #include "ui/accounts_page.h"
@@ -189,6 +190,7 @@ QWidget *MainWindow::buildTopBar()
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(accounts, &QToolButton::clicked, this, &MainWindow::selectAccounts);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
+    connect(about, &QToolButton::clicked, this, &MainWindow::showAbout);
     connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
     return bar;
 }
@@ -1006,6 +1008,12 @@ void MainWindow::showTradeDialog(TradeDialog &dialog, const Trade &trade)
         m_marketTickId = market;
     if (saved && dialog.mode() == TradeDialog::Mode::New)
         m_tabs->setCurrentWidget(m_tradesPage);
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog about(this);
+    about.exec();
 }
 
 void MainWindow::openSettings()

@@ -78,6 +78,7 @@ public:
     void selectAccounts();
     void importTrades();
     void generateStatistics();
+    void showAbout();
 
     QString homePath() const { return m_homePath; }
     JournalDatabase *journal() const { return m_journal; }

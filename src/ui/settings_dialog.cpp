@@ -4,6 +4,7 @@
 #include "store/journal_database.h"
 #include "ui/accounts_page.h"
 #include "ui/color_conversion.h"
+#include "ui/maintenance_page.h"
 #include "ui/prompter.h"
 #include "ui/table_page.h"
 
@@ -118,7 +119,9 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     m_pages->addTab(emptyPage(QStringLiteral("tabTags"), m_pages), QStringLiteral("Tags"));
     m_accountsPage = new AccountsPage(database, m_pages);
     m_pages->addTab(m_accountsPage, QStringLiteral("Accounts"));
-    m_pages->addTab(emptyPage(QStringLiteral("TabSheet4"), m_pages), QStringLiteral("Maintenance"));
+    auto *maintenance = new MaintenancePage(homePath, database.filePath(), m_pages);
+    m_pages->addTab(maintenance, QStringLiteral("Maintenance"));
+    connect(maintenance, &MaintenancePage::closeRequested, this, &SettingsDialog::closeDiscarding);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
