@@ -16,32 +16,25 @@ bool tagLess(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
+struct VocabularyNames
+{
+    const char *fileName;
+    const char *caption;
+};
+// In the order of TagKind.
+constexpr VocabularyNames kVocabularies[] = {
+    {"pos.tag", "Positive"}, {"neu.tag", "Neutral"}, {"neg.tag", "Negative"}};
+
 } // namespace
 
 QString vocabularyFileName(TagKind kind)
 {
-    switch (kind) {
-    case TagKind::Positive:
-        return QStringLiteral("pos.tag");
-    case TagKind::Neutral:
-        return QStringLiteral("neu.tag");
-    case TagKind::Negative:
-        return QStringLiteral("neg.tag");
-    }
-    return {};
+    return QString::fromLatin1(kVocabularies[static_cast<int>(kind)].fileName);
 }
 
 QString vocabularyCaption(TagKind kind)
 {
-    switch (kind) {
-    case TagKind::Positive:
-        return QStringLiteral("Positive");
-    case TagKind::Neutral:
-        return QStringLiteral("Neutral");
-    case TagKind::Negative:
-        return QStringLiteral("Negative");
-    }
-    return {};
+    return QString::fromLatin1(kVocabularies[static_cast<int>(kind)].caption);
 }
 
 QStringList splitTextLines(const QString &text)
