@@ -77,6 +77,7 @@ public:
     void openSettings();
     void importTrades();
     void generateStatistics();
+    void showAbout();
     // The tag button under the day list and "Filter on tags".
     void editDayTags();
     void filterOnTags();
