@@ -7,6 +7,7 @@
 #include "ui/maintenance_page.h"
 #include "ui/prompter.h"
 #include "ui/table_page.h"
+#include "ui/tags_page.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -53,13 +54,6 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     result->setObjectName(name);
     result->setAutoDefault(false);
     return result;
-}
-
-QWidget *emptyPage(const QString &name, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    page->setObjectName(name);
-    return page;
 }
 
 } // namespace
@@ -116,7 +110,9 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     m_setupsPage->setObjectName(QStringLiteral("TabSheet3"));
     m_pages->addTab(m_setupsPage, QStringLiteral("Trade setups"));
 
-    m_pages->addTab(emptyPage(QStringLiteral("tabTags"), m_pages), QStringLiteral("Tags"));
+    m_tagsPage = new TagsPage(homePath, m_pages);
+    m_pages->addTab(m_tagsPage, QStringLiteral("Tags"));
+    connect(m_tagsPage, &TagsPage::closeRequested, this, &QWidget::close);
     m_accountsPage = new AccountsPage(database, m_pages);
     m_pages->addTab(m_accountsPage, QStringLiteral("Accounts"));
     auto *maintenance = new MaintenancePage(homePath, database.filePath(), m_pages);
@@ -254,6 +250,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_pages->setCurrentIndex(0);
+    m_tagsPage->reload();
     loadPreferences();
     m_marketsPage->reload();
     m_setupsPage->reload();
