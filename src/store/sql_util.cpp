@@ -26,6 +26,31 @@ bool execStatement(QSqlQuery &query, const QString &text, const QVariantMap &bin
     return execQuery(query, error);
 }
 
+bool execAllOrNothing(QSqlDatabase db, const QStringList &statements, const QVariantMap &bindings,
+                      QString *error)
+{
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    bool ok = true;
+    {
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            ok = execStatement(query, statement, bindings, error);
+            if (!ok)
+                break;
+        }
+    } // the statement is finished before the transaction ends
+    if (ok && db.commit())
+        return true;
+    if (ok && error)
+        *error = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
 bool readStoredBool(const QVariant &value, bool fallback)
 {
     if (value.isNull())

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace tj {
@@ -11,6 +13,11 @@ bool execQuery(QSqlQuery &query, QString *error);
 
 // Prepares and runs a statement with named bindings.
 bool execStatement(QSqlQuery &query, const QString &text, const QVariantMap &bindings, QString *error);
+
+// Runs the statements in order, with the same bindings, in one transaction: all of them or,
+// after the first failure, none.
+bool execAllOrNothing(QSqlDatabase db, const QStringList &statements, const QVariantMap &bindings,
+                      QString *error);
 
 // Stored booleans come as 0/1 or as "True"/"False" text in older journals.
 bool readStoredBool(const QVariant &value, bool fallback = false);
