@@ -57,11 +57,11 @@ QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocal
         return FigureText{group, QString::fromLatin1(key), QString::fromUtf8(caption), text};
     };
     const auto onDate = [&](const char *key, const char *caption, Cents amount, const QDate &day) {
-        FigureText line = money(FigureText::Days, key, caption, fromCents(amount));
+        FigureText line = money(FigureText::DayExtremes, key, caption, fromCents(amount));
         if (day.isValid())
             line.text += QStringLiteral(" (") + date(day) + u')';
         else
-            line = plain(FigureText::Days, key, caption, formatFigureAmount(std::nan(""), locale));
+            line = plain(FigureText::DayExtremes, key, caption, formatFigureAmount(std::nan(""), locale));
         return line;
     };
 
@@ -86,27 +86,34 @@ QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocal
               t.winners ? fromCents(t.largestWin) : std::nan("")),
         money(FigureText::TradeResults, "largestLoss", "Largest loss",
               t.losers ? fromCents(t.largestLoss) : std::nan("")),
-        money(FigureText::TradeResults, "fees", "Total fees", fromCents(t.fees)),
+        // Fees are a cost whatever the result: they take no win or loss colour.
+        plain(FigureText::TradeResults, "fees", "Total fees", formatFigureAmount(fromCents(t.fees), locale)),
 
-        plain(FigureText::Days, "tradingDays", "Trading days", count(d.tradingDays)),
-        plain(FigureText::Days, "winningDays", "Winning days", count(d.winningDays)),
-        plain(FigureText::Days, "losingDays", "Losing days", count(d.losingDays)),
+        plain(FigureText::DayCounts, "tradingDays", "Trading days", count(d.tradingDays)),
+        plain(FigureText::DayCounts, "winningDays", "Winning days", count(d.winningDays)),
+        plain(FigureText::DayCounts, "losingDays", "Losing days", count(d.losingDays)),
+        money(FigureText::DayCounts, "averageDay", "Average day", d.averageDay()),
+        plain(FigureText::DayCounts, "winningRun", "Longest winning run", count(d.longestWinningRun)),
+        plain(FigureText::DayCounts, "losingRun", "Longest losing run", count(d.longestLosingRun)),
+
         onDate("bestDay", "Best day", d.bestDay, d.bestDayDate),
         onDate("worstDay", "Worst day", d.worstDay, d.worstDayDate),
-        money(FigureText::Days, "averageDay", "Average day", d.averageDay()),
-        plain(FigureText::Days, "winningRun", "Longest winning run", count(d.longestWinningRun)),
-        plain(FigureText::Days, "losingRun", "Longest losing run", count(d.longestLosingRun)),
     };
     // A drawdown reads as a loss: it is shown below zero.
     const Drawdown &dd = d.maxDrawdown;
-    lines.append(money(FigureText::Days, "maxDrawdown", "Max drawdown", -fromCents(dd.amount)));
-    QString span = QStringLiteral("\u2013");
-    if (dd.amount > 0) {
-        span = (dd.peakDate.isValid() ? date(dd.peakDate) : QStringLiteral("start")) +
-               QStringLiteral(" \u2192 ") + date(dd.troughDate) +
-               (dd.recovered ? QStringLiteral(", recovered") : QStringLiteral(", not recovered"));
-    }
-    lines.append(plain(FigureText::Days, "drawdownSpan", "Drawdown from peak to trough", span));
+    lines.append(money(FigureText::DayExtremes, "maxDrawdown", "Max drawdown", -fromCents(dd.amount)));
+    const bool fell = dd.amount > 0;
+    const QString none = formatFigureAmount(std::nan(""), locale);
+    lines.append(plain(FigureText::DayExtremes, "drawdownPeak", "Drawdown peak",
+                       !fell                   ? none
+                       : dd.peakDate.isValid() ? date(dd.peakDate)
+                                               : QStringLiteral("start")));
+    lines.append(plain(FigureText::DayExtremes, "drawdownTrough", "Drawdown trough",
+                       fell ? date(dd.troughDate) : none));
+    lines.append(plain(FigureText::DayExtremes, "drawdownRecovered", "Recovered",
+                       !fell          ? none
+                       : dd.recovered ? QStringLiteral("Yes")
+                                      : QStringLiteral("No")));
     return lines;
 }
 

@@ -30,7 +30,8 @@ struct FigureText
     {
         TradeCounts,
         TradeResults,
-        Days
+        DayCounts,
+        DayExtremes
     };
     Group group = TradeCounts;
     QString key;

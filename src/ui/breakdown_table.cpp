@@ -4,8 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QLocale>
 #include <QHeaderView>
+#include <QLocale>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -182,7 +182,11 @@ void BreakdownTable::fitHeight()
     // The table shows all its rows up to a dozen; longer lists scroll inside it.
     constexpr int kMostRowsShown = 12;
     const int rows = std::clamp(m_model->rowCount(), 1, kMostRowsShown);
-    const int rowHeight = m_view->verticalHeader()->defaultSectionSize();
+    // Rows of one fixed height, taken once the theme's font has reached the view.
+    m_view->ensurePolished();
+    const int rowHeight = m_view->fontMetrics().height() + 8;
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
     const int height =
         m_view->horizontalHeader()->sizeHint().height() + rows * rowHeight + 2 * m_view->frameWidth() + 2;
     m_view->setFixedHeight(height);

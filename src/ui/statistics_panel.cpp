@@ -230,7 +230,8 @@ void StatisticsPanel::setUpBreakdowns(QWidget *parent)
 {
     m_breakdowns = new QWidget(parent);
     m_breakdowns->setObjectName(QStringLiteral("statisticsBreakdowns"));
-    auto *grid = new QGridLayout(m_breakdowns);
+    // One table under the other: side by side, their six columns would not fit a laptop screen.
+    auto *grid = new QVBoxLayout(m_breakdowns);
     grid->setContentsMargins(0, 0, 0, 0);
     struct Spec
     {
@@ -246,14 +247,12 @@ void StatisticsPanel::setUpBreakdowns(QWidget *parent)
         {"breakdownTag", "By tag", "Tag", BreakdownTable::LabelOrder::ByText},
         {"breakdownAccount", "By account", "Account", BreakdownTable::LabelOrder::ByText},
     };
-    int index = 0;
     for (const Spec &spec : specs) {
         auto *table = new BreakdownTable(QString::fromLatin1(spec.title),
                                          QString::fromLatin1(spec.labelCaption), spec.order, m_breakdowns);
         table->setObjectName(QString::fromLatin1(spec.objectName));
-        grid->addWidget(table, index / 2, index % 2, Qt::AlignTop);
+        grid->addWidget(table);
         m_breakdownTables.append(table);
-        ++index;
     }
     m_breakdowns->hide();
 }
@@ -284,13 +283,13 @@ void StatisticsPanel::showStatistics(const StatisticsResult &result)
 
     m_summary->showFigures(result.figures);
     m_summary->show();
+    m_breakdowns->show(); // before the rows, so that the tables measure them in the theme's font
     const TradingFigures &figures = result.figures;
     m_breakdownTables[0]->setRows(figures.byWeekday);
     m_breakdownTables[1]->setRows(figures.byMarket);
     m_breakdownTables[2]->setRows(figures.bySetup);
     m_breakdownTables[3]->setRows(figures.byTag);
     m_breakdownTables[4]->setRows(figures.byAccount);
-    m_breakdowns->show();
 }
 
 void StatisticsPanel::showLine(const StatisticsResult &result)
@@ -309,10 +308,11 @@ void StatisticsPanel::showLine(const StatisticsResult &result)
         low = std::min(low, result.line[i].value);
         high = std::max(high, result.line[i].value);
     }
-    m_lineSeries->replace(points);
-    m_bandFloor->replace(points);
-    m_peakSeries->replace(peaks);
-
+    // Every change of an axis range lays out all points of the series again: empty them first,
+    // set the ranges, and fill them once.
+    m_lineSeries->clear();
+    m_bandFloor->clear();
+    m_peakSeries->clear();
     const double last = std::max<double>(1.0, double(points.size() - 1));
     m_dateAxis->setRange(0.0, last);
     labelDateAxis();
@@ -320,9 +320,12 @@ void StatisticsPanel::showLine(const StatisticsResult &result)
     const QList<QAbstractAxis *> lineAxes = m_lineSeries->attachedAxes();
     for (QAbstractAxis *axis : lineAxes) {
         auto *valueAxis = qobject_cast<QValueAxis *>(axis);
-        if (valueAxis && axis->orientation() == Qt::Vertical)
+        if (valueAxis && axis != m_dateAxis)
             setNiceRange(valueAxis, low, high);
     }
+    m_lineSeries->replace(points);
+    m_bandFloor->replace(points);
+    m_peakSeries->replace(peaks);
     showAxes(m_totalSumView->chart(), true);
 }
 

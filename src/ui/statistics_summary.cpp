@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -20,10 +21,18 @@ StatisticsSummary::StatisticsSummary(QWidget *parent) : QWidget(parent)
 
 void StatisticsSummary::showFigures(const TradingFigures &figures)
 {
+    // Two columns: trade counts and trade results side by side, the day figures under them.
     const QList<FigureText> lines = summaryFigureTexts(figures);
-    int rowOfGroup[3] = {0, 0, 0};
+    int rowOfGroup[4] = {0, 0, 0, 0};
     for (const FigureText &line : lines) {
-        const int column = int(line.group) * 2;
+        if (line.group <= FigureText::TradeResults)
+            ++rowOfGroup[line.group];
+    }
+    const int dayRow = std::max(rowOfGroup[0], rowOfGroup[1]) + 1; // a blank row between
+    rowOfGroup[0] = rowOfGroup[1] = 0;
+    rowOfGroup[2] = rowOfGroup[3] = dayRow;
+    for (const FigureText &line : lines) {
+        const int column = (int(line.group) % 2) * 2;
         const int row = rowOfGroup[line.group]++;
         const QString name = QStringLiteral("stat") + line.key.at(0).toUpper() + line.key.mid(1);
         auto *value = findChild<QLabel *>(name);
@@ -43,8 +52,9 @@ void StatisticsSummary::showFigures(const TradingFigures &figures)
                 : QStringLiteral("color: %1").arg(QColor::fromRgba(amountTextColor(line.amount)).name()));
     }
     // The value columns take the slack so that the captions stay close to their values.
-    for (int column = 1; column < 6; column += 2)
-        m_grid->setColumnStretch(column, 1);
+    m_grid->setRowMinimumHeight(dayRow - 1, fontMetrics().height() / 2);
+    m_grid->setColumnStretch(1, 1);
+    m_grid->setColumnStretch(3, 1);
 }
 
 } // namespace tj

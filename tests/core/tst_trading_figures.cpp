@@ -113,7 +113,7 @@ private slots:
             << Texts{{"trades", "0"},           {"winRate", "\u2013"},    {"profitFactor", "\u2013"},
                      {"expectancy", "\u2013"},  {"netPnl", "0.00"},       {"tradingDays", "0"},
                      {"bestDay", "\u2013"},     {"averageDay", "\u2013"}, {"maxDrawdown", "0.00"},
-                     {"drawdownSpan", "\u2013"}};
+                     {"drawdownPeak", "\u2013"}, {"drawdownRecovered", "\u2013"}};
         // Cents add up exactly where doubles would leave 5.6e-17 behind.
         QTest::newRow("cents add up")
             << QList<double>{0.1, 0.2, -0.3}
@@ -231,7 +231,9 @@ private slots:
         const QMap<QString, QString> texts =
             summaryTexts(statisticsOf({{jan(2), 100}, {jan(3), -80.5}, {jan(4), 20}}).figures);
         QCOMPARE(texts.value("maxDrawdown"), QStringLiteral("-80.50"));
-        QCOMPARE(texts.value("drawdownSpan"), QStringLiteral("1/2/24 \u2192 1/3/24, not recovered"));
+        QCOMPARE(texts.value("drawdownPeak"), QStringLiteral("1/2/24"));
+        QCOMPARE(texts.value("drawdownTrough"), QStringLiteral("1/3/24"));
+        QCOMPARE(texts.value("drawdownRecovered"), QStringLiteral("No"));
         QCOMPARE(texts.value("averageDay"), QStringLiteral("13.17"));
         QCOMPARE(texts.value("worstDay"), QStringLiteral("-80.50 (1/3/24)"));
     }
