@@ -233,24 +233,24 @@ void StatisticsPanel::setUpBreakdowns(QWidget *parent)
     // One table under the other: side by side, their six columns would not fit a laptop screen.
     auto *grid = new QVBoxLayout(m_breakdowns);
     grid->setContentsMargins(0, 0, 0, 0);
-    struct Spec
+    struct TableKind
     {
         const char *objectName;
         const char *title;
         const char *labelCaption;
         BreakdownTable::LabelOrder order;
     };
-    const Spec specs[] = {
+    const TableKind kinds[] = {
         {"breakdownWeekday", "By weekday", "Weekday", BreakdownTable::LabelOrder::ByKey},
         {"breakdownMarket", "By market", "Market", BreakdownTable::LabelOrder::ByText},
         {"breakdownSetup", "By setup", "Setup", BreakdownTable::LabelOrder::ByText},
         {"breakdownTag", "By tag", "Tag", BreakdownTable::LabelOrder::ByText},
         {"breakdownAccount", "By account", "Account", BreakdownTable::LabelOrder::ByText},
     };
-    for (const Spec &spec : specs) {
-        auto *table = new BreakdownTable(QString::fromLatin1(spec.title),
-                                         QString::fromLatin1(spec.labelCaption), spec.order, m_breakdowns);
-        table->setObjectName(QString::fromLatin1(spec.objectName));
+    for (const TableKind &kind : kinds) {
+        auto *table = new BreakdownTable(QString::fromLatin1(kind.title),
+                                         QString::fromLatin1(kind.labelCaption), kind.order, m_breakdowns);
+        table->setObjectName(QString::fromLatin1(kind.objectName));
         grid->addWidget(table);
         m_breakdownTables.append(table);
     }

@@ -12,7 +12,7 @@ namespace {
 
 using Texts = QMap<QString, QString>;
 
-struct DaySpec
+struct DayInput
 {
     QDate date;
     double sum = 0.0;
@@ -21,22 +21,22 @@ struct DaySpec
 };
 
 // Days listed newest first, as the "Desc" sort gives them; each traded day holds one trade.
-StatisticsResult statisticsOf(const QList<DaySpec> &specs)
+StatisticsResult statisticsOf(const QList<DayInput> &inputs)
 {
     QList<Day> days;
     QList<Trade> trades;
     qint64 id = 0;
-    for (const DaySpec &spec : specs) {
+    for (const DayInput &input : inputs) {
         Day day;
         day.idNoDays = ++id;
-        day.date = spec.date;
-        day.sumTrades = spec.sum;
-        day.idNoAccount = spec.account;
+        day.date = input.date;
+        day.sumTrades = input.sum;
+        day.idNoAccount = input.account;
         days.prepend(day);
-        if (spec.traded) {
+        if (input.traded) {
             Trade trade;
             trade.idNoDays = id;
-            trade.sumTotal = spec.sum;
+            trade.sumTotal = input.sum;
             trades.append(trade);
         }
     }
@@ -159,49 +159,49 @@ private slots:
 
     void dayFigures_data()
     {
-        QTest::addColumn<QList<DaySpec>>("days");
+        QTest::addColumn<QList<DayInput>>("days");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QList<double>>("peaks");
         // Curve 100, 70, 20, 60, 120, 110: falls 80 from 2 Jan to 4 Jan, back above 100 on 8 Jan.
         QTest::newRow("drawdown that recovers")
-            << QList<DaySpec>{{jan(2), 100}, {jan(3), -30}, {jan(4), -50},
+            << QList<DayInput>{{jan(2), 100}, {jan(3), -30}, {jan(4), -50},
                               {jan(5), 40},  {jan(8), 60},  {jan(9), -10}}
             << "days 6 won 3 lost 3 even 0 best 100.00 on 2024-01-02 worst -50.00 on 2024-01-04"
                " runs 2/2 drawdown 80.00 from 2024-01-02 to 2024-01-04 recovered"
             << QList<double>{0, 100, 100, 100, 100, 120, 120};
         // Curve -20, 30, -50, -40: the fall of 80 from 3 Jan is deeper than the first of 20.
         QTest::newRow("drawdown that does not recover")
-            << QList<DaySpec>{{jan(2), -20}, {jan(3), 50}, {jan(4), -80}, {jan(5), 10}}
+            << QList<DayInput>{{jan(2), -20}, {jan(3), 50}, {jan(4), -80}, {jan(5), 10}}
             << "days 4 won 2 lost 2 even 0 best 50.00 on 2024-01-03 worst -80.00 on 2024-01-04"
                " runs 1/1 drawdown 80.00 from 2024-01-03 to 2024-01-04 open"
             << QList<double>{0, 0, 30, 30, 30};
         QTest::newRow("losing from the start")
-            << QList<DaySpec>{{jan(2), -20}, {jan(3), -10}}
+            << QList<DayInput>{{jan(2), -20}, {jan(3), -10}}
             << "days 2 won 0 lost 2 even 0 best -10.00 on 2024-01-03 worst -20.00 on 2024-01-02"
                " runs 0/2 drawdown 30.00 from start to 2024-01-03 open"
             << QList<double>{0, 0, 0};
         // An even day (trades netting 0) ends a run; a day without trades is no trading day and
         // leaves the run alone.
         QTest::newRow("runs across an even day and an idle day")
-            << QList<DaySpec>{{jan(2), 10},       {jan(3), 10},  {jan(4), 0},   {jan(5), 10}, {jan(8), 10},
+            << QList<DayInput>{{jan(2), 10},       {jan(3), 10},  {jan(4), 0},   {jan(5), 10}, {jan(8), 10},
                               {jan(9), 0, false}, {jan(10), 10}, {jan(11), -5}, {jan(12), 0}, {jan(15), -5}}
             << "days 9 won 5 lost 2 even 2 best 10.00 on 2024-01-02 worst -5.00 on 2024-01-11"
                " runs 3/1 drawdown 10.00 from 2024-01-10 to 2024-01-15 open"
             << QList<double>{0, 10, 20, 20, 30, 40, 40, 50, 50, 50, 50};
         // Two accounts on one date make one day: +50 and −80 is a losing day of −30.
         QTest::newRow("accounts of one date")
-            << QList<DaySpec>{{jan(2), 50, true, 1}, {jan(2), -80, true, 2}, {jan(3), 40, true, 1}}
+            << QList<DayInput>{{jan(2), 50, true, 1}, {jan(2), -80, true, 2}, {jan(3), 40, true, 1}}
             << "days 2 won 1 lost 1 even 0 best 40.00 on 2024-01-03 worst -30.00 on 2024-01-02"
                " runs 1/1 drawdown 30.00 from start to 2024-01-02 recovered"
             << QList<double>{0, 50, 50, 50};
-        QTest::newRow("empty range") << QList<DaySpec>{}
+        QTest::newRow("empty range") << QList<DayInput>{}
                                      << "days 0 won 0 lost 0 even 0 best 0.00 on  worst 0.00 on "
                                         " runs 0/0 drawdown 0.00 from start to  open"
                                      << QList<double>{0};
     }
     void dayFigures()
     {
-        QFETCH(QList<DaySpec>, days);
+        QFETCH(QList<DayInput>, days);
         const StatisticsResult result = statisticsOf(days);
         const DayFigures &d = result.figures.days;
         const Drawdown &dd = d.maxDrawdown;
