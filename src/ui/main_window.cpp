@@ -1115,18 +1115,15 @@ void MainWindow::generateStatistics()
 {
     if (!m_journal || !m_journal->isOpen())
         return;
-    QList<qint64> dayIds;
-    for (const Day &day : m_dayModel->days())
-        dayIds.append(day.idNoDays);
-    QList<Trade> trades;
+    // A copy: the window stays live while the walk reports progress.
+    const QVector<Day> listed = m_dayModel->days();
+    StatisticsResult result;
     QString error;
-    if (!statisticsTrades(m_journal->connection(), dayIds, &trades, &error)) {
+    if (!computeStatistics(m_journal->connection(), listed, &result, &error,
+                           m_statistics->progressReporter())) {
         showError(error);
         return;
     }
-    const QVector<Day> &listed = m_dayModel->days();
-    const StatisticsResult result =
-        generateStats(QList<Day>(listed.begin(), listed.end()), trades, m_statistics->progressReporter());
     m_statistics->showStatistics(result);
     // The walk ends on the newest day, which stays the current one.
     if (!listed.isEmpty()) {
