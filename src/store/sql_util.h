@@ -4,7 +4,13 @@
 #include <QString>
 #include <QVariant>
 
+struct sqlite3;
+
 namespace tj {
+
+// The SQLite connection under a QSQLITE connection, or null when it is not open (or not SQLite).
+// Debian's Qt SQLite plugin links the system libsqlite3, so the handle may be used with its API.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // Runs a prepared query; on failure puts the database's text into *error.
 bool execQuery(QSqlQuery &query, QString *error);
