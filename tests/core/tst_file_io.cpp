@@ -1,4 +1,5 @@
 #include "core/file_io.h"
+#include "core/import_parsing.h"
 #include "core/ini_file.h"
 #include "tiny_filesystem.h"
 
@@ -104,6 +105,22 @@ private slots:
         QVERIFY(!readFileBytes(path, &bytes, &reason));
         QCOMPARE(reason, QString("Not a regular file"));
         QCOMPARE(bytes, QByteArray("untouched"));
+    }
+
+    // Callers pass the reason on: an import file that is a FIFO fails at once, with the reason.
+    void importOfAFifoFailsWithTheReason()
+    {
+#ifdef Q_OS_UNIX
+        QTemporaryDir dir;
+        const QString path = dir.filePath("export.csv");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QStringList lines;
+        QString error;
+        QVERIFY(!readImportLines(path, &lines, &error));
+        QCOMPARE(error, "Cannot read " + path + ": Not a regular file");
+#else
+        QSKIP("FIFOs are a Unix thing");
+#endif
     }
 
     void readHasASizeLimit_data()
