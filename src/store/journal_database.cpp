@@ -232,6 +232,13 @@ bool JournalDatabase::backupJournal(const QString &reason, QString *error, QStri
     return true;
 }
 
+bool JournalDatabase::backupJournalFile(const QString &filePath, const QString &reason, QString *error,
+                                        QString *backupPath)
+{
+    JournalDatabase journal(filePath);
+    return journal.open(error) && journal.backupJournal(reason, error, backupPath);
+}
+
 bool JournalDatabase::createJournal(const QString &folder, QString *error)
 {
     if (!QDir().mkpath(folder)) {

@@ -32,6 +32,10 @@ public:
     // sweep) and do not start that work when it fails. *backupPath receives the copy's path.
     bool backupJournal(const QString &reason, QString *error, QString *backupPath = nullptr);
     static constexpr int kBackupsKept = 10;
+    // The same for a journal file, through a connection of its own that lives for the copy (for
+    // work that runs on connections of its own, such as the sweep).
+    static bool backupJournalFile(const QString &filePath, const QString &reason, QString *error,
+                                  QString *backupPath = nullptr);
 
     // Creates the folder and a fresh journal in it: the six tables, an active account with id 0
     // (so days filed under "All" stay listed) and a starter list of common futures markets.
