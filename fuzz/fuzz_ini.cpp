@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto other = ini.value(QStringLiteral("Import"), QStringLiteral("NT8DateFormat"));
 
     const QString written = QStringLiteral("my template.rtf");
-    TJ_FUZZ_CHECK(ini.writeString(QStringLiteral("Settings"), QStringLiteral("FileTemplate"), written, &error));
+    TJ_FUZZ_CHECK(
+        ini.writeString(QStringLiteral("Settings"), QStringLiteral("FileTemplate"), written, &error));
     TJ_FUZZ_CHECK(ini.value(QStringLiteral("settings"), QStringLiteral("filetemplate")) == written);
     TJ_FUZZ_CHECK(ini.value(QStringLiteral("Import"), QStringLiteral("NT8DateFormat")) == other);
     return 0;
