@@ -1,3 +1,4 @@
+#include "core/file_io.h"
 #include "import_command.h"
 #include "store/journal_database.h"
 #include "ui/app_paths.h"
@@ -5,6 +6,7 @@
 #include "ui/prompter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -22,9 +24,14 @@ namespace {
 void scheduleScreenshot(MainWindow *window, const QString &file)
 {
     QTimer::singleShot(300, window, [window, file] {
-        const bool saved = window->grab().save(file, "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        QString error;
+        const bool saved = buffer.open(QIODevice::WriteOnly) && window->grab().save(&buffer, "PNG") &&
+                           writeFileBytes(file, png, &error);
         if (!saved)
-            QTextStream(stderr) << "Unable to write " << file << '\n';
+            QTextStream(stderr) << (error.isEmpty() ? QStringLiteral("Unable to write to ") + file : error)
+                                << '\n';
         QApplication::exit(saved ? 0 : 1);
     });
 }

@@ -110,7 +110,7 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     JournalDatabase database(QDir(request.journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
     QString error;
     // Journals from before accounts lack Days.IdNoAccount; the window adds it at start, so here too.
-    if (!database.open(&error) || !StartupMaintenance(database.connection()).restructureDays(&error)) {
+    if (!database.open(&error) || !StartupMaintenance(database).restructureDays(&error)) {
         messages << error << '\n';
         return 1;
     }

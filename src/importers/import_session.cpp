@@ -1,6 +1,7 @@
 #include "importers/import_session.h"
 
 #include "core/work_reporter.h"
+#include "store/journal_database.h"
 
 namespace tj {
 
@@ -15,13 +16,14 @@ qint64 importAccountId(const QStringList &selectedAccounts)
 
 ImportSession::ImportSession(JournalDatabase &database, const QStringList &selectedAccounts,
                              WorkReporter &reporter)
-    : m_reporter(reporter), m_writer(database), m_accountId(tj::importAccountId(selectedAccounts))
+    : m_reporter(reporter), m_database(database), m_writer(database),
+      m_accountId(tj::importAccountId(selectedAccounts))
 {
 }
 
 bool ImportSession::start(QString *error)
 {
-    return m_writer.begin(error);
+    return m_database.backupJournal(QStringLiteral("import"), error) && m_writer.begin(error);
 }
 
 void ImportSession::setUpProgress(int lineCount)

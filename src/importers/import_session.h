@@ -58,7 +58,8 @@ public:
     qint64 importAccountId() const { return m_accountId; }
     WorkReporter &reporter() { return m_reporter; }
 
-    // Opens the import's transaction.
+    // Backs the journal up ("import") and opens the import's transaction; a failed backup stops
+    // the import before anything is written.
     bool start(QString *error);
 
     void setUpProgress(int lineCount);
@@ -79,6 +80,7 @@ public:
 
 private:
     WorkReporter &m_reporter;
+    JournalDatabase &m_database;
     ImportWriter m_writer;
     qint64 m_accountId;
     MissingMarketAnswer m_missingMarketAnswer = MissingMarketAnswer::NotAsked;

@@ -28,8 +28,10 @@ struct ImportedTrade
 
 // Writes the days and trades of one import. Everything between begin() and finish() is one
 // transaction, committed by finish() however the import ended, so a stopped import keeps its
-// earlier rows and a crash leaves the journal as it was. Days are cached by date and account and
-// markets by tick id; the statements are prepared once and run on SQLite directly (Qt's binding
+// earlier rows and a crash leaves the journal as it was. A full disk or an I/O error can make
+// SQLite roll the whole transaction back, or make the commit fail: then nothing of the import is
+// filed, and finish() fails with a message that says so and names the cause. Days are cached by date and
+// account and markets by tick id; the statements are prepared once and run on SQLite directly (Qt's binding
 // costs more than the statements themselves at 100,000 rows).
 class ImportWriter
 {
@@ -41,6 +43,8 @@ public:
 
     bool begin(QString *error);
     bool finish(QString *error);
+    // True once SQLite has rolled the import's transaction back on its own.
+    bool rolledBack() const { return m_rolledBack; }
     bool isActive() const { return m_active; }
 
     // Sets *tickSize to the TickSize of the first Markets row with this TickId, or to nothing when
@@ -68,6 +72,9 @@ private:
 
     JournalDatabase &m_database;
     bool m_active = false;
+    bool m_rolledBack = false;
+    int m_failureCode = 0; // SQLite's code and text of the last failed statement
+    QString m_failureText;
     int m_tradesWritten = 0;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_findDay = nullptr;

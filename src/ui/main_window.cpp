@@ -553,7 +553,7 @@ bool MainWindow::readSettings()
 bool MainWindow::restructure()
 {
     QString error;
-    StartupMaintenance maintenance(m_journal->connection());
+    StartupMaintenance maintenance(*m_journal);
     if (m_settings.restructureDays) {
         if (!m_journal->open(&error) || !maintenance.restructureDays(&error) ||
             !writeRestructureFlag(m_homePath, QString::fromLatin1(kStartupDaysSection), false, &error))

@@ -93,6 +93,19 @@ private slots:
                  QStringList{QString(20, u'X') + "|NULL|NULL"});
     }
 
+    void cutNeverSplitsACharacter()
+    {
+        // An emoji whose second half falls beyond the 20 code units of Market is left out whole.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x88");
+        ImportWriter writer(*m_journal);
+        QString error;
+        QVERIFY(writer.begin(&error));
+        QVERIFY(writer.writeTrade(QDate(2025, 2, 27), 0, trade(QString(19, u'X') + emoji, 1), &error));
+        QVERIFY(writer.finish(&error));
+        QCOMPARE(rows("SELECT hex(CAST(Market AS BLOB)), length(Market), NULL FROM Trades"),
+                 QStringList(QString(19, u'X').toUtf8().toHex().toUpper() + "|19|NULL"));
+    }
+
     void marketLookup()
     {
         exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd', 1, 0.5, 'ODD')");

@@ -1,19 +1,19 @@
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/ini_file.h"
-#include "store/journal_database.h"
 #include "rtf/rtf_codec.h"
+#include "store/journal_database.h"
 #include "ui/app_paths.h"
 #include "ui/main_window.h"
 #include "ui/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextDocument>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace tj;
 
@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
     }
 
+    void fileThatIsNoJournalIsNamedAndLeftAlone()
+    {
+        QFile empty(databasePath());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        JournalDatabase journal(databasePath());
+        MainWindow window(m_dir.path(), &journal);
+        QVERIFY(!window.startUp());
+        QCOMPARE(m_prompter.allTexts(),
+                 QStringList(QStringLiteral("The file %1 is not a Tolvane Journal database.")
+                                 .arg(QDir::toNativeSeparators(databasePath()))));
+        QCOMPARE(QFileInfo(databasePath()).size(), 0);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList(kJournalFileName));
+        QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
+    }
+
     void damagedDatabaseIsReportedOnceAndStartUpGoesOn()
     {
         QString error;
@@ -187,7 +203,8 @@ private slots:
         QString error;
         QVERIFY2(createJournalWithTemplate(m_dir.path(), &error), qPrintable(error));
         QByteArray notes;
-        QVERIFY2(loadTemplateNotes(QDir(m_dir.path()).filePath(QStringLiteral("daynotetemplate.rtf")), &notes, &error),
+        QVERIFY2(loadTemplateNotes(QDir(m_dir.path()).filePath(QStringLiteral("daynotetemplate.rtf")), &notes,
+                                   &error),
                  qPrintable(error));
         QVERIFY(rtf::isRtf(notes));
         QTextDocument document;
