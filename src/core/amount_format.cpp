@@ -126,8 +126,8 @@ std::optional<double> parseAmount(const QString &text, const QLocale &locale)
         return 0.0;
     bool negative = false;
     // The locale's minus, or the one on the keyboard where the locale's is another character.
-    for (const QString &sign : {locale.negativeSign(), QStringLiteral("-"), locale.positiveSign(),
-                                QStringLiteral("+")}) {
+    for (const QString &sign :
+         {locale.negativeSign(), QStringLiteral("-"), locale.positiveSign(), QStringLiteral("+")}) {
         if (!sign.isEmpty() && rest.startsWith(sign)) {
             negative = sign == locale.negativeSign() || sign == QLatin1String("-");
             rest.remove(0, sign.size());
