@@ -13,6 +13,7 @@
 #include "store/startup_maintenance.h"
 #include "store/statistics_queries.h"
 #include "store/trade_repository.h"
+#include "ui/about_dialog.h"
 #include "ui/calendar_widget.h"
 #include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
@@ -197,6 +198,7 @@ QWidget *MainWindow::buildTopBar()
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
+    connect(about, &QToolButton::clicked, this, &MainWindow::showAbout);
     connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
     return bar;
 }
@@ -1005,6 +1007,12 @@ void MainWindow::showTradeDialog(TradeDialog &dialog, const Trade &trade)
         m_marketTickId = market;
     if (saved && dialog.mode() == TradeDialog::Mode::New)
         m_tabs->setCurrentWidget(m_tradesPage);
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog about(this);
+    about.exec();
 }
 
 void MainWindow::openSettings()
