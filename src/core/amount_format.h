@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 namespace tj {
 
 // Money amounts are shown and stored with exactly two decimals, rounded half away from zero on
@@ -21,5 +23,10 @@ RoundedAmount roundAmount(double value);
 QString formatAmount(double value, const QLocale &locale = QLocale());
 // "#,##0.00": as above with the locale's thousands separator every three digits.
 QString formatAmountGrouped(double value, const QLocale &locale = QLocale());
+
+// An amount as the trader types it in the locale: an optional sign, digits with the locale's
+// thousands separator between groups of three (or none), and the decimal separator. A blank text
+// is 0, like a blank count. Anything else, or a value beyond what a double holds, is no amount.
+std::optional<double> parseAmount(const QString &text, const QLocale &locale = QLocale());
 
 } // namespace tj

@@ -315,6 +315,7 @@ QWidget *MainWindow::buildDayColumn()
     m_daySplitter->setStretchFactor(0, 0);
     m_daySplitter->setStretchFactor(1, 1);
     layout->addWidget(m_daySplitter);
+    connect(m_daySplitter, &QSplitter::splitterMoved, this, [this] { m_splitterFollowsRatio = false; });
 
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::onCurrentDayRowChanged);
@@ -542,7 +543,7 @@ bool MainWindow::readSettings()
         return showError(error);
     if (m_settings.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    m_splitterRatioPending = true;
+    m_splitterFollowsRatio = true;
     if (isVisible())
         applySplitterRatio();
     return true;
@@ -612,9 +613,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-// The day list's share of the panel holding the list and the calendar.
+// The day list's share of the panel holding the list and the calendar. Until the trader moves the
+// splitter it is the ratio applied, exactly, so it does not drift from start to start.
 double MainWindow::splitterRatio() const
 {
+    if (m_splitterFollowsRatio)
+        return m_settings.calendarSplitterRatio;
     const int panel = m_dayColumn->height();
     return panel > 0 ? static_cast<double>(m_dayList->height()) / panel : m_settings.calendarSplitterRatio;
 }
@@ -622,7 +626,16 @@ double MainWindow::splitterRatio() const
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (m_splitterRatioPending)
+    if (m_splitterFollowsRatio)
+        applySplitterRatio();
+}
+
+// The window reaches its final size after it is shown (maximised, or fitted to the screen), so
+// the stored ratio is applied again at each size until the trader moves the splitter.
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_splitterFollowsRatio && isVisible())
         applySplitterRatio();
 }
 
@@ -637,7 +650,6 @@ void MainWindow::applySplitterRatio()
         std::clamp(static_cast<int>(std::nearbyint(panel * m_settings.calendarSplitterRatio)), 45,
                    std::max(45, total - 45));
     m_daySplitter->setSizes({listHeight, total - listHeight});
-    m_splitterRatioPending = false;
 }
 
 // --- Day list ---------------------------------------------------------------------------------
@@ -752,9 +764,25 @@ void MainWindow::onCurrentTradeChanged()
 {
     const std::optional<Trade> trade = currentTrade();
     m_tradeNote->setPlainText(trade ? trade->tradeNote : QString());
-    // The trade windows' market list follows the current trade's market.
-    if (trade && !trade->market.isEmpty())
-        m_marketTickId = trade->market;
+    // The trade windows' market list follows the current trade's market, when it is in the list.
+    if (trade && !trade->market.isEmpty() && trade->market != m_marketTickId && m_journal) {
+        const QList<Market> markets = marketList();
+        m_marketTickId = markets.value(followMarket(markets, trade->market, marketRow(markets))).tickId;
+    }
+}
+
+QList<Market> MainWindow::marketList() const
+{
+    QVector<Market> markets;
+    QString error;
+    MarketRepository(m_journal->connection()).list(&markets, &error);
+    return QList<Market>(markets.begin(), markets.end());
+}
+
+// The row the market list stands on: the one of m_marketTickId, else the first.
+qsizetype MainWindow::marketRow(const QList<Market> &markets) const
+{
+    return followMarket(markets, m_marketTickId, 0);
 }
 
 void MainWindow::clearChartImage()
@@ -1050,19 +1078,11 @@ void MainWindow::editTrade()
 
 void MainWindow::showTradeDialog(TradeDialog &dialog, const Trade &trade)
 {
-    QVector<Market> markets;
-    QString error;
-    MarketRepository(m_journal->connection()).list(&markets, &error);
-    qsizetype marketRow = 0;
-    for (qsizetype row = 0; row < markets.size(); ++row)
-        if (markets.at(row).tickId == m_marketTickId) {
-            marketRow = row;
-            break;
-        }
     connect(&dialog, &TradeDialog::tradeStored, this, [this] { updateTotalSum(); });
-    dialog.setTrade(trade, marketRow, currentDay() ? currentDay()->date : QDate());
+    dialog.setTrade(trade, marketRow(marketList()), currentDay() ? currentDay()->date : QDate());
     const bool saved = dialog.exec() == QDialog::Accepted;
-    if (const QString market = dialog.trade().market; !market.isEmpty())
+    // Only a market of the list moves it; a trade on a market missing from it leaves it.
+    if (const QString market = dialog.marketTickId(); !market.isEmpty())
         m_marketTickId = market;
     if (saved && dialog.mode() == TradeDialog::Mode::New)
         m_tabs->setCurrentWidget(m_tradesPage);

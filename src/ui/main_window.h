@@ -98,6 +98,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildUi();
@@ -145,6 +146,8 @@ private:
     void applyResultColors();
     void refreshCalendar();
     void showTradeDialog(class TradeDialog &dialog, const Trade &trade);
+    QList<Market> marketList() const;
+    qsizetype marketRow(const QList<Market> &markets) const;
     void showDayWindow(const Day &day, bool isNew, const QByteArray &notes);
     // Stores a day from the day window and shows it as the selected day.
     void storeDay(Day day, bool isNew, const QByteArray &notes);
@@ -161,7 +164,7 @@ private:
     JournalDatabase *m_journal;
     DayListFilter m_filter;
     AppSettings m_settings;
-    bool m_splitterRatioPending = true;
+    bool m_splitterFollowsRatio = true; // the stored ratio holds until the trader moves the splitter
 
     DayListModel *m_dayModel = nullptr;
     TradeListModel *m_tradeModel = nullptr;

@@ -61,6 +61,20 @@ bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
     return box.exec() == QMessageBox::Yes;
 }
 
+Prompter::Choice DialogPrompter::askYesNoCancel(QWidget *parent, const QString &text)
+{
+    switch (QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Choice::Yes;
+    case QMessageBox::No:
+        return Choice::No;
+    default:
+        return Choice::Cancel;
+    }
+}
+
 std::optional<QString> DialogPrompter::inputText(QWidget *parent, const QString &title, const QString &label,
                                                  const QString &initial)
 {
@@ -153,6 +167,16 @@ bool ScriptedPrompter::askOkCancel(QWidget *, const QString &text)
 bool ScriptedPrompter::askYesNoInformation(QWidget *, const QString &text)
 {
     return nextAnswer(QStringLiteral("yesno"), text);
+}
+
+Prompter::Choice ScriptedPrompter::askYesNoCancel(QWidget *, const QString &text)
+{
+    prompts.append({QStringLiteral("yesnocancel"), text});
+    if (choices.empty())
+        return Choice::Cancel;
+    const Choice choice = choices.front();
+    choices.pop_front();
+    return choice;
 }
 
 std::optional<QString> ScriptedPrompter::inputText(QWidget *, const QString &, const QString &label,

@@ -17,6 +17,13 @@ namespace tj {
 class Prompter
 {
 public:
+    enum class Choice
+    {
+        Yes,
+        No,
+        Cancel
+    };
+
     virtual ~Prompter() = default;
 
     virtual void information(QWidget *parent, const QString &text) = 0;
@@ -26,6 +33,8 @@ public:
     virtual bool askOkCancel(QWidget *parent, const QString &text) = 0;
     // A Yes/No question shown with the information icon (the colour reset asks this way).
     virtual bool askYesNoInformation(QWidget *parent, const QString &text) = 0;
+    // A question that can also be called off: Yes, No or Cancel (the close box is Cancel).
+    virtual Choice askYesNoCancel(QWidget *parent, const QString &text) = 0;
     virtual std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                              const QString &initial) = 0;
     virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -48,6 +57,7 @@ public:
     bool askYesNo(QWidget *parent, const QString &text) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
+    Choice askYesNoCancel(QWidget *parent, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -63,12 +73,13 @@ class ScriptedPrompter : public Prompter
 public:
     struct Prompt
     {
-        QString
-            kind; // "information", "warning", "error", "yesno", "okcancel", "input", "file", "color", "font"
+        QString kind; // "information", "warning", "error", "yesno", "yesnocancel", "okcancel", "input",
+                      // "file", "color", "font"
         QString text;
     };
 
     std::deque<bool> answers;
+    std::deque<Choice> choices;          // Yes/No/Cancel questions; an empty queue answers Cancel
     QList<std::optional<QString>> texts; // input boxes and file pickers
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
@@ -84,6 +95,7 @@ public:
     bool askYesNo(QWidget *parent, const QString &text) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
+    Choice askYesNoCancel(QWidget *parent, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,

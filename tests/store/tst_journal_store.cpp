@@ -1,9 +1,11 @@
 #include "store/chart_repository.h"
 #include "store/day_repository.h"
 #include "store/field_rules.h"
+#include "store/import_writer.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
 #include "store/startup_maintenance.h"
+#include "store/statistics_queries.h"
 #include "store/trade_repository.h"
 
 #include <QDir>
@@ -45,6 +47,27 @@ private:
         query.exec(sql);
         query.next();
         return query.value(0).toInt();
+    }
+
+    QString text(const QString &sql)
+    {
+        QSqlQuery query(db());
+        query.exec(sql);
+        query.next();
+        return query.value(0).toString();
+    }
+
+    // Every column of a trade as an SQL literal: value and storage class, byte for byte.
+    QString storedRow(qint64 idNoTrade)
+    {
+        QStringList literals;
+        QSqlQuery columns(db());
+        columns.exec(QStringLiteral("SELECT name FROM pragma_table_info('Trades')"));
+        while (columns.next())
+            literals << text(QStringLiteral("SELECT quote(%1) FROM Trades WHERE IdNoTrade = %2")
+                                 .arg(columns.value(0).toString())
+                                 .arg(idNoTrade));
+        return literals.join(u'|');
     }
 
 private slots:
@@ -364,6 +387,109 @@ private slots:
         DayChart loaded;
         QVERIFY(ChartRepository(db()).chart(chart.idNoDayChart, &loaded, &error));
         QCOMPARE(loaded.picture.size(), 1000);
+    }
+
+    // The trade windows give no prices and may give no note: those columns stay empty on insert and
+    // update, and every reader of trades takes such rows.
+    void columnsNotGivenStayEmpty()
+    {
+        const QDate date(2025, 1, 2);
+        const qint64 id = addDay(date);
+        Trade trade;
+        trade.idNoDays = id;
+        trade.market = QStringLiteral("ES");
+        trade.sumTotal = 50;
+        trade.tradeSetup = QStringLiteral("Breakout");
+        QString error;
+        TradeRepository trades(db());
+        QVERIFY(trades.insert(&trade, &error));
+        const QString empty = QStringLiteral(
+            "SELECT typeof(PriceEntry) || typeof(PriceTargetScalp) || typeof(PriceTargetRunner) ||"
+            " typeof(TradeNote) FROM Trades WHERE IdNoTrade = %1");
+        QCOMPARE(text(empty.arg(trade.idNoTrade)), QStringLiteral("nullnullnullnull"));
+
+        QVector<Trade> read;
+        QVERIFY(trades.tradesOfDay(id, &read, &error));
+        QCOMPARE(read.size(), 1);
+        QVERIFY(!read.first().priceEntry && !read.first().priceTargetScalp);
+        QVERIFY(read.first().tradeNote.isEmpty());
+        read.first().description = QStringLiteral("edited");
+        QVERIFY(trades.update(read.first(), &error));
+        QCOMPARE(text(empty.arg(trade.idNoTrade)), QStringLiteral("nullnullnullnull"));
+
+        QList<Trade> statistics;
+        QVERIFY2(statisticsTrades(db(), {id}, &statistics, &error), qPrintable(error));
+        QCOMPARE(statistics.size(), 1);
+        QCOMPARE(statistics.first().sumTotal, 50.0);
+        double sum = 0;
+        QVERIFY(DayRepository(db()).updateTotalSum(id, &sum, &error));
+        QCOMPARE(sum, 50.0);
+        // An import into the same day finds the day and adds to its total; the day list shows it.
+        ImportWriter writer(*m_journal);
+        ImportedTrade imported;
+        imported.market = QStringLiteral("ES");
+        imported.sumTotal = 25;
+        QVERIFY2(writer.begin(&error) && writer.writeTrade(date, 0, imported, &error) &&
+                     writer.finish(&error),
+                 qPrintable(error));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Trades WHERE IdNoDays = %1").arg(id)), 2);
+        DayListFilter filter;
+        filter.range = DisplayRange::All;
+        QVector<Day> days;
+        QVERIFY2(DayRepository(db()).listDays(filter, &days, &error), qPrintable(error));
+        QCOMPARE(days.size(), 1);
+        QCOMPARE(days.first().sumTrades, 75.0);
+    }
+
+    // An update writes back what it read for what the trade windows do not edit: notes of older
+    // journals (Windows code page, stored as text or bytes) and prices given by an import.
+    void updateKeepsWhatItDidNotChange_data()
+    {
+        QTest::addColumn<QString>("stored"); // assignments of the stored row
+        QTest::addColumn<QString>("note");   // the note as read
+        QTest::newRow("Windows-1252 bytes") << "TradeNote = X'436166E920656E7472E965'"
+                                            << "Café entrée";
+        QTest::newRow("UTF-8 text") << "TradeNote = 'Café entrée'"
+                                    << "Café entrée";
+        QTest::newRow("Windows-1252 as text") << "TradeNote = CAST(X'436166E9' AS TEXT)"
+                                              << "Café";
+        QTest::newRow("empty blob") << "TradeNote = X''"
+                                    << "";
+        QTest::newRow("imported prices") << "PriceEntry = 4500.25, PriceTargetScalp = 4501"
+                                         << "";
+    }
+    void updateKeepsWhatItDidNotChange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, note);
+        const qint64 id = addDay(QDate(2025, 1, 2));
+        QSqlQuery insert(db());
+        QVERIFY(insert.exec(
+            QStringLiteral("INSERT INTO Trades (IdNoDays, Market, ContScalp, ContRunner, TicksScalp,"
+                           " TicksRunner, SumFees, SumTotal, LongOrShort, Description, TradeSetup)"
+                           " VALUES (%1, 'ES', 2, 1, 4, 8, 13.5, 186.5, 0, 'first', 'Breakout')")
+                .arg(id)));
+        const qint64 tradeId = insert.lastInsertId().toLongLong();
+        QVERIFY(QSqlQuery(db()).exec(
+            QStringLiteral("UPDATE Trades SET %1 WHERE IdNoTrade = %2").arg(stored).arg(tradeId)));
+        const QString before = storedRow(tradeId);
+
+        QVector<Trade> trades;
+        QString error;
+        TradeRepository repository(db());
+        QVERIFY(repository.tradesOfDay(id, &trades, &error));
+        QCOMPARE(trades.first().tradeNote, note);
+        QVERIFY(repository.update(trades.first(), &error));
+        QCOMPARE(storedRow(tradeId), before);
+
+        // An edited note is stored as UTF-8.
+        trades.first().tradeNote = note + QStringLiteral(" ü");
+        QVERIFY(repository.update(trades.first(), &error));
+        QCOMPARE(text(QStringLiteral("SELECT CAST(TradeNote AS BLOB) FROM Trades WHERE IdNoTrade = %1")
+                          .arg(tradeId)),
+                 note + QStringLiteral(" ü"));
+        QCOMPARE(text(QStringLiteral("SELECT hex(TradeNote) FROM Trades WHERE IdNoTrade = %1").arg(tradeId)),
+                 QString::fromLatin1((note + QStringLiteral(" ü")).toUtf8().toHex().toUpper()));
     }
 
     void storedBooleansReadInBothForms()
