@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
@@ -105,7 +106,8 @@ struct Picture
 {
     QByteArray hex;
     QByteArray binary;
-    QByteArray format; // "PNG", "JPG" or empty when the blip kind is one we cannot show
+    QByteArray format;     // "PNG", "JPG", "DIB" or empty when the blip kind is one we cannot show
+    bool metafile = false; // \picw and \pich in hundredths of a millimetre
     int width = 0;
     int height = 0;
     int goalWidth = 0;
@@ -202,6 +204,8 @@ private:
     int codePageOfFont(int font);
     bool destinationWord(const QByteArray &word);
     void finishPicture();
+    void beginCapture(bool twin);
+    void endCapture();
     void endParagraph(bool atEnd);
     QTextCharFormat charFormat(const Item &item);
 
@@ -213,6 +217,8 @@ private:
     QList<GroupState> m_states;
     int m_overflowDepth = 0; // groups opened past kMaxDepth
     bool m_ignorable = false;
+    // No control word or text has come since the last '{': only here does a word open a destination.
+    bool m_groupStart = false;
     int m_skip = 0; // characters still to skip after a \u
     char16_t m_highSurrogate = 0;
 
@@ -235,6 +241,17 @@ private:
     Picture m_picture;
     bool m_inPicture = false;
     int m_imageCount = 0;
+
+    // The outermost picture or object group is carried byte for byte with the image it shows.
+    qsizetype m_groupOpenPos = 0; // offset of the last '{'
+    qsizetype m_captureDepth = 0; // depth of the group being captured, 0 when none
+    qsizetype m_captureStart = 0; // offset of its '{'
+    qsizetype m_captureFirstItem = 0;
+    bool m_captureTwin = false; // a \nonshppict twin of the picture just read
+    qsizetype m_lastCaptureEnd = -1;
+    qsizetype m_lastCaptureItem = -1;
+    qsizetype m_mergeFloor = 0; // text items below this index take no more text
+    bool m_truncated = false;   // the input ended inside groups that are being closed now
 
     QList<Field> m_fields;
 
@@ -261,7 +278,9 @@ void Reader::run()
             ++m_pos;
             flushBytes();
             m_skip = 0;
+            m_groupOpenPos = m_pos - 1;
             pushGroup();
+            m_groupStart = true;
             if (!started) {
                 started = true;
                 state().dest = Dest::Text;
@@ -273,6 +292,7 @@ void Reader::run()
             if (m_states.size() <= 1 && m_overflowDepth == 0)
                 continue; // a stray closing brace
             popGroup();
+            m_groupStart = false;
             if (started && m_states.size() == 1 && m_overflowDepth == 0)
                 break; // the end of the document group
         } else if (c == '\\') {
@@ -320,6 +340,7 @@ void Reader::run()
                         m_pos += 2;
                     }
                 }
+                m_groupStart = false;
                 if (m_skip > 0) {
                     --m_skip;
                     continue;
@@ -328,6 +349,8 @@ void Reader::run()
                     textByte(static_cast<char>(value));
             } else {
                 ++m_pos;
+                if (next != '*')
+                    m_groupStart = false;
                 if (m_skip > 0) {
                     --m_skip;
                     continue;
@@ -339,6 +362,7 @@ void Reader::run()
             ++m_pos;
         } else {
             ++m_pos;
+            m_groupStart = false;
             if (m_skip > 0) {
                 --m_skip;
                 continue;
@@ -347,6 +371,7 @@ void Reader::run()
         }
     }
     flushBytes();
+    m_truncated = true;
     while (m_states.size() > 1)
         popGroup();
     endParagraph(true);
@@ -377,6 +402,8 @@ void Reader::popGroup()
         state().para.pnStyle = closed.para.pnStyle;
     if (m_inPicture && m_states.size() < m_picture.depth)
         finishPicture();
+    if (m_captureDepth > 0 && m_states.size() < m_captureDepth)
+        endCapture();
     if (m_listDepth > 0 && m_states.size() < m_listDepth) {
         m_listNumbering.insert(m_currentListId, m_currentListNfc);
         m_listDepth = 0;
@@ -441,7 +468,6 @@ bool Reader::destinationWord(const QByteArray &word)
         "txe",
         "rxe",
         "shpinst",
-        "nonshppict",
         "wgrffmtfilter",
         "fontemb",
         "fontfile",
@@ -476,6 +502,7 @@ bool Reader::destinationWord(const QByteArray &word)
         "ebcstart",
         "ebcend",
         "ts",
+        "nonesttables",
         "tsrowd",
         "ioinfo",
         "mmath",
@@ -491,6 +518,8 @@ bool Reader::destinationWord(const QByteArray &word)
         m_colors.clear();
         m_pendingColorSet = false;
     } else if (word == "pict") {
+        if (m_captureDepth == 0 && st.dest == Dest::Text)
+            beginCapture(false);
         if (m_inPicture || st.dest != Dest::Text) {
             st.dest = Dest::Skip;
         } else {
@@ -528,8 +557,24 @@ bool Reader::destinationWord(const QByteArray &word)
     } else if (word == "listoverridetable") {
         st.dest = Dest::ListOverrideTable;
     } else if (word == "shppict") {
-        // Word's picture for readers that know shapes; its twin \nonshppict is skipped.
+        // Word's picture for readers that know shapes, followed by its twin \nonshppict.
+        if (m_captureDepth == 0 && st.dest == Dest::Text)
+            beginCapture(false);
+    } else if (word == "nonshppict") {
+        if (m_captureDepth == 0 && st.dest == Dest::Text) {
+            const qsizetype gap = m_groupOpenPos - m_lastCaptureEnd;
+            const bool twin = m_lastCaptureEnd >= 0 && gap >= 0 && m_lastCaptureItem >= 0 &&
+                              m_lastCaptureItem == m_items.size() - 1 &&
+                              m_data.mid(m_lastCaptureEnd, gap).trimmed().isEmpty();
+            beginCapture(twin);
+            if (twin)
+                st.dest = Dest::Skip;
+        } else {
+            st.dest = Dest::Skip;
+        }
     } else if (word == "object") {
+        if (m_captureDepth == 0 && st.dest == Dest::Text)
+            beginCapture(false);
         st.dest = Dest::Object;
     } else if (word == "result") {
         if (st.dest == Dest::Object)
@@ -545,7 +590,9 @@ bool Reader::destinationWord(const QByteArray &word)
 void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
 {
     const bool ignorable = m_ignorable;
+    const bool groupStart = m_groupStart;
     m_ignorable = false;
+    m_groupStart = false;
     GroupState &st = state();
 
     if (word == "bin") {
@@ -560,7 +607,9 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     }
     if (st.dest == Dest::Skip)
         return;
-    if (destinationWord(word))
+    // A destination word opens a destination only as the group's first word: inside a group the
+    // same word is a property (Word's \trowd\ts11 names a table style, it does not start one).
+    if (groupStart && destinationWord(word))
         return;
     if (ignorable) {
         st.dest = Dest::Skip;
@@ -603,8 +652,12 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
             m_picture.format = "PNG";
         else if (word == "jpegblip")
             m_picture.format = "JPG";
-        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "dibitmap" ||
-                 word == "wbitmap" || word == "pmmetafile")
+        else if (word == "dibitmap")
+            m_picture.format = "DIB";
+        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "pmmetafile") {
+            m_picture.format.clear();
+            m_picture.metafile = true;
+        } else if (word == "wbitmap")
             m_picture.format.clear();
         else if (word == "picw")
             m_picture.width = param;
@@ -982,7 +1035,7 @@ void Reader::appendRaw(const QString &input)
     int field = -1;
     if (st.fieldResult && st.field >= 0 && !m_fields[st.field].href.isEmpty())
         field = st.field;
-    if (!m_items.isEmpty()) {
+    if (m_items.size() > m_mergeFloor) {
         Item &last = m_items.last();
         if (!last.isImage && last.bullet == bullet && last.field == field && last.ch == st.ch) {
             last.text += text;
@@ -1027,20 +1080,82 @@ QTextCharFormat Reader::charFormat(const Item &item)
     return format;
 }
 
+// Windows metafiles and other pictures Qt cannot draw are shown as a grey frame of their size.
+QImage placeholderImage(double width, double height)
+{
+    const QSize size(std::clamp(qRound(width), 1, 64), std::clamp(qRound(height), 1, 64));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xE8, 0xE8, 0xE8));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x90, 0x90, 0x90));
+    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return image;
+}
+
+// A device-independent bitmap is a BMP file without its 14-byte file header.
+QImage imageOfDib(const QByteArray &dib)
+{
+    if (dib.size() < 40)
+        return {};
+    const auto u32 = [&](int at) {
+        return quint32(quint8(dib[at])) | quint32(quint8(dib[at + 1])) << 8 |
+               quint32(quint8(dib[at + 2])) << 16 | quint32(quint8(dib[at + 3])) << 24;
+    };
+    const quint32 headerSize = u32(0);
+    const int bitCount = quint8(dib[14]) | quint8(dib[15]) << 8;
+    quint32 colors = headerSize >= 36 ? u32(32) : 0;
+    if (colors == 0 && bitCount <= 8)
+        colors = 1u << bitCount;
+    if (headerSize < 12 || headerSize > 1024 || colors > 256)
+        return {};
+    const quint32 offset = 14 + headerSize + colors * 4 + (headerSize == 40 && u32(16) == 3 ? 12 : 0);
+    QByteArray file("BM");
+    const auto put32 = [&file](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            file.append(char((value >> (8 * i)) & 0xFF));
+    };
+    put32(quint32(dib.size() + 14));
+    put32(0);
+    put32(offset);
+    file.append(dib);
+    QImage image;
+    image.loadFromData(file, "BMP");
+    return image;
+}
+
 void Reader::finishPicture()
 {
     m_inPicture = false;
     const Picture picture = std::exchange(m_picture, Picture());
-    if (picture.format.isEmpty() || state().dest != Dest::Text)
+    if (state().dest != Dest::Text)
         return;
     const QByteArray bytes = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
     QImage image;
-    if (!image.loadFromData(bytes, picture.format.constData()) || image.isNull())
-        return;
-    const double width =
-        (picture.goalWidth > 0 ? picture.goalWidth / 15.0 : image.width()) * picture.scaleX / 100.0;
-    const double height =
-        (picture.goalHeight > 0 ? picture.goalHeight / 15.0 : image.height()) * picture.scaleY / 100.0;
+    if (picture.format == "DIB")
+        image = imageOfDib(bytes);
+    else if (!picture.format.isEmpty())
+        image.loadFromData(bytes, picture.format.constData());
+
+    // The shown size: the goal size, else the picture's own size (metafiles give it in 0.01 mm).
+    constexpr double kMaxPixels = kMaxPictureTwips / 15.0;
+    double width = picture.goalWidth / 15.0;
+    double height = picture.goalHeight / 15.0;
+    if (width <= 0)
+        width = !image.isNull()    ? image.width()
+                : picture.metafile ? picture.width * 96.0 / 2540.0
+                                   : picture.width;
+    if (height <= 0)
+        height = !image.isNull()    ? image.height()
+                 : picture.metafile ? picture.height * 96.0 / 2540.0
+                                    : picture.height;
+    width = std::clamp(width * picture.scaleX / 100.0, 1.0, kMaxPixels);
+    height = std::clamp(height * picture.scaleY / 100.0, 1.0, kMaxPixels);
+    if (image.isNull()) {
+        if (m_truncated)
+            return; // a cut-off picture has nothing to show and nothing to keep
+        image = placeholderImage(width, height);
+    }
+
     const QString name = QStringLiteral("rtf-image-%1").arg(++m_imageCount);
     m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
     resolveSurrogate();
@@ -1053,6 +1168,48 @@ void Reader::finishPicture()
     m_items.append(item);
 }
 
+void Reader::beginCapture(bool twin)
+{
+    m_captureDepth = m_states.size();
+    m_captureStart = m_groupOpenPos;
+    m_captureFirstItem = m_items.size();
+    m_captureTwin = twin;
+    m_mergeFloor = m_items.size();
+}
+
+// The captured group has closed: its bytes go with the first image it showed, and whatever
+// else it showed (an object's result) is dropped, since writing the bytes back brings it back.
+void Reader::endCapture()
+{
+    const QByteArray bytes = m_data.mid(m_captureStart, m_pos - m_captureStart);
+    const qsizetype first = m_captureFirstItem;
+    m_captureDepth = 0;
+    m_lastCaptureEnd = m_pos;
+    if (m_truncated)
+        return; // only a closed group can be written back as it came
+    if (m_captureTwin) {
+        if (m_lastCaptureItem >= 0 && m_lastCaptureItem < m_items.size()) {
+            QTextImageFormat &image = m_items[m_lastCaptureItem].image;
+            image.setProperty(OriginalPictureProperty,
+                              image.property(OriginalPictureProperty).toByteArray() + bytes);
+        }
+        return;
+    }
+    m_lastCaptureItem = -1;
+    if (first > m_items.size())
+        return; // a paragraph ended inside the group: what it showed stays as read
+    const auto image =
+        std::find_if(m_items.begin() + first, m_items.end(), [](const Item &item) { return item.isImage; });
+    if (image == m_items.end())
+        return;
+    Item kept = *image;
+    kept.image.setProperty(OriginalPictureProperty, bytes);
+    m_items.erase(m_items.begin() + first, m_items.end());
+    m_items.append(kept);
+    m_lastCaptureItem = m_items.size() - 1;
+    m_mergeFloor = m_items.size();
+}
+
 void Reader::endParagraph(bool atEnd)
 {
     resolveSurrogate();
@@ -1060,6 +1217,7 @@ void Reader::endParagraph(bool atEnd)
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
     if (atEnd && !hasContent) {
         m_items.clear();
+        m_mergeFloor = 0;
         return;
     }
     const ParaState &para = state().para;
@@ -1134,6 +1292,8 @@ void Reader::endParagraph(bool atEnd)
         }
     }
     m_items.clear();
+    m_mergeFloor = 0;
+    m_lastCaptureItem = -1;
 }
 
 } // namespace

@@ -225,6 +225,13 @@ QImage Writer::imageOf(const QTextImageFormat &format) const
 
 void Writer::image(const QTextImageFormat &format)
 {
+    // A picture read from RTF goes back as it came, whatever the editor could show of it.
+    const QByteArray original = format.property(OriginalPictureProperty).toByteArray();
+    if (!original.isEmpty()) {
+        m_out += original;
+        m_needSpace = false;
+        return;
+    }
     const QImage picture = imageOf(format);
     if (picture.isNull())
         return;

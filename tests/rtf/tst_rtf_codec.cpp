@@ -181,6 +181,37 @@ QStringList blockTexts(const QTextDocument &doc)
     return texts;
 }
 
+// The balanced group that starts at the first occurrence of `start`.
+QByteArray groupOf(const QByteArray &rtf, const QByteArray &start)
+{
+    const qsizetype from = rtf.indexOf(start);
+    if (from < 0)
+        return {};
+    int depth = 0;
+    for (qsizetype i = from; i < rtf.size(); ++i) {
+        if (rtf.at(i) == '\\') {
+            ++i;
+        } else if (rtf.at(i) == '{') {
+            ++depth;
+        } else if (rtf.at(i) == '}' && --depth == 0) {
+            return rtf.mid(from, i + 1 - from);
+        }
+    }
+    return {};
+}
+
+QList<QTextImageFormat> imagesOf(const QTextDocument &doc)
+{
+    QList<QTextImageFormat> images;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                images.append(it.fragment().charFormat().toImageFormat());
+        }
+    }
+    return images;
+}
+
 QTextCharFormat formatAt(const QTextDocument &doc, const QString &text)
 {
     const QTextCursor found = doc.find(text);
@@ -205,6 +236,8 @@ private slots:
     void readsRichEditFormats();
     void readsCyrillicRichEdit();
     void readsWordProcessorDocument();
+    void picturesAreShownAndKeptByteForByte_data();
+    void picturesAreShownAndKeptByteForByte();
     void groupsRestoreCharacterState();
     void automaticColourAndHighlight();
     void malformedInputShowsWhatCouldBeRead_data();
@@ -297,9 +330,14 @@ void TestRtfCodec::readsPlainText_data()
         << QByteArray(
                R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc23}\listid5}}{\*\listoverridetable{\listoverride\listid5\ls1}}{\listtext \'b7\tab}\ls1 item\par})")
         << QStringLiteral("item");
-    QTest::newRow("nonshppict skipped")
+    QTest::newRow("nonshppict twin skipped")
         << QByteArray(R"({\rtf1 a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}b}c\par})")
-        << QStringLiteral("ac");
+        << QStringLiteral("a\uFFFCc");
+    QTest::newRow("table style inside a row")
+        << fixture(QStringLiteral("table_style.rtf"))
+        << QStringLiteral("Before the table.\nCell 1\tCell 2\t\nAfter the table.");
+    QTest::newRow("destination words inside a group are no destinations")
+        << QByteArray(R"({\rtf1 a{\b\ts3 b\pict c}\fonttbl d\par})") << QStringLiteral("abcd");
     QTest::newRow("last paragraph without par")
         << QByteArray(R"({\rtf1 one\par two})") << QStringLiteral("one\ntwo");
     QTest::newRow("final par adds no paragraph") << QByteArray(R"({\rtf1 one\par})") << QStringLiteral("one");
@@ -407,6 +445,58 @@ void TestRtfCodec::readsWordProcessorDocument()
     QCOMPARE(QColor(picture.pixel(3, 1)), QColor(0, 0, 255));
 }
 
+void TestRtfCodec::picturesAreShownAndKeptByteForByte_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QSize>("decoded"); // empty: a placeholder
+    QTest::addColumn<QSizeF>("shown");
+
+    const QByteArray rtf = fixture(QStringLiteral("wordpad_pictures.rtf"));
+    QTest::newRow("metafile") << 0 << groupOf(rtf, "{\\pict{") << QSize() << QSizeF(100, 50);
+    QTest::newRow("jpeg") << 1 << groupOf(rtf, "{\\pict\\jpegblip") << QSize(4, 2) << QSizeF(40, 20);
+    QTest::newRow("bitmap") << 2 << groupOf(rtf, "{\\pict\\dibitmap") << QSize(4, 2) << QSizeF(40, 20);
+    QTest::newRow("object") << 3 << groupOf(rtf, "{\\object") << QSize() << QSizeF(40, 20);
+    QTest::newRow("shape and its twin")
+        << 4 << groupOf(rtf, "{\\*\\shppict") + groupOf(rtf, "{\\nonshppict") << QSize(4, 2) << QSizeF(4, 2);
+}
+
+void TestRtfCodec::picturesAreShownAndKeptByteForByte()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, group);
+    QFETCH(QSize, decoded);
+    QFETCH(QSizeF, shown);
+    QVERIFY(!group.isEmpty());
+
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("wordpad_pictures.rtf")), &doc);
+    QCOMPARE(blockTexts(doc), QStringList({QStringLiteral("Metafile: \uFFFC"), QStringLiteral("Jpeg: \uFFFC"),
+                                           QStringLiteral("Bitmap: \uFFFC"), QStringLiteral("Object: \uFFFC"),
+                                           QStringLiteral("Shape: \uFFFC")}));
+    const QList<QTextImageFormat> images = imagesOf(doc);
+    QCOMPARE(images.size(), 5);
+    const QTextImageFormat image = images.at(index);
+    QCOMPARE(QSizeF(image.width(), image.height()), shown);
+    const QImage picture = imageOf(doc, image);
+    QVERIFY(!picture.isNull());
+    if (decoded.isValid()) {
+        QCOMPARE(picture.size(), decoded);
+        const QColor topLeft = picture.pixel(0, 0);
+        const QColor bottomRight = picture.pixel(3, 1);
+        QVERIFY2(topLeft.red() > bottomRight.red() + 50 && bottomRight.blue() > bottomRight.red() + 50,
+                 "a red pixel at the top left of blue ones");
+    }
+
+    // Saved and read again, the picture's original group is written back unchanged, once.
+    const QByteArray written = rtf::write(&doc);
+    QCOMPARE(written.count(group), 1);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(rtf::write(&again), written);
+}
+
 void TestRtfCodec::groupsRestoreCharacterState()
 {
     QTextDocument doc;
@@ -456,8 +546,9 @@ void TestRtfCodec::malformedInputShowsWhatCouldBeRead_data()
                                   << QStringLiteral("adeepb");
     QTest::newRow("truncated picture")
         << QByteArray(R"({\rtf1 a{\pict\pngblip 89504e47)") << QStringLiteral("a");
-    QTest::newRow("bad picture") << QByteArray(R"({\rtf1 a{\pict\jpegblip\picwgoal-5\picscalex0 zz00}b\par})")
-                                 << QStringLiteral("ab");
+    QTest::newRow("bad picture kept as a placeholder")
+        << QByteArray(R"({\rtf1 a{\pict\jpegblip\picwgoal-5\picscalex0 zz00}b\par})")
+        << QStringLiteral("a\uFFFCb");
 }
 
 void TestRtfCodec::malformedInputShowsWhatCouldBeRead()
