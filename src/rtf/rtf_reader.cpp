@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -29,6 +30,9 @@ constexpr int kMaxSkip = 16;
 constexpr int kMaxFontHalfPoints = 3276;
 constexpr int kMaxPictureTwips = 1440 * 100;
 constexpr int kSymbolCodePage = -2;
+constexpr int kMaxColumns = 64;
+constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
+constexpr int kDefaultCellTwips = 1440;
 
 enum class Dest
 {
@@ -72,6 +76,7 @@ struct ParaState
     // Word list (\ls / \ilvl).
     int ls = 0;
     int level = 0;
+    bool inTable = false; // \intbl
 };
 
 struct GroupState
@@ -100,6 +105,37 @@ struct Item
     bool bullet = false;
     bool isImage = false;
     QTextImageFormat image;
+};
+
+struct Paragraph
+{
+    ParaState para;
+    CharState blockChar;
+    QList<Item> items;
+};
+
+using CellContent = QList<Paragraph>;
+
+struct CellDef
+{
+    int right = 0;               // twips from the row's left edge
+    bool merged = false;         // \clmrg: joins the cell before it
+    bool verticalFirst = false;  // \clvmgf
+    bool verticalMerged = false; // \clvmrg: joins the cell above it
+};
+
+struct TableRow
+{
+    QList<CellDef> defs;
+    QList<CellContent> cells;
+    bool borders = false;
+};
+
+// The lists open at each level while paragraphs are inserted into one flow of text.
+struct ListContext
+{
+    QHash<int, QTextList *> lists;
+    QHash<int, int> styles;
 };
 
 struct Picture
@@ -207,6 +243,14 @@ private:
     void beginCapture(bool twin);
     void endCapture();
     void endParagraph(bool atEnd);
+    Paragraph takeParagraph();
+    void insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
+                         ListContext &lists);
+    void endCell();
+    void endRow();
+    void flushTable();
+    void insertTableAsParagraphs(const QList<TableRow> &rows);
+    void tableWord(const QByteArray &word, int param);
     QTextCharFormat charFormat(const Item &item);
 
     const QByteArray &m_data;
@@ -234,9 +278,18 @@ private:
     int m_pendingCodePage = 1252;
 
     QList<Item> m_items;
-    bool m_firstBlock = true;
-    QHash<int, QTextList *> m_openLists; // by level, for consecutive list paragraphs
-    QHash<int, int> m_openListStyles;
+    bool m_firstBlock = true; // the cursor's block is empty and still unused
+    ListContext m_lists;      // of the main flow
+
+    // Tables: rows are gathered until a paragraph outside the table ends them.
+    QList<CellDef> m_rowDefs;
+    CellDef m_pendingCell;
+    bool m_rowBorders = false;
+    bool m_borderWord = false; // a cell or row border was named; its style follows
+    CellContent m_cell;
+    QList<CellContent> m_rowCells;
+    QList<TableRow> m_tableRows;
+    int m_tableCellBudget = kMaxTableCells;
 
     Picture m_picture;
     bool m_inPicture = false;
@@ -776,6 +829,7 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     // Paragraphs.
     else if (word == "pard") {
         para = ParaState();
+        m_borderWord = false;
     } else if (word == "ql")
         para.alignment = Qt::AlignLeft;
     else if (word == "qr")
@@ -798,13 +852,28 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         para.ls = std::max(param, 0);
     else if (word == "ilvl")
         para.level = std::clamp(param, 0, 8);
+    else if (word == "intbl")
+        para.inTable = true;
+    else if (word == "itap")
+        para.inTable = param > 0;
+    // Tables.
+    else if (word == "cell") {
+        if (inText)
+            endCell();
+    } else if (word == "row") {
+        if (inText)
+            endRow();
+    } else if (word.startsWith("trowd") || word.startsWith("cl") || word.startsWith("brdr") ||
+               word.startsWith("trbrdr") || word == "cellx") {
+        tableWord(word, param);
+    }
     // Special characters.
-    else if (word == "par" || word == "sect" || word == "page" || word == "row" || word == "nestrow") {
+    else if (word == "par" || word == "sect" || word == "page" || word == "nestrow") {
         if (inText)
             endParagraph(false);
     } else if (word == "line")
         appendText(QString(QChar::LineSeparator));
-    else if (word == "tab" || word == "cell" || word == "nestcell")
+    else if (word == "tab" || word == "nestcell")
         appendText(QStringLiteral("\t"));
     else if (word == "emdash")
         appendText(QString(QChar(0x2014)));
@@ -1210,17 +1279,251 @@ void Reader::endCapture()
     m_mergeFloor = m_items.size();
 }
 
-void Reader::endParagraph(bool atEnd)
+Paragraph Reader::takeParagraph()
 {
     resolveSurrogate();
+    Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {})};
+    m_mergeFloor = 0;
+    m_lastCaptureItem = -1;
+    return paragraph;
+}
+
+void Reader::endParagraph(bool atEnd)
+{
     const bool hasContent =
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
     if (atEnd && !hasContent) {
-        m_items.clear();
-        m_mergeFloor = 0;
+        takeParagraph();
+        flushTable();
         return;
     }
-    const ParaState &para = state().para;
+    Paragraph paragraph = takeParagraph();
+    if (paragraph.para.inTable) {
+        m_cell.append(paragraph);
+        if (!atEnd)
+            return;
+        flushTable();
+        return;
+    }
+    flushTable();
+    insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
+    m_firstBlock = false;
+}
+
+void Reader::tableWord(const QByteArray &word, int param)
+{
+    if (word == "trowd") {
+        m_rowDefs.clear();
+        m_pendingCell = CellDef();
+        m_rowBorders = false;
+        m_borderWord = false;
+    } else if (word == "cellx") {
+        m_pendingCell.right = std::clamp(param, 0, kMaxPictureTwips);
+        if (m_rowDefs.size() < kMaxColumns)
+            m_rowDefs.append(m_pendingCell);
+        m_pendingCell = CellDef();
+        m_borderWord = false;
+    } else if (word == "clmrg") {
+        m_pendingCell.merged = true;
+    } else if (word == "clvmgf") {
+        m_pendingCell.verticalFirst = true;
+    } else if (word == "clvmrg") {
+        m_pendingCell.verticalMerged = true;
+    } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
+        m_borderWord = true;
+    } else if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl") {
+        m_borderWord = false;
+    } else if (m_borderWord && word.startsWith("brdr") && word != "brdrw" && word != "brdrcf" &&
+               word != "brdrsp") {
+        m_rowBorders = true;
+    }
+}
+
+void Reader::endCell()
+{
+    Paragraph paragraph = takeParagraph();
+    paragraph.para.inTable = true;
+    m_cell.append(paragraph);
+    if (m_rowCells.size() < kMaxColumns)
+        m_rowCells.append(std::exchange(m_cell, {}));
+    else
+        m_rowCells.last().append(std::exchange(m_cell, {}));
+}
+
+void Reader::endRow()
+{
+    const bool pending =
+        std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
+    if (pending || !m_cell.isEmpty())
+        endCell();
+    else
+        takeParagraph();
+    if (m_rowCells.isEmpty())
+        return;
+    m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
+}
+
+void Reader::insertTableAsParagraphs(const QList<TableRow> &rows)
+{
+    for (const TableRow &row : rows) {
+        for (const CellContent &cell : row.cells) {
+            for (const Paragraph &paragraph : cell) {
+                insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
+                m_firstBlock = false;
+            }
+        }
+    }
+}
+
+// Builds the gathered rows as one table: columns at every cell edge of every row, cells
+// spanning the columns between their edges, merged cells joined.
+void Reader::flushTable()
+{
+    if (!m_cell.isEmpty())
+        m_rowCells.append(std::exchange(m_cell, {}));
+    if (!m_rowCells.isEmpty())
+        m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
+    if (m_tableRows.isEmpty())
+        return;
+    const QList<TableRow> rows = std::exchange(m_tableRows, {});
+
+    struct Placed
+    {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 1;
+        int columnSpan = 1;
+        CellContent content;
+    };
+    // The right edge of every cell; rows with fewer definitions than cells get default widths.
+    QList<QList<int>> rights;
+    QList<int> edges;
+    bool borders = false;
+    for (const TableRow &row : rows) {
+        QList<int> rowRights;
+        int previous = 0;
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            int right = i < row.defs.size() ? row.defs.at(i).right : previous + kDefaultCellTwips;
+            right = std::max(right, previous + 15);
+            rowRights.append(right);
+            edges.append(right);
+            previous = right;
+        }
+        rights.append(rowRights);
+        borders = borders || row.borders;
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (edges.size() > kMaxColumns) {
+        // Too many distinct edges: one column per cell instead.
+        edges.clear();
+        for (QList<int> &rowRights : rights) {
+            for (qsizetype i = 0; i < rowRights.size(); ++i)
+                rowRights[i] = int(i + 1) * kDefaultCellTwips;
+            if (rowRights.size() > edges.size())
+                edges = rowRights;
+        }
+    }
+    const int columns = int(edges.size());
+    const qint64 gridCells = qint64(rows.size()) * columns;
+    if (columns == 0 || gridCells > m_tableCellBudget) {
+        insertTableAsParagraphs(rows);
+        return;
+    }
+    m_tableCellBudget -= int(gridCells);
+
+    QList<Placed> placed;
+    QList<int> owner(gridCells, -1); // index into `placed` of the cell covering each grid cell
+    QHash<int, int> verticalMasters; // column -> placed index of a \clvmgf cell
+    for (int r = 0; r < rows.size(); ++r) {
+        const TableRow &row = rows.at(r);
+        int previous = 0;
+        int last = -1;
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            const CellDef def = i < row.defs.size() ? row.defs.at(i) : CellDef();
+            const int right = rights.at(r).at(i);
+            const int first = int(std::upper_bound(edges.cbegin(), edges.cend(), previous) - edges.cbegin());
+            const int lastColumn =
+                int(std::lower_bound(edges.cbegin(), edges.cend(), right) - edges.cbegin());
+            previous = right;
+            const CellContent &content = row.cells.at(i);
+            int target = -1;
+            if (def.merged && last >= 0 && placed.at(last).row == r) {
+                target = last;
+                placed[last].columnSpan = lastColumn - placed.at(last).column + 1;
+            } else if (def.verticalMerged && verticalMasters.contains(first)) {
+                target = verticalMasters.value(first);
+                placed[target].rowSpan = r - placed.at(target).row + 1;
+            } else if (first < columns && owner.at(qsizetype(r) * columns + first) < 0) {
+                placed.append(Placed{r, first, 1, lastColumn - first + 1, {}});
+                target = int(placed.size()) - 1;
+                if (def.verticalFirst)
+                    verticalMasters.insert(first, target);
+                else
+                    verticalMasters.remove(first);
+            } else if (!placed.isEmpty()) {
+                target = int(placed.size()) - 1;
+            }
+            if (target < 0)
+                continue;
+            // Claim the grid cells the (possibly grown) cell covers; stop where another cell is.
+            Placed &cell = placed[target];
+            int span = 0;
+            while (span < cell.columnSpan && cell.column + span < columns &&
+                   (owner.at(qsizetype(r) * columns + cell.column + span) < 0 ||
+                    owner.at(qsizetype(r) * columns + cell.column + span) == target)) {
+                owner[qsizetype(r) * columns + cell.column + span] = target;
+                ++span;
+            }
+            if (r == cell.row)
+                cell.columnSpan = std::max(1, span);
+            const bool hasText =
+                std::any_of(content.cbegin(), content.cend(),
+                            [](const Paragraph &paragraph) { return !paragraph.items.isEmpty(); });
+            if (cell.content.isEmpty() || hasText)
+                cell.content.append(content);
+            last = target;
+        }
+    }
+
+    QTextTableFormat format;
+    QList<QTextLength> widths;
+    int left = 0;
+    for (const int edge : std::as_const(edges)) {
+        widths.append(QTextLength(QTextLength::FixedLength, (edge - left) / 15.0));
+        left = edge;
+    }
+    format.setColumnWidthConstraints(widths);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    format.setBorderCollapse(true);
+    format.setBorder(borders ? 1 : 0);
+    format.setBorderBrush(QColor(Qt::black));
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setAlignment(Qt::AlignLeft);
+    QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
+    for (const Placed &cell : std::as_const(placed)) {
+        if (cell.rowSpan > 1 || cell.columnSpan > 1)
+            table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+    }
+    for (const Placed &cell : std::as_const(placed)) {
+        QTextCursor cursor = table->cellAt(cell.row, cell.column).firstCursorPosition();
+        ListContext lists;
+        bool first = true;
+        for (const Paragraph &paragraph : cell.content) {
+            insertParagraph(cursor, paragraph, first, lists);
+            first = false;
+        }
+    }
+    m_cursor.setPosition(table->lastPosition() + 1);
+    m_firstBlock = true;
+    m_lists = ListContext();
+}
+
+void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
+                             ListContext &lists)
+{
+    const ParaState &para = paragraph.para;
     int listStyle = 0;
     int level = 0;
     if (para.ls > 0) {
@@ -1244,56 +1547,55 @@ void Reader::endParagraph(bool atEnd)
     block.setBottomMargin(para.after / 15.0);
 
     Item blockItem;
-    blockItem.ch = state().ch;
+    blockItem.ch = paragraph.blockChar;
     const QTextCharFormat blockChar = charFormat(blockItem);
-    if (m_firstBlock) {
-        m_cursor.setBlockFormat(block);
-        m_cursor.setBlockCharFormat(blockChar);
-        m_firstBlock = false;
+    if (reuseBlock) {
+        cursor.setBlockFormat(block);
+        // A cell keeps its spans in its first block's character format: merge, never replace.
+        if (cursor.currentTable())
+            cursor.mergeBlockCharFormat(blockChar);
+        else
+            cursor.setBlockCharFormat(blockChar);
     } else {
-        m_cursor.insertBlock(block, blockChar);
+        cursor.insertBlock(block, blockChar);
     }
 
     if (listStyle != 0) {
-        QTextList *list = m_openLists.value(level);
-        if (list && m_openListStyles.value(level) == listStyle) {
-            list->add(m_cursor.block());
+        QTextList *list = lists.lists.value(level);
+        if (list && lists.styles.value(level) == listStyle) {
+            list->add(cursor.block());
         } else {
             QTextListFormat format;
             format.setStyle(static_cast<QTextListFormat::Style>(listStyle));
             format.setIndent(level + 1);
-            list = m_cursor.createList(format);
-            m_openLists.insert(level, list);
-            m_openListStyles.insert(level, listStyle);
+            list = cursor.createList(format);
+            lists.lists.insert(level, list);
+            lists.styles.insert(level, listStyle);
         }
-        for (auto it = m_openLists.begin(); it != m_openLists.end();) {
+        for (auto it = lists.lists.begin(); it != lists.lists.end();) {
             if (it.key() > level) {
-                m_openListStyles.remove(it.key());
-                it = m_openLists.erase(it);
+                lists.styles.remove(it.key());
+                it = lists.lists.erase(it);
             } else {
                 ++it;
             }
         }
     } else {
-        m_openLists.clear();
-        m_openListStyles.clear();
+        lists = ListContext();
     }
 
-    for (const Item &item : std::as_const(m_items)) {
+    for (const Item &item : paragraph.items) {
         if (item.bullet && listStyle != 0)
             continue;
         if (item.isImage) {
             QTextImageFormat image = item.image;
             image.merge(charFormat(item));
             image.setName(item.image.name());
-            m_cursor.insertImage(image);
+            cursor.insertImage(image);
         } else {
-            m_cursor.insertText(item.text, charFormat(item));
+            cursor.insertText(item.text, charFormat(item));
         }
     }
-    m_items.clear();
-    m_mergeFloor = 0;
-    m_lastCaptureItem = -1;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace tj::rtf {
 namespace {
 
 constexpr int kTwipsPerPixel = 15; // 1440 twips an inch at 96 pixels an inch
+constexpr int kTableTwips = 9360;  // a table without fixed widths fills 6.5 inches
+constexpr int kMinCellTwips = 360;
 
 struct Run
 {
@@ -63,7 +66,9 @@ private:
     void word(const char *name, qint64 param);
     void setRun(const Run &run);
     void text(const QString &text);
-    void block(const QTextBlock &block);
+    void frame(const QTextFrame *frame);
+    void table(const QTextTable *table);
+    void block(const QTextBlock &block, bool inTable = false, bool lastInCell = false);
     void fragments(const QList<QTextFragment> &fragments);
     void image(const QTextImageFormat &format);
     QImage imageOf(const QTextImageFormat &format) const;
@@ -280,10 +285,107 @@ void Writer::fragments(const QList<QTextFragment> &fragments)
     }
 }
 
-void Writer::block(const QTextBlock &block)
+void Writer::frame(const QTextFrame *frame)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *child = it.currentFrame()) {
+            if (const auto *childTable = qobject_cast<const QTextTable *>(child))
+                table(childTable);
+            else
+                this->frame(child);
+        } else {
+            block(it.currentBlock());
+        }
+    }
+}
+
+// The widths of the table's columns in twips: fixed widths as they are, percentages of the
+// table width, the rest shares what is left.
+QList<int> columnTwips(const QTextTable *table)
+{
+    const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    const int columns = table->columns();
+    QList<int> widths(columns, 0);
+    int used = 0;
+    int open = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength length = c < constraints.size() ? constraints.at(c) : QTextLength();
+        if (length.type() == QTextLength::FixedLength)
+            widths[c] = twips(length.rawValue());
+        else if (length.type() == QTextLength::PercentageLength)
+            widths[c] = int(kTableTwips * length.rawValue() / 100.0);
+        else
+            ++open;
+        used += widths.at(c);
+    }
+    const int share = open > 0 ? std::max(kMinCellTwips, (kTableTwips - used) / open) : 0;
+    for (int &width : widths) {
+        if (width <= 0)
+            width = share > 0 ? share : kMinCellTwips;
+    }
+    return widths;
+}
+
+// A row definition and its cells, as Word writes them; a cell spanning columns is one wide
+// cell, a cell spanning rows starts a vertical merge that the rows below continue.
+void Writer::table(const QTextTable *table)
+{
+    const QList<int> widths = columnTwips(table);
+    QList<int> rights;
+    int right = 0;
+    for (const int width : widths)
+        rights.append(right += width);
+    const bool borders = table->format().border() > 0;
+    for (int r = 0; r < table->rows(); ++r) {
+        m_out += "\\trowd\\trgaph108\\trleft0";
+        if (borders)
+            m_out += "\\trbrdrt\\brdrs\\brdrw10\\trbrdrl\\brdrs\\brdrw10\\trbrdrb\\brdrs\\brdrw10\\trbrdrr\\b"
+                     "rdrs\\brdrw10";
+        QList<QTextTableCell> cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.column() != c)
+                continue;
+            cells.append(cell);
+            if (cell.row() != r)
+                m_out += "\\clvmrg";
+            else if (cell.rowSpan() > 1)
+                m_out += "\\clvmgf";
+            if (borders)
+                m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdr"
+                         "r\\brdrs\\brdrw10";
+            const int last = std::min(c + cell.columnSpan(), table->columns()) - 1;
+            m_out += "\\cellx" + QByteArray::number(rights.at(last));
+        }
+        m_out += "\r\n";
+        m_needSpace = false;
+        for (const QTextTableCell &cell : std::as_const(cells)) {
+            if (cell.row() != r) {
+                m_out += "\\pard\\intbl\\cell\r\n";
+                continue;
+            }
+            // Every block of the cell, those of a table nested in it included, in document order.
+            QTextBlock b = m_doc->findBlock(cell.firstPosition());
+            while (b.isValid()) {
+                const QTextBlock next = b.next();
+                const bool last = !next.isValid() || next.position() > cell.lastPosition();
+                block(b, true, last);
+                if (last)
+                    break;
+                b = next;
+            }
+        }
+        m_out += "\\row\r\n";
+        m_needSpace = false;
+    }
+}
+
+void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
 {
     const QTextBlockFormat format = block.blockFormat();
     word("pard");
+    if (inTable)
+        word("intbl");
     const QTextList *list = block.textList();
     if (list) {
         const QTextListFormat::Style style = list->format().style();
@@ -383,7 +485,7 @@ void Writer::block(const QTextBlock &block)
     flush();
     if (empty)
         setRun(runOf(block.charFormat()));
-    m_out += "\\par\r\n";
+    m_out += lastInCell ? "\\cell\r\n" : "\\par\r\n";
     m_needSpace = false;
 }
 
@@ -410,8 +512,7 @@ QByteArray Writer::escapedFontName(const QString &name)
 
 QByteArray Writer::write()
 {
-    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
-        block(b);
+    frame(m_doc->rootFrame());
 
     QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 using namespace tj;
@@ -212,6 +213,54 @@ QList<QTextImageFormat> imagesOf(const QTextDocument &doc)
     return images;
 }
 
+// Each table as its widths and one line per cell: row, column, spans, paragraphs, and the
+// bold or italic words in it.
+QStringList describeTables(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        const auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QStringList widths;
+        for (const QTextLength &width : table->format().columnWidthConstraints())
+            widths.append(QString::number(qRound(width.rawValue())));
+        lines.append(QStringLiteral("table %1x%2 widths %3 border %4")
+                         .arg(table->rows())
+                         .arg(table->columns())
+                         .arg(widths.join(QLatin1Char(',')))
+                         .arg(table->format().border()));
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                QStringList paragraphs;
+                QStringList styled;
+                for (QTextBlock block = doc.findBlock(cell.firstPosition());
+                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                    paragraphs.append(block.text());
+                    for (auto it = block.begin(); !it.atEnd(); ++it) {
+                        const QTextCharFormat format = it.fragment().charFormat();
+                        if (format.fontWeight() == QFont::Bold)
+                            styled.append(QStringLiteral("bold:") + it.fragment().text());
+                        if (format.fontItalic())
+                            styled.append(QStringLiteral("italic:") + it.fragment().text());
+                    }
+                }
+                lines.append(QStringLiteral("%1,%2 %3x%4 %5 %6")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(cell.rowSpan())
+                                 .arg(cell.columnSpan())
+                                 .arg(paragraphs.join(QLatin1Char('|')), styled.join(QLatin1Char(' ')))
+                                 .trimmed());
+            }
+        }
+    }
+    return lines;
+}
+
 QTextCharFormat formatAt(const QTextDocument &doc, const QString &text)
 {
     const QTextCursor found = doc.find(text);
@@ -238,6 +287,7 @@ private slots:
     void readsWordProcessorDocument();
     void picturesAreShownAndKeptByteForByte_data();
     void picturesAreShownAndKeptByteForByte();
+    void tablesReadWithWidthsMergesAndFormatting();
     void groupsRestoreCharacterState();
     void automaticColourAndHighlight();
     void malformedInputShowsWhatCouldBeRead_data();
@@ -335,7 +385,7 @@ void TestRtfCodec::readsPlainText_data()
         << QStringLiteral("a\uFFFCc");
     QTest::newRow("table style inside a row")
         << fixture(QStringLiteral("table_style.rtf"))
-        << QStringLiteral("Before the table.\nCell 1\tCell 2\t\nAfter the table.");
+        << QStringLiteral("Before the table.\nCell 1\nCell 2\nAfter the table.");
     QTest::newRow("destination words inside a group are no destinations")
         << QByteArray(R"({\rtf1 a{\b\ts3 b\pict c}\fonttbl d\par})") << QStringLiteral("abcd");
     QTest::newRow("last paragraph without par")
@@ -495,6 +545,44 @@ void TestRtfCodec::picturesAreShownAndKeptByteForByte()
     rtf::read(written, &again);
     QCOMPARE(describe(again), describe(doc));
     QCOMPARE(rtf::write(&again), written);
+}
+
+void TestRtfCodec::tablesReadWithWidthsMergesAndFormatting()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("tables.rtf")), &doc);
+    const QStringList expected = {
+        QStringLiteral("table 3x4 widths 133,67,67,133 border 1"),
+        QStringLiteral("0,0 1x1 Level bold:Level"),
+        QStringLiteral("0,1 1x2 Price"),
+        QStringLiteral("0,3 2x1 Note line 1|Note line 2"),
+        QStringLiteral("1,0 1x3 Both columns"),
+        QStringLiteral("2,0 1x1 R"),
+        QStringLiteral("2,1 1x1 4510.25"),
+        QStringLiteral("2,2 1x2 late italic:late"),
+    };
+    QCOMPARE(describeTables(doc), expected);
+    QCOMPARE(blockTexts(doc).first(), QStringLiteral("Levels:"));
+    QCOMPARE(blockTexts(doc).last(), QStringLiteral("After."));
+
+    // Written and read again, the table keeps its shape, widths, merges and text.
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeTables(again), expected);
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(rtf::write(&again), written);
+
+    // A table pasted from a web page or a spreadsheet has no fixed widths; it survives too.
+    QTextDocument pasted;
+    pasted.setHtml(QStringLiteral("<table border=1><tr><td colspan=2>ES</td><td rowspan=2>note</td></tr>"
+                                  "<tr><td>4510</td><td><b>win</b></td></tr></table>"));
+    QTextDocument reloaded;
+    rtf::read(rtf::write(&pasted), &reloaded);
+    QCOMPARE(describeTables(reloaded),
+             QStringList({QStringLiteral("table 2x3 widths 208,208,208 border 1"),
+                          QStringLiteral("0,0 1x2 ES"), QStringLiteral("0,2 2x1 note"),
+                          QStringLiteral("1,0 1x1 4510"), QStringLiteral("1,1 1x1 win bold:win")}));
 }
 
 void TestRtfCodec::groupsRestoreCharacterState()
