@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextOption>
 #include <QTextTable>
 #include <QUrl>
 
@@ -33,6 +34,7 @@ constexpr int kSymbolCodePage = -2;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
 constexpr int kDefaultCellTwips = 1440;
+constexpr int kMaxTabs = 64;
 
 enum class Dest
 {
@@ -45,6 +47,7 @@ enum class Dest
     BulletText, // \pntext and \listtext: the visible bullet of a paragraph
     Numbering,  // \pn: the paragraph numbering of the rich-edit form
     ListTable,
+    LevelText, // \leveltext of a list level: its length, text and level-number places
     ListOverrideTable,
     Object, // \object: only its \result is shown
 };
@@ -59,7 +62,8 @@ struct CharState
     bool strike = false;
     int fore = 0; // colour table index; 0 is the automatic colour
     int back = 0;
-    int vertical = 0; // 1 superscript, -1 subscript
+    int vertical = 0;    // 1 superscript, -1 subscript
+    bool hidden = false; // \v
     bool operator==(const CharState &) const = default;
 };
 
@@ -77,6 +81,8 @@ struct ParaState
     int ls = 0;
     int level = 0;
     bool inTable = false; // \intbl
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType tabType = QTextOption::LeftTab; // of the next \tx
 };
 
 struct GroupState
@@ -131,11 +137,19 @@ struct TableRow
     bool borders = false;
 };
 
-// The lists open at each level while paragraphs are inserted into one flow of text.
+// One level of a Word list: its number format and the text around the number, or its bullet.
+struct ListLevel
+{
+    int nfc = 23; // 23 bullet, 255 nothing, else a number format
+    QString prefix;
+    QString suffix = QStringLiteral(".");
+    QString bullet = QString(QChar(0x2022));
+};
+
+// The lists open while paragraphs are inserted into one flow of text, by list and level.
 struct ListContext
 {
-    QHash<int, QTextList *> lists;
-    QHash<int, int> styles;
+    QHash<qint64, QTextList *> lists;
 };
 
 struct Picture
@@ -194,8 +208,11 @@ QTextListFormat::Style styleOfLevelNumbering(int nfc)
         return QTextListFormat::ListUpperAlpha;
     case 4:
         return QTextListFormat::ListLowerAlpha;
-    default:
+    case 23:
+    case 255:
         return QTextListFormat::ListDisc;
+    default:
+        return QTextListFormat::ListDecimal;
     }
 }
 
@@ -251,6 +268,8 @@ private:
     void flushTable();
     void insertTableAsParagraphs(const QList<TableRow> &rows);
     void tableWord(const QByteArray &word, int param);
+    void finishLevelText();
+    QTextListFormat listFormatOf(const ParaState &para, int *level) const;
     QTextCharFormat charFormat(const Item &item);
 
     const QByteArray &m_data;
@@ -309,12 +328,12 @@ private:
     QList<Field> m_fields;
 
     // Word's list tables: list id -> numbering of its first level; \ls number -> list id.
-    QHash<int, int> m_listNumbering;
+    QHash<int, QList<ListLevel>> m_listLevels; // by list id
     QHash<int, int> m_overrides;
     qsizetype m_listDepth = 0; // depth of the \list group being read, 0 outside one
     int m_currentListId = 0;
-    int m_currentListNfc = 23;
-    int m_currentListLevels = 0;
+    QList<ListLevel> m_currentListLevels;
+    QString m_levelText;
     int m_overrideListId = 0;
 };
 
@@ -457,8 +476,10 @@ void Reader::popGroup()
         finishPicture();
     if (m_captureDepth > 0 && m_states.size() < m_captureDepth)
         endCapture();
+    if (closed.dest == Dest::LevelText && state().dest != Dest::LevelText)
+        finishLevelText();
     if (m_listDepth > 0 && m_states.size() < m_listDepth) {
-        m_listNumbering.insert(m_currentListId, m_currentListNfc);
+        m_listLevels.insert(m_currentListId, std::exchange(m_currentListLevels, {}));
         m_listDepth = 0;
     }
 }
@@ -607,6 +628,9 @@ bool Reader::destinationWord(const QByteArray &word)
         }
     } else if (word == "listtable") {
         st.dest = Dest::ListTable;
+    } else if (word == "leveltext" && st.dest == Dest::ListTable) {
+        st.dest = Dest::LevelText;
+        m_levelText.clear();
     } else if (word == "listoverridetable") {
         st.dest = Dest::ListOverrideTable;
     } else if (word == "shppict") {
@@ -745,14 +769,20 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         if (word == "list") {
             m_listDepth = m_states.size();
             m_currentListId = 0;
-            m_currentListNfc = 23;
-            m_currentListLevels = 0;
+            m_currentListLevels.clear();
         } else if (word == "listlevel") {
-            ++m_currentListLevels;
-        } else if ((word == "levelnfc" || word == "levelnfcn") && m_currentListLevels == 1) {
-            m_currentListNfc = param;
+            if (m_listDepth > 0 && m_currentListLevels.size() < 9)
+                m_currentListLevels.append(ListLevel());
+        } else if ((word == "levelnfc" || word == "levelnfcn") && !m_currentListLevels.isEmpty()) {
+            m_currentListLevels.last().nfc = param;
         } else if (word == "listid" && m_listDepth > 0) {
             m_currentListId = param;
+        }
+        return;
+    case Dest::LevelText:
+        if (word == "u" && hasParam) {
+            appendUnicode(param);
+            m_skip = st.uc;
         }
         return;
     case Dest::ListOverrideTable:
@@ -818,6 +848,12 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         ch.vertical = on ? -1 : 0;
     else if (word == "nosupersub")
         ch.vertical = 0;
+    else if (word == "up") // raised by half-points, as LibreOffice writes superscript
+        ch.vertical = !hasParam || param > 0 ? 1 : 0;
+    else if (word == "dn")
+        ch.vertical = !hasParam || param > 0 ? -1 : 0;
+    else if (word == "v")
+        ch.hidden = on;
     else if (word == "uc")
         st.uc = std::clamp(param, 0, kMaxSkip);
     else if (word == "u") {
@@ -854,7 +890,19 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         para.level = std::clamp(param, 0, 8);
     else if (word == "intbl")
         para.inTable = true;
-    else if (word == "itap")
+    else if (word == "tqr")
+        para.tabType = QTextOption::RightTab;
+    else if (word == "tqc")
+        para.tabType = QTextOption::CenterTab;
+    else if (word == "tqdec")
+        para.tabType = QTextOption::DelimiterTab;
+    else if (word == "tx") {
+        if (para.tabs.size() < kMaxTabs)
+            para.tabs.append(
+                QTextOption::Tab(std::clamp(param, 0, kMaxPictureTwips) / 15.0, para.tabType,
+                                 para.tabType == QTextOption::DelimiterTab ? QChar('.') : QChar()));
+        para.tabType = QTextOption::LeftTab;
+    } else if (word == "itap")
         para.inTable = param > 0;
     // Tables.
     else if (word == "cell") {
@@ -981,6 +1029,11 @@ void Reader::textByte(char byte)
         if (hexValue(byte) >= 0)
             m_picture.hex.append(byte);
         return;
+    case Dest::LevelText:
+        // Raw: the first character is the length and \'00 to \'08 mark the level numbers.
+        if (m_levelText.size() < 256)
+            m_levelText.append(QChar(static_cast<unsigned char>(byte)));
+        return;
     case Dest::FontTable:
         if (byte == ';') {
             flushBytes();
@@ -1093,6 +1146,10 @@ void Reader::appendRaw(const QString &input)
     case Dest::FieldInstruction:
         if (st.field >= 0 && m_fields[st.field].instruction.size() < 4096)
             m_fields[st.field].instruction += text;
+        return;
+    case Dest::LevelText:
+        if (m_levelText.size() < 256)
+            m_levelText += text;
         return;
     case Dest::Text:
     case Dest::BulletText:
@@ -1520,19 +1577,78 @@ void Reader::flushTable()
     m_lists = ListContext();
 }
 
+void Reader::finishLevelText()
+{
+    if (m_currentListLevels.isEmpty() || m_levelText.isEmpty())
+        return;
+    ListLevel &level = m_currentListLevels.last();
+    const QString body = m_levelText.mid(1, m_levelText.at(0).unicode());
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body.at(i).unicode() < 9) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        level.bullet = body;
+        level.prefix.clear();
+        level.suffix.clear();
+    } else {
+        level.prefix = body.left(first);
+        level.suffix = body.mid(last + 1);
+    }
+    m_levelText.clear();
+}
+
+// The list a paragraph belongs to, from Word's list tables or the rich-edit numbering; a
+// format without a style when it is in none.
+QTextListFormat Reader::listFormatOf(const ParaState &para, int *level) const
+{
+    QTextListFormat format;
+    *level = 0;
+    if (para.ls > 0) {
+        *level = para.level;
+        const QList<ListLevel> levels = m_listLevels.value(m_overrides.value(para.ls, -1));
+        const ListLevel def = para.level < levels.size() ? levels.at(para.level) : ListLevel();
+        if (def.nfc == 23 || def.nfc == 255) {
+            // Symbol's and Wingdings' private-use bullets, and the letter Word uses for a circle.
+            const QString bullet = def.bullet.trimmed();
+            static const QString discs = QStringLiteral("\u2022\uF0B7\u00B7");
+            static const QString circles = QStringLiteral("o\u25E6\uF06F");
+            static const QString squares = QStringLiteral("\u25AA\u25A0\uF0A7\uF0A8\u00A7");
+            if (bullet.size() == 1 && circles.contains(bullet)) {
+                format.setStyle(QTextListFormat::ListCircle);
+            } else if (bullet.size() == 1 && squares.contains(bullet)) {
+                format.setStyle(QTextListFormat::ListSquare);
+            } else {
+                format.setStyle(QTextListFormat::ListDisc);
+                if (!bullet.isEmpty() && !(bullet.size() == 1 && discs.contains(bullet)))
+                    format.setProperty(ListBulletTextProperty, bullet);
+            }
+        } else {
+            format.setStyle(styleOfLevelNumbering(def.nfc));
+            format.setNumberPrefix(def.prefix);
+            format.setNumberSuffix(def.suffix);
+        }
+    } else if (para.pnStyle != 0) {
+        format.setStyle(static_cast<QTextListFormat::Style>(para.pnStyle));
+    } else {
+        return {};
+    }
+    format.setIndent(*level + 1);
+    return format;
+}
+
 void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
                              ListContext &lists)
 {
     const ParaState &para = paragraph.para;
-    int listStyle = 0;
     int level = 0;
-    if (para.ls > 0) {
-        const int listId = m_overrides.value(para.ls, -1);
-        listStyle = styleOfLevelNumbering(m_listNumbering.value(listId, 23));
-        level = para.level;
-    } else if (para.pnStyle != 0) {
-        listStyle = para.pnStyle;
-    }
+    const QTextListFormat listFormat = listFormatOf(para, &level);
+    const int listStyle = listFormat.style();
 
     QTextBlockFormat block;
     block.setAlignment(para.alignment);
@@ -1545,6 +1661,8 @@ void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bo
     block.setRightMargin(std::max(0, para.right) / 15.0);
     block.setTopMargin(para.before / 15.0);
     block.setBottomMargin(para.after / 15.0);
+    if (!para.tabs.isEmpty())
+        block.setTabPositions(para.tabs);
 
     Item blockItem;
     blockItem.ch = paragraph.blockChar;
@@ -1560,28 +1678,27 @@ void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bo
         cursor.insertBlock(block, blockChar);
     }
 
+    // A Word list numbers on across other paragraphs; a level starts again after an item of a
+    // higher level. Rich-edit numbering (list 0) ends at the first paragraph outside it.
+    const auto keyOf = [](int list, int listLevel) { return (qint64(list) << 4) | listLevel; };
     if (listStyle != 0) {
-        QTextList *list = lists.lists.value(level);
-        if (list && lists.styles.value(level) == listStyle) {
+        const qint64 key = keyOf(para.ls, level);
+        QTextList *list = lists.lists.value(key);
+        if (list && list->format() == listFormat) {
             list->add(cursor.block());
         } else {
-            QTextListFormat format;
-            format.setStyle(static_cast<QTextListFormat::Style>(listStyle));
-            format.setIndent(level + 1);
-            list = cursor.createList(format);
-            lists.lists.insert(level, list);
-            lists.styles.insert(level, listStyle);
+            list = cursor.createList(listFormat);
+            lists.lists.insert(key, list);
         }
         for (auto it = lists.lists.begin(); it != lists.lists.end();) {
-            if (it.key() > level) {
-                lists.styles.remove(it.key());
+            if ((it.key() >> 4) == para.ls && (it.key() & 15) > level)
                 it = lists.lists.erase(it);
-            } else {
+            else
                 ++it;
-            }
         }
     } else {
-        lists = ListContext();
+        for (int l = 0; l < 16; ++l)
+            lists.lists.remove(keyOf(0, l));
     }
 
     for (const Item &item : paragraph.items) {
@@ -1592,6 +1709,12 @@ void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bo
             image.merge(charFormat(item));
             image.setName(item.image.name());
             cursor.insertImage(image);
+        } else if (item.ch.hidden) {
+            // Hidden text is kept in an object of no size, so it is neither shown nor lost.
+            QTextCharFormat hidden = charFormat(item);
+            hidden.setObjectType(HiddenTextObject);
+            hidden.setProperty(HiddenTextProperty, item.text);
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
         } else {
             cursor.insertText(item.text, charFormat(item));
         }

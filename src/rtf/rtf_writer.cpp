@@ -50,6 +50,82 @@ bool isBulletStyle(QTextListFormat::Style style)
            style == QTextListFormat::ListSquare;
 }
 
+// Qt shows "." after a number unless the list names another suffix.
+QString numberSuffixOf(const QTextListFormat &format)
+{
+    return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+}
+
+int listLevelOf(const QTextList *list)
+{
+    return std::clamp(list->format().indent() - 1, 0, 8);
+}
+
+// Text for places where a character counts as one: ASCII as it is, the rest as \\uN?.
+QByteArray rtfChars(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x80 && u != '\\' && u != '{' && u != '}' && u != ';')
+            out += char(u);
+        else
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+    }
+    return out;
+}
+
+QByteArray hexByte(qsizetype value)
+{
+    return "\\'" + QByteArray::number(int(std::clamp<qsizetype>(value, 0, 255)), 16).rightJustified(2, '0');
+}
+
+// One level of a Word list in the list table: the format of `format` with the number of `level`.
+QByteArray listLevelDefinition(const QTextListFormat &format, int level)
+{
+    int nfc = 0;
+    switch (format.style()) {
+    case QTextListFormat::ListUpperRoman:
+        nfc = 1;
+        break;
+    case QTextListFormat::ListLowerRoman:
+        nfc = 2;
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        nfc = 3;
+        break;
+    case QTextListFormat::ListLowerAlpha:
+        nfc = 4;
+        break;
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare:
+        nfc = 23;
+        break;
+    default:
+        break;
+    }
+    QByteArray out = "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
+                     QByteArray::number(nfc) +
+                     "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext";
+    if (nfc == 23) {
+        QString bullet = format.property(ListBulletTextProperty).toString();
+        if (bullet.isEmpty())
+            bullet = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("\u25E6")
+                     : format.style() == QTextListFormat::ListSquare ? QStringLiteral("\u25AA")
+                                                                     : QStringLiteral("\u2022");
+        out += hexByte(bullet.size()) + rtfChars(bullet) + ";}{\\levelnumbers;}";
+    } else {
+        const QString prefix = format.numberPrefix();
+        const QString suffix = numberSuffixOf(format);
+        out += hexByte(prefix.size() + 1 + suffix.size()) + rtfChars(prefix) + hexByte(level) +
+               rtfChars(suffix) + ";}{\\levelnumbers" + hexByte(prefix.size() + 1) + ";}";
+    }
+    const QByteArray indent = QByteArray::number(720 * (level + 1));
+    out += "\\fi-360\\li" + indent + "\\lin" + indent + '}';
+    return out;
+}
+
 class Writer
 {
 public:
@@ -77,7 +153,8 @@ private:
     const QTextDocument *m_doc;
     QStringList m_fonts;
     int m_symbolFont = -1;
-    QList<QColor> m_colors; // the colour table from entry 1; entry 0 is the automatic colour
+    QList<const QTextList *> m_lists; // each written as its own Word list, \\ls its index + 1
+    QList<QColor> m_colors;           // the colour table from entry 1; entry 0 is the automatic colour
     QByteArray m_out;
     Run m_run;
     bool m_runKnown = false;
@@ -271,6 +348,19 @@ void Writer::fragments(const QList<QTextFragment> &fragments)
 {
     for (const QTextFragment &fragment : fragments) {
         const QTextCharFormat format = fragment.charFormat();
+        if (format.objectType() == HiddenTextObject) {
+            setRun(runOf(format));
+            for (const QChar c : fragment.text()) {
+                if (c != QChar::ObjectReplacementCharacter)
+                    continue;
+                m_out += '{';
+                word("v");
+                text(format.property(HiddenTextProperty).toString());
+                m_out += '}';
+                m_needSpace = false;
+            }
+            continue;
+        }
         if (format.isImageFormat()) {
             setRun(runOf(format));
             const QTextImageFormat imageFormat = format.toImageFormat();
@@ -388,11 +478,19 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
         word("intbl");
     const QTextList *list = block.textList();
     if (list) {
-        const QTextListFormat::Style style = list->format().style();
+        // The rich-edit numbering for WordPad, then Word's list and level for the others.
+        const QTextListFormat listFormat = list->format();
+        const QTextListFormat::Style style = listFormat.style();
         if (isBulletStyle(style)) {
-            const int font = symbolFont();
-            m_out += "{\\pntext\\f" + QByteArray::number(font) + "\\'B7\\tab}";
-            m_out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(font) + "\\pnindent0{\\pntxtb\\'B7}}";
+            const QString custom = listFormat.property(ListBulletTextProperty).toString();
+            if (custom.isEmpty()) {
+                const int font = symbolFont();
+                m_out += "{\\pntext\\f" + QByteArray::number(font) + "\\'B7\\tab}";
+                m_out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(font) + "\\pnindent0{\\pntxtb\\'B7}}";
+            } else {
+                m_out += "{\\pntext\\f0 " + rtfChars(custom) +
+                         "\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb " + rtfChars(custom) + "}}";
+            }
         } else {
             m_out += "{\\pntext\\f0 ";
             m_needSpace = false;
@@ -415,9 +513,18 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
                 m_out += "\\pndec";
                 break;
             }
-            m_out += "{\\pntxta.}}";
+            if (!listFormat.numberPrefix().isEmpty())
+                m_out += "{\\pntxtb " + rtfChars(listFormat.numberPrefix()) + '}';
+            m_out += "{\\pntxta " + rtfChars(numberSuffixOf(listFormat)) + "}}";
+        }
+        qsizetype index = m_lists.indexOf(list);
+        if (index < 0) {
+            m_lists.append(list);
+            index = m_lists.size() - 1;
         }
         m_needSpace = false;
+        word("ls", index + 1);
+        word("ilvl", listLevelOf(list));
     }
     const int horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignHCenter)
@@ -442,6 +549,15 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
         word("sb", twips(format.topMargin()));
     if (twips(format.bottomMargin()) > 0)
         word("sa", twips(format.bottomMargin()));
+    for (const QTextOption::Tab &tab : format.tabPositions()) {
+        if (tab.type == QTextOption::RightTab)
+            word("tqr");
+        else if (tab.type == QTextOption::CenterTab)
+            word("tqc");
+        else if (tab.type == QTextOption::DelimiterTab)
+            word("tqdec");
+        word("tx", twips(tab.position));
+    }
 
     // Runs, with consecutive fragments of one link in one hyperlink field.
     QList<QTextFragment> pending;
@@ -525,7 +641,24 @@ QByteArray Writer::write()
         header += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green()) +
                   "\\blue" + QByteArray::number(color.blue()) + ';';
     }
-    header += "}\r\n{\\*\\generator Tolvane Journal}\\viewkind4\\uc1 \r\n";
+    header += "}\r\n";
+    if (!m_lists.isEmpty()) {
+        header += "{\\*\\listtable";
+        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+            const QByteArray id = QByteArray::number(i + 1);
+            header += "{\\list\\listtemplateid" + id + "\\listhybrid";
+            for (int level = 0; level < 9; ++level)
+                header += listLevelDefinition(m_lists.at(i)->format(), level);
+            header += "{\\listname ;}\\listid" + id + "}\r\n";
+        }
+        header += "}{\\*\\listoverridetable";
+        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+            const QByteArray id = QByteArray::number(i + 1);
+            header += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+        }
+        header += "}\r\n";
+    }
+    header += "{\\*\\generator Tolvane Journal}\\viewkind4\\uc1 \r\n";
     return header + m_out + "}\r\n";
 }
 

@@ -288,6 +288,9 @@ private slots:
     void picturesAreShownAndKeptByteForByte_data();
     void picturesAreShownAndKeptByteForByte();
     void tablesReadWithWidthsMergesAndFormatting();
+    void raisedTabsAndHiddenTextReadAndWritten();
+    void nestedListsKeepFormatsAndNumbering();
+    void separateListsStaySeparate();
     void groupsRestoreCharacterState();
     void automaticColourAndHighlight();
     void malformedInputShowsWhatCouldBeRead_data();
@@ -583,6 +586,102 @@ void TestRtfCodec::tablesReadWithWidthsMergesAndFormatting()
              QStringList({QStringLiteral("table 2x3 widths 208,208,208 border 1"),
                           QStringLiteral("0,0 1x2 ES"), QStringLiteral("0,2 2x1 note"),
                           QStringLiteral("1,0 1x1 4510"), QStringLiteral("1,1 1x1 win bold:win")}));
+}
+
+void TestRtfCodec::raisedTabsAndHiddenTextReadAndWritten()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("formatting.rtf")), &doc);
+    const auto check = [](const QTextDocument &d) {
+        QCOMPARE(blockTexts(d), QStringList({QStringLiteral("Stop1 H2O x3\uFFFC\tleft\tright\t4510.25"),
+                                             QStringLiteral("After level")}));
+        QCOMPARE(formatAt(d, QStringLiteral("1")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(d, QStringLiteral("2")).verticalAlignment(), QTextCharFormat::AlignSubScript);
+        QCOMPARE(formatAt(d, QStringLiteral("3")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(d, QStringLiteral("O")).verticalAlignment(), QTextCharFormat::AlignNormal);
+        QCOMPARE(formatAt(d, QStringLiteral("level")).verticalAlignment(), QTextCharFormat::AlignNormal);
+        const QTextCharFormat hidden = formatAt(d, QString(QChar::ObjectReplacementCharacter));
+        QCOMPARE(hidden.objectType(), rtf::HiddenTextObject);
+        QCOMPARE(hidden.property(rtf::HiddenTextProperty).toString(), QStringLiteral(" hidden note"));
+        const QList<QTextOption::Tab> tabs = d.begin().blockFormat().tabPositions();
+        QCOMPARE(tabs.size(), 3);
+        QCOMPARE(tabs.at(0), QTextOption::Tab(96, QTextOption::LeftTab));
+        QCOMPARE(tabs.at(1), QTextOption::Tab(384, QTextOption::RightTab));
+        QCOMPARE(tabs.at(2), QTextOption::Tab(480, QTextOption::DelimiterTab, QLatin1Char('.')));
+        QVERIFY(d.begin().next().blockFormat().tabPositions().isEmpty());
+    };
+    check(doc);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray written = rtf::write(&doc);
+    QVERIFY(written.contains("{\\v  hidden note}"));
+    QTextDocument again;
+    rtf::read(written, &again);
+    check(again);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+// Each paragraph as its text, the number or bullet shown before it and its level.
+QStringList describeListItems(const QTextDocument &doc)
+{
+    QStringList items;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list) {
+            items.append(block.text());
+            continue;
+        }
+        const QTextListFormat::Style style = list->format().style();
+        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                            style == QTextListFormat::ListSquare;
+        QString marker =
+            bullet ? list->format().property(rtf::ListBulletTextProperty).toString() : list->itemText(block);
+        if (marker.isEmpty())
+            marker = QStringLiteral("bullet%1").arg(style);
+        items.append(QStringLiteral("%1 %2 level %3").arg(marker, block.text()).arg(list->format().indent()));
+    }
+    return items;
+}
+
+void TestRtfCodec::nestedListsKeepFormatsAndNumbering()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("nested_lists.rtf")), &doc);
+    const QStringList expected = {
+        QStringLiteral("1. one level 1"),
+        QStringLiteral("a) sub a level 2"),
+        QStringLiteral("b) sub b level 2"),
+        QStringLiteral("i. deep level 3"),
+        QStringLiteral("2. two level 1"),
+        QStringLiteral("a) sub again level 2"),
+        QStringLiteral("plain"),
+        QStringLiteral("- dash level 1"),
+        QStringLiteral("bullet%1 dot level 2").arg(QTextListFormat::ListDisc),
+        QStringLiteral("3. three level 1"),
+    };
+    QCOMPARE(describeListItems(doc), expected);
+
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeListItems(again), expected);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+void TestRtfCodec::separateListsStaySeparate()
+{
+    // Two numbered lists the trader made apart: each is its own Word list when written.
+    QTextDocument doc;
+    doc.setHtml(
+        QStringLiteral("<ol><li>first</li><li>second</li></ol><p>between</p><ol><li>again</li></ol>"));
+    const QByteArray written = rtf::write(&doc);
+    QVERIFY(written.contains("\\ls1\\ilvl0"));
+    QVERIFY(written.contains("\\ls2\\ilvl0"));
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeListItems(again),
+             QStringList({QStringLiteral("1. first level 1"), QStringLiteral("2. second level 1"),
+                          QStringLiteral("between"), QStringLiteral("1. again level 1")}));
 }
 
 void TestRtfCodec::groupsRestoreCharacterState()
