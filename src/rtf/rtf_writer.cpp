@@ -199,6 +199,14 @@ Run Writer::runOf(const QTextCharFormat &format)
     double points = font.pointSizeF();
     if (points <= 0 && font.pixelSize() > 0)
         points = font.pixelSize() * 0.75;
+    if (!format.hasProperty(QTextFormat::FontPointSize) && !format.hasProperty(QTextFormat::FontPixelSize) &&
+        format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+        // A pasted HTML heading is sized relative to the notes' font, by the steps Qt shows it with.
+        static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        const int step = std::clamp(format.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6);
+        if (m_doc->defaultFont().pointSizeF() > 0)
+            points = m_doc->defaultFont().pointSizeF() * kSteps[step];
+    }
     if (points <= 0)
         points = 9;
     run.halfPoints = std::clamp(static_cast<int>(std::lround(points * 2)), 1, 3276);
