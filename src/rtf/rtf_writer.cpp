@@ -655,7 +655,8 @@ QByteArray Writer::write()
         for (qsizetype i = 0; i < m_lists.size(); ++i) {
             const QByteArray id = QByteArray::number(i + 1);
             header += "{\\list\\listtemplateid" + id + "\\listhybrid";
-            for (int level = 0; level < 9; ++level)
+            // The levels down to the list's own: enough for every reader, and short.
+            for (int level = 0; level <= listLevelOf(m_lists.at(i)); ++level)
                 header += listLevelDefinition(m_lists.at(i)->format(), level);
             header += "{\\listname ;}\\listid" + id + "}\r\n";
         }
