@@ -640,9 +640,11 @@ bool Reader::destinationWord(const QByteArray &word)
     } else if (word == "nonshppict") {
         if (m_captureDepth == 0 && st.dest == Dest::Text) {
             const qsizetype gap = m_groupOpenPos - m_lastCaptureEnd;
-            const bool twin = m_lastCaptureEnd >= 0 && gap >= 0 && m_lastCaptureItem >= 0 &&
-                              m_lastCaptureItem == m_items.size() - 1 &&
-                              m_data.mid(m_lastCaptureEnd, gap).trimmed().isEmpty();
+            const bool twin =
+                m_lastCaptureEnd >= 0 && gap >= 0 && m_lastCaptureItem >= 0 &&
+                m_lastCaptureItem == m_items.size() - 1 &&
+                std::all_of(m_data.cbegin() + m_lastCaptureEnd, m_data.cbegin() + m_groupOpenPos,
+                            [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
             beginCapture(twin);
             if (twin)
                 st.dest = Dest::Skip;
@@ -1319,6 +1321,7 @@ void Reader::endCapture()
             image.setProperty(OriginalPictureProperty,
                               image.property(OriginalPictureProperty).toByteArray() + bytes);
         }
+        m_lastCaptureItem = -1; // a picture has one twin: more would copy its bytes again and again
         return;
     }
     m_lastCaptureItem = -1;
