@@ -22,9 +22,10 @@ class QWidget;
 namespace tj {
 
 class CalendarWidget;
+class ChartPanel;
 class DayNotesEditor;
-class ChartListModel;
 class DayListModel;
+class IntegrityCheckJob;
 class SettingsDialog;
 class StatisticsPanel;
 class JournalDatabase;
@@ -119,12 +120,10 @@ private:
     void showNotesOfCurrentDay();
     void reloadDetails();
     void onCurrentTradeChanged();
-    void clearChartImage();
 
     // Deletions.
     void deleteSelectedTrade();
     void deleteAllTradesOfDay();
-    void deleteSelectedChart();
     void deleteTradingDay();
 
     void applyResultColors();
@@ -138,6 +137,8 @@ private:
     void applySplitterRatio();
     bool showError(const QString &message);
     bool restructure();
+    // The integrity check runs in the background once the window shows.
+    void startIntegrityCheck();
     double splitterRatio() const;
 
     QString m_homePath;
@@ -145,18 +146,18 @@ private:
     DayListFilter m_filter;
     AppSettings m_settings;
     bool m_splitterRatioPending = true;
+    bool m_integrityCheckDue = false;
+    IntegrityCheckJob *m_integrityCheck = nullptr;
 
     DayListModel *m_dayModel = nullptr;
     TradeListModel *m_tradeModel = nullptr;
-    ChartListModel *m_chartModel = nullptr;
     ResultColorDelegate *m_dayColors = nullptr;
     ResultColorDelegate *m_tradeColors = nullptr;
 
     QTableView *m_dayList = nullptr;
     QTableView *m_tradeList = nullptr;
-    QTableView *m_chartList = nullptr;
     QPlainTextEdit *m_tradeNote = nullptr;
-    QLabel *m_chartImage = nullptr;
+    ChartPanel *m_chartPanel = nullptr;
     QSplitter *m_daySplitter = nullptr;
     QWidget *m_dayColumn = nullptr;
     QWidget *m_calendarPanel = nullptr;

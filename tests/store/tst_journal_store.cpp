@@ -6,6 +6,7 @@
 #include "store/trade_repository.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +246,10 @@ private slots:
         DayChart loaded;
         QVERIFY(ChartRepository(db()).chart(chart.idNoDayChart, &loaded, &error));
         QCOMPARE(loaded.picture.size(), 1000);
+        QVERIFY(ChartRepository(db()).setDescription(chart.idNoDayChart, QStringLiteral("renamed"), &error));
+        QVERIFY(ChartRepository(db()).chart(chart.idNoDayChart, &loaded, &error));
+        QCOMPARE(loaded.description, QStringLiteral("renamed"));
+        QCOMPARE(loaded.picture, chart.picture);
     }
 
     void storedBooleansReadInBothForms()
@@ -300,6 +305,7 @@ private slots:
         QVERIFY2(maintenance.restructureAccounts(&error), qPrintable(error));
         QVERIFY(maintenance.restructureDays(&error)); // a second run changes nothing
         QVERIFY(maintenance.integrityOk(&error));
+        QVERIFY2(StartupMaintenance::fileIntegrityOk(path, &error), qPrintable(error));
         QVERIFY2(maintenance.initializeIndexes(&error), qPrintable(error));
 
         QSqlQuery q(journal.connection());
@@ -349,6 +355,16 @@ private slots:
         QString error;
         QVERIFY(journal.open(&error));
         QVERIFY(!StartupMaintenance(journal.connection()).integrityOk(&error));
+        QVERIFY(!StartupMaintenance::fileIntegrityOk(path, &error));
+    }
+
+    void integrityCheckOfAMissingFileFailsWithoutCreatingIt()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("missing.db"));
+        QString error;
+        QVERIFY(!StartupMaintenance::fileIntegrityOk(path, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFileInfo::exists(path));
     }
 
 private:

@@ -1,19 +1,19 @@
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/ini_file.h"
-#include "store/journal_database.h"
 #include "rtf/rtf_codec.h"
+#include "store/journal_database.h"
 #include "ui/app_paths.h"
 #include "ui/main_window.h"
 #include "ui/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextDocument>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace tj;
 
@@ -177,8 +177,13 @@ private slots:
         JournalDatabase journal(databasePath());
         MainWindow window(m_dir.path(), &journal);
         window.startUp();
-        QCOMPARE(m_prompter.textsOf(QStringLiteral("information")),
-                 QStringList{QStringLiteral("Database integrity check failed!")});
+        // The check runs in the background once the window shows, never before.
+        QVERIFY(m_prompter.textsOf(QStringLiteral("information")).isEmpty());
+        window.show();
+        QTRY_COMPARE(m_prompter.textsOf(QStringLiteral("information")),
+                     QStringList{QStringLiteral("Database integrity check failed!")});
+        QTest::qWait(50);
+        QCOMPARE(m_prompter.textsOf(QStringLiteral("information")).size(), 1);
         QCOMPARE(window.windowTitle(), QStringLiteral("Tolvane Journal"));
     }
 
@@ -187,7 +192,8 @@ private slots:
         QString error;
         QVERIFY2(createJournalWithTemplate(m_dir.path(), &error), qPrintable(error));
         QByteArray notes;
-        QVERIFY2(loadTemplateNotes(QDir(m_dir.path()).filePath(QStringLiteral("daynotetemplate.rtf")), &notes, &error),
+        QVERIFY2(loadTemplateNotes(QDir(m_dir.path()).filePath(QStringLiteral("daynotetemplate.rtf")), &notes,
+                                   &error),
                  qPrintable(error));
         QVERIFY(rtf::isRtf(notes));
         QTextDocument document;
