@@ -201,7 +201,7 @@ QImage sampleChart()
         price += random.bounded(29.0) - 14.0;
         const double high = std::max(open, price) + random.bounded(8.0);
         const double low = std::min(open, price) - random.bounded(8.0);
-        const QColor color = price >= open ? QColor(38, 166, 154) : QColor(239, 83, 80);
+        const QColor color = price <= open ? QColor(38, 166, 154) : QColor(239, 83, 80); // y grows downwards
         const int x = 20 + i * 13;
         painter.setPen(color);
         painter.drawLine(QPointF(x + 4, high), QPointF(x + 4, low));

@@ -166,14 +166,22 @@ void ChartPanel::loadImageFromDb()
     loadCurrentChart(&chart);
 }
 
-void ChartPanel::addChart()
+std::optional<Day> ChartPanel::dayForChartWindow()
 {
-    const std::optional<Day> day = m_selectedDay();
+    std::optional<Day> day = m_selectedDay();
     if (!day || !day->date.isValid() || !journalOpen()) {
         Prompter::instance().information(this,
                                          QStringLiteral("You must select a day before adding a new chart"));
-        return;
+        return std::nullopt;
     }
+    return day;
+}
+
+void ChartPanel::addChart()
+{
+    const std::optional<Day> day = dayForChartWindow();
+    if (!day)
+        return;
     DayChart chart;
     chart.idNoDays = day->idNoDays;
     runChartDialog(chart, day->date, QImage());
@@ -181,12 +189,9 @@ void ChartPanel::addChart()
 
 void ChartPanel::editChart()
 {
-    const std::optional<Day> day = m_selectedDay();
-    if (!day || !day->date.isValid() || !journalOpen()) {
-        Prompter::instance().information(this,
-                                         QStringLiteral("You must select a day before adding a new chart"));
+    const std::optional<Day> day = dayForChartWindow();
+    if (!day)
         return;
-    }
     DayChart chart;
     switch (loadCurrentChart(&chart)) {
     case Loaded::Failed:

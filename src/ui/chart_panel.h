@@ -71,6 +71,8 @@ private:
     void buildContextMenu();
     Loaded loadCurrentChart(DayChart *chart);
     std::optional<DayChart> currentChart() const;
+    // The selected day, or nothing after saying that a day must be selected.
+    std::optional<Day> dayForChartWindow();
     // Shows the chart window; afterwards the list is read again, whatever way it closed.
     void runChartDialog(const DayChart &chart, const QDate &dayDate, const QImage &picture);
     bool journalOpen() const;

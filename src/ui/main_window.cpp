@@ -487,8 +487,8 @@ bool MainWindow::startUp()
     m_accountLabels.first()->setText(QStringLiteral("All accounts selected"));
     for (int i = 1; i < m_accountLabels.size(); ++i)
         m_accountLabels.at(i)->clear();
-    // Reading every page of a journal full of pictures takes a while: the check runs once the
-    // window shows (startIntegrityCheck).
+    // Reading every page of a journal full of pictures takes a while: the check runs in the
+    // background once the window has been painted (startIntegrityCheck).
     m_integrityCheckDue = true;
     if (!maintenance.initializeIndexes(&error))
         return showError(error);
@@ -522,16 +522,24 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (m_splitterRatioPending)
         applySplitterRatio();
-    if (m_integrityCheckDue) {
-        m_integrityCheckDue = false;
+    // Should the first paint not come (a window that opens minimised), the check starts anyway.
+    if (m_integrityCheckDue)
+        QTimer::singleShot(2000, this, &MainWindow::startIntegrityCheck);
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // After the first paint: the worker's reading would otherwise compete with it.
+    if (m_integrityCheckDue)
         QTimer::singleShot(0, this, &MainWindow::startIntegrityCheck);
-    }
 }
 
 void MainWindow::startIntegrityCheck()
 {
-    if (!m_journal)
+    if (!m_integrityCheckDue || !m_journal)
         return;
+    m_integrityCheckDue = false;
     if (!m_integrityCheck) {
         m_integrityCheck = new IntegrityCheckJob(this);
         connect(m_integrityCheck, &IntegrityCheckJob::finished, this, [this](bool ok) {

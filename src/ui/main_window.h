@@ -88,6 +88,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildUi();
@@ -137,7 +138,7 @@ private:
     void applySplitterRatio();
     bool showError(const QString &message);
     bool restructure();
-    // The integrity check runs in the background once the window shows.
+    // The integrity check runs in the background once the window has been painted.
     void startIntegrityCheck();
     double splitterRatio() const;
 
