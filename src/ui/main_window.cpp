@@ -13,6 +13,7 @@
 #include "store/startup_maintenance.h"
 #include "store/statistics_queries.h"
 #include "store/trade_repository.h"
+#include "ui/about_dialog.h"
 #include "ui/calendar_widget.h"
 #include "ui/chart_panel.h"
 #include "ui/color_conversion.h"
@@ -178,6 +179,7 @@ QWidget *MainWindow::buildTopBar()
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(newChart, &QToolButton::clicked, this, [this] { m_chartPanel->addChart(); });
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
+    connect(about, &QToolButton::clicked, this, &MainWindow::showAbout);
     connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
     return bar;
 }
@@ -951,6 +953,12 @@ void MainWindow::showTradeDialog(TradeDialog &dialog, const Trade &trade)
         m_marketTickId = market;
     if (saved && dialog.mode() == TradeDialog::Mode::New)
         m_tabs->setCurrentWidget(m_tradesPage);
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog about(this);
+    about.exec();
 }
 
 void MainWindow::openSettings()

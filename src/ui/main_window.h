@@ -75,6 +75,7 @@ public:
     void openSettings();
     void importTrades();
     void generateStatistics();
+    void showAbout();
 
     QString homePath() const { return m_homePath; }
     JournalDatabase *journal() const { return m_journal; }

@@ -3,6 +3,7 @@
 #include "store/field_rules.h"
 #include "store/journal_database.h"
 #include "ui/color_conversion.h"
+#include "ui/maintenance_page.h"
 #include "ui/prompter.h"
 #include "ui/table_page.h"
 
@@ -116,7 +117,9 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
 
     m_pages->addTab(emptyPage(QStringLiteral("tabTags"), m_pages), QStringLiteral("Tags"));
     m_pages->addTab(emptyPage(QStringLiteral("TabSheet5"), m_pages), QStringLiteral("Accounts"));
-    m_pages->addTab(emptyPage(QStringLiteral("TabSheet4"), m_pages), QStringLiteral("Maintenance"));
+    auto *maintenance = new MaintenancePage(homePath, database.filePath(), m_pages);
+    m_pages->addTab(maintenance, QStringLiteral("Maintenance"));
+    connect(maintenance, &MaintenancePage::closeRequested, this, &SettingsDialog::closeDiscarding);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
