@@ -1,6 +1,6 @@
 #include "store/integrity_check_job.h"
 
-#include "store/startup_maintenance.h"
+#include "store/database_maintenance.h"
 
 #include <QThread>
 
@@ -20,7 +20,7 @@ void IntegrityCheckJob::start(const QString &filePath)
         return;
     delete m_thread;
     m_thread = QThread::create([this, filePath] {
-        const bool ok = StartupMaintenance::fileIntegrityOk(filePath, nullptr);
+        const bool ok = checkJournalIntegrity(filePath, nullptr) == IntegrityCheck::Passed;
         // Queued to this object's thread; dropped if the job is gone by then.
         QMetaObject::invokeMethod(
             this, [this, ok] { emit finished(ok); }, Qt::QueuedConnection);

@@ -7,8 +7,9 @@ class QThread;
 
 namespace tj {
 
-// Runs SQLite's integrity check of a journal file in a worker thread, on a connection of its
-// own, so a journal full of pictures opens without waiting for every page to be read.
+// Runs SQLite's integrity check of a journal file in a worker thread, on a read-only connection
+// of its own without the memory map, so a journal full of pictures opens without waiting for
+// every page to be read, and those pages never count as the program's resident memory.
 class IntegrityCheckJob : public QObject
 {
     Q_OBJECT

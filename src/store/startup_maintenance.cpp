@@ -2,10 +2,7 @@
 
 #include "store/sql_util.h"
 
-#include <QFileInfo>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 
 namespace tj {
 
@@ -52,30 +49,6 @@ bool StartupMaintenance::integrityOk(QString *error)
     if (!execStatement(query, QStringLiteral("PRAGMA integrity_check"), {}, error))
         return false;
     return query.next() && query.value(0).toString() == QLatin1String("ok");
-}
-
-bool StartupMaintenance::fileIntegrityOk(const QString &filePath, QString *error)
-{
-    // SQLite would create a missing file; a read-only connection cannot.
-    if (!QFileInfo::exists(filePath)) {
-        if (error)
-            *error = QStringLiteral("unable to open database file: ") + filePath;
-        return false;
-    }
-    const QString name = QStringLiteral("integrity-") + QUuid::createUuid().toString();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(filePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open())
-            ok = StartupMaintenance(db).integrityOk(error);
-        else if (error)
-            *error = db.lastError().text();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 bool StartupMaintenance::indexExists(const QString &indexName, bool *exists, QString *error)

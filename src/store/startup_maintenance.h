@@ -19,12 +19,6 @@ public:
     // True when the first row of SQLite's integrity check reads exactly "ok".
     bool integrityOk(QString *error);
 
-    // The same check on a connection of its own to the journal file, read-only and without the
-    // memory map, so it can run in a worker thread while the window uses the journal's
-    // connection. Reading every page through the map would make them all count as the
-    // program's resident memory.
-    static bool fileIntegrityOk(const QString &filePath, QString *error);
-
     bool indexExists(const QString &indexName, bool *exists, QString *error);
     bool initializeIndexes(QString *error);
 

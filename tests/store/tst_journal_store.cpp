@@ -6,7 +6,6 @@
 #include "store/trade_repository.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,7 +304,6 @@ private slots:
         QVERIFY2(maintenance.restructureAccounts(&error), qPrintable(error));
         QVERIFY(maintenance.restructureDays(&error)); // a second run changes nothing
         QVERIFY(maintenance.integrityOk(&error));
-        QVERIFY2(StartupMaintenance::fileIntegrityOk(path, &error), qPrintable(error));
         QVERIFY2(maintenance.initializeIndexes(&error), qPrintable(error));
 
         QSqlQuery q(journal.connection());
@@ -355,16 +353,6 @@ private slots:
         QString error;
         QVERIFY(journal.open(&error));
         QVERIFY(!StartupMaintenance(journal.connection()).integrityOk(&error));
-        QVERIFY(!StartupMaintenance::fileIntegrityOk(path, &error));
-    }
-
-    void integrityCheckOfAMissingFileFailsWithoutCreatingIt()
-    {
-        const QString path = m_dir.filePath(QStringLiteral("missing.db"));
-        QString error;
-        QVERIFY(!StartupMaintenance::fileIntegrityOk(path, &error));
-        QVERIFY(!error.isEmpty());
-        QVERIFY(!QFileInfo::exists(path));
     }
 
 private:
