@@ -6,6 +6,7 @@
 #include "ui/maintenance_page.h"
 #include "ui/prompter.h"
 #include "ui/table_page.h"
+#include "ui/tags_page.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -115,7 +116,9 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     m_setupsPage->setObjectName(QStringLiteral("TabSheet3"));
     m_pages->addTab(m_setupsPage, QStringLiteral("Trade setups"));
 
-    m_pages->addTab(emptyPage(QStringLiteral("tabTags"), m_pages), QStringLiteral("Tags"));
+    m_tagsPage = new TagsPage(homePath, m_pages);
+    m_pages->addTab(m_tagsPage, QStringLiteral("Tags"));
+    connect(m_tagsPage, &TagsPage::closeRequested, this, &QWidget::close);
     m_pages->addTab(emptyPage(QStringLiteral("TabSheet5"), m_pages), QStringLiteral("Accounts"));
     auto *maintenance = new MaintenancePage(homePath, database.filePath(), m_pages);
     m_pages->addTab(maintenance, QStringLiteral("Maintenance"));
@@ -252,6 +255,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_pages->setCurrentIndex(0);
+    m_tagsPage->reload();
     loadPreferences();
     m_marketsPage->reload();
     m_setupsPage->reload();
