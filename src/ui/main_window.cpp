@@ -14,6 +14,9 @@
 #include "store/statistics_queries.h"
 #include "store/trade_repository.h"
 #include "ui/about_dialog.h"
+#include "ui/account_labels.h"
+#include "ui/account_selection_dialog.h"
+#include "ui/accounts_page.h"
 #include "ui/calendar_widget.h"
 #include "ui/chart_panel.h"
 #include "ui/color_conversion.h"
@@ -154,20 +157,8 @@ QWidget *MainWindow::buildTopBar()
         layout->addWidget(button);
     layout->addSpacing(12);
 
-    auto *accountFrame = new QFrame;
-    accountFrame->setObjectName(QStringLiteral("accountFrame"));
-    auto *grid = new QGridLayout(accountFrame);
-    grid->setContentsMargins(8, 2, 8, 2);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(0);
-    for (int i = 0; i < 9; ++i) {
-        auto *label = new QLabel;
-        label->setObjectName(QStringLiteral("lblAcc%1").arg(i + 1));
-        label->setMinimumWidth(150);
-        grid->addWidget(label, i % 3, i / 3);
-        m_accountLabels.append(label);
-    }
-    layout->addWidget(accountFrame);
+    m_accountLabels = new AccountLabels;
+    layout->addWidget(m_accountLabels);
     layout->addStretch(1);
 
     auto *import = makeToolButton(QStringLiteral("SpeedButton4"), QStringLiteral("import"),
@@ -181,6 +172,7 @@ QWidget *MainWindow::buildTopBar()
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(newChart, &QToolButton::clicked, this, [this] { m_chartPanel->addChart(); });
+    connect(accounts, &QToolButton::clicked, this, &MainWindow::selectAccounts);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
     connect(about, &QToolButton::clicked, this, &MainWindow::showAbout);
     connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
@@ -544,9 +536,7 @@ bool MainWindow::startUp()
     m_filter.tagFilterOn = false;
     m_filter.tagFilterText.clear();
     applyRangeControls();
-    m_accountLabels.first()->setText(QStringLiteral("All accounts selected"));
-    for (int i = 1; i < m_accountLabels.size(); ++i)
-        m_accountLabels.at(i)->clear();
+    updateSelectedAccountLabels();
     // Reading every page of a journal full of pictures takes a while: the check runs in the
     // background once the window has been painted (startIntegrityCheck).
     m_integrityCheckDue = true;
@@ -861,6 +851,40 @@ void MainWindow::setSelectedAccounts(const QStringList &accounts)
     m_filter.selectedAccounts = accounts;
 }
 
+void MainWindow::updateSelectedAccountLabels()
+{
+    QVector<Account> accounts;
+    // Names are needed only for an explicit selection.
+    if (!meansAllAccounts(m_filter.selectedAccounts) && m_journal)
+        listAccounts(&accounts);
+    m_accountLabels->setTexts(accountLabelTexts(m_filter.selectedAccounts, accounts));
+}
+
+bool MainWindow::listAccounts(QVector<Account> *accounts)
+{
+    QString error;
+    if (AccountRepository(m_journal->connection()).list(accounts, &error))
+        return true;
+    return showError(error);
+}
+
+void MainWindow::selectAccounts()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    QVector<Account> accounts;
+    if (!listAccounts(&accounts))
+        return;
+    AccountSelectionDialog dialog(this);
+    dialog.setAccounts(accounts, m_filter.selectedAccounts);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_filter.selectedAccounts = dialog.selectedAccounts();
+    updateSelectedAccountLabels();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
 void MainWindow::setTagFilterText(const QString &text)
 {
     m_filter.tagFilterText = text;
@@ -934,11 +958,8 @@ void MainWindow::editTradingDay()
 void MainWindow::showDayWindow(const Day &day, bool isNew, const QByteArray &notes)
 {
     QVector<Account> accounts;
-    QString error;
-    if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
-        showError(error);
+    if (!listAccounts(&accounts))
         return;
-    }
     TradingDayDialog dialog(this);
     dialog.setDay(day, accounts, m_filter.selectedAccounts);
     if (dialog.exec() == QDialog::Accepted)
@@ -1023,8 +1044,11 @@ void MainWindow::openSettings()
 {
     if (!m_journal)
         return;
-    if (!m_settingsDialog)
+    if (!m_settingsDialog) {
         m_settingsDialog = new SettingsDialog(m_homePath, *m_journal, this);
+        connect(m_settingsDialog->accountsPage(), &AccountsPage::accountDeleted, this,
+                &MainWindow::filterDaysQuery);
+    }
     m_settingsDialog->exec();
     // Whatever way the window closed: take the settings again and refresh what shows them.
     const std::optional<Day> day = currentDay();
@@ -1057,18 +1081,15 @@ void MainWindow::generateStatistics()
 {
     if (!m_journal || !m_journal->isOpen())
         return;
-    QList<qint64> dayIds;
-    for (const Day &day : m_dayModel->days())
-        dayIds.append(day.idNoDays);
-    QList<Trade> trades;
+    // A copy: the window stays live while the walk reports progress.
+    const QVector<Day> listed = m_dayModel->days();
+    StatisticsResult result;
     QString error;
-    if (!statisticsTrades(m_journal->connection(), dayIds, &trades, &error)) {
+    if (!computeStatistics(m_journal->connection(), listed, &result, &error,
+                           m_statistics->progressReporter())) {
         showError(error);
         return;
     }
-    const QVector<Day> &listed = m_dayModel->days();
-    const StatisticsResult result =
-        generateStats(QList<Day>(listed.begin(), listed.end()), trades, m_statistics->progressReporter());
     m_statistics->showStatistics(result);
     // The walk ends on the newest day, which stays the current one.
     if (!listed.isEmpty()) {

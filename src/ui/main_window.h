@@ -21,6 +21,7 @@ class QWidget;
 
 namespace tj {
 
+class AccountLabels;
 class CalendarWidget;
 class ChartPanel;
 class DayTagDialog;
@@ -55,6 +56,8 @@ public:
     int currentYear() const { return m_filter.year; }
     const QStringList &selectedAccounts() const { return m_filter.selectedAccounts; }
     void setSelectedAccounts(const QStringList &accounts);
+    // Rewrites the account labels from the selection.
+    void updateSelectedAccountLabels();
     QString tagFilterText() const { return m_filter.tagFilterText; }
     void setTagFilterText(const QString &text);
     const AppSettings &settings() const { return m_settings; }
@@ -76,6 +79,7 @@ public:
     void newTrade();
     void editTrade();
     void openSettings();
+    void selectAccounts();
     void importTrades();
     void generateStatistics();
     void showAbout();
@@ -148,6 +152,8 @@ private:
     bool newDayNotes(QByteArray *notes);
     void applySplitterRatio();
     bool showError(const QString &message);
+    // All accounts by name, then id; false (with the error shown) when they could not be read.
+    bool listAccounts(QVector<Account> *accounts);
     bool restructure();
     // The integrity check runs in the background once the window has been painted.
     void startIntegrityCheck();
@@ -182,7 +188,7 @@ private:
     TagFilterDialog *m_tagFilterDialog = nullptr;
     QLabel *m_monthLabel = nullptr;
     QLabel *m_yearLabel = nullptr;
-    QList<QLabel *> m_accountLabels;
+    AccountLabels *m_accountLabels = nullptr;
     QToolButton *m_monthPrior = nullptr;
     QToolButton *m_monthNext = nullptr;
     QToolButton *m_yearPrior = nullptr;

@@ -11,6 +11,7 @@ class QTabWidget;
 
 namespace tj {
 
+class AccountsPage;
 class JournalDatabase;
 class TablePage;
 class TagsPage;
@@ -33,6 +34,7 @@ public:
     TablePage *marketsPage() const { return m_marketsPage; }
     TablePage *setupsPage() const { return m_setupsPage; }
     TagsPage *tagsPage() const { return m_tagsPage; }
+    AccountsPage *accountsPage() const { return m_accountsPage; }
 
     // Reloads the "Settings" page from settings.ini (done at every showing); an unreadable
     // value is shown and the loading stops at its key.
@@ -61,6 +63,7 @@ private:
     TablePage *m_marketsPage = nullptr;
     TablePage *m_setupsPage = nullptr;
     TagsPage *m_tagsPage = nullptr;
+    AccountsPage *m_accountsPage = nullptr;
     QLineEdit *m_contractsScalp = nullptr;
     QLineEdit *m_contractsRunner = nullptr;
     QLineEdit *m_targetScalp = nullptr;
