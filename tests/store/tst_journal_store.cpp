@@ -387,6 +387,10 @@ private slots:
         DayChart loaded;
         QVERIFY(ChartRepository(db()).chart(chart.idNoDayChart, &loaded, &error));
         QCOMPARE(loaded.picture.size(), 1000);
+        QVERIFY(ChartRepository(db()).setDescription(chart.idNoDayChart, QStringLiteral("renamed"), &error));
+        QVERIFY(ChartRepository(db()).chart(chart.idNoDayChart, &loaded, &error));
+        QCOMPARE(loaded.description, QStringLiteral("renamed"));
+        QCOMPARE(loaded.picture, chart.picture);
     }
 
     // The trade windows give no prices and may give no note: those columns stay empty on insert and

@@ -195,8 +195,13 @@ private slots:
         JournalDatabase journal(databasePath());
         MainWindow window(m_dir.path(), &journal);
         window.startUp();
-        QCOMPARE(m_prompter.textsOf(QStringLiteral("information")),
-                 QStringList{QStringLiteral("Database integrity check failed!")});
+        // The check runs in the background once the window shows, never before.
+        QVERIFY(m_prompter.textsOf(QStringLiteral("information")).isEmpty());
+        window.show();
+        QTRY_COMPARE(m_prompter.textsOf(QStringLiteral("information")),
+                     QStringList{QStringLiteral("Database integrity check failed!")});
+        QTest::qWait(50);
+        QCOMPARE(m_prompter.textsOf(QStringLiteral("information")).size(), 1);
         QCOMPARE(window.windowTitle(), QStringLiteral("Tolvane Journal"));
     }
 
