@@ -485,10 +485,15 @@ ImportResult importRithmic(JournalDatabase &database, const QStringList &selecte
 
         double profit = 0.0;
         double fees = 0.0;
+        bool amountsRead = false;
         if (fields.size() >= 14) {
+            // An empty fees field is a report without costs, not an unreadable one.
             const auto readProfit = readDecimal(removeThousandsGrouping(fields.at(13), dot), dot);
-            const auto readFees = readDecimal(removeThousandsGrouping(fields.at(12), dot), dot);
-            if (readProfit && readFees) {
+            const auto readFees = fields.at(12).isEmpty()
+                                      ? std::optional<double>(0.0)
+                                      : readDecimal(removeThousandsGrouping(fields.at(12), dot), dot);
+            amountsRead = readProfit && readFees;
+            if (amountsRead) {
                 profit = *readProfit;
                 fees = *readFees;
             }
@@ -506,7 +511,7 @@ ImportResult importRithmic(JournalDatabase &database, const QStringList &selecte
         trade.ticksScalp = ticks;
         trade.longOrShort = isBuy;
         trade.sumFees = fees;
-        if (fees == 0.0) // the report left the costs out
+        if (amountsRead && fees == 0.0) // the report left the costs out
             chargeMarketCost(&trade, market, quantity);
         session.queueTrade(date, trade);
     }
