@@ -13,16 +13,20 @@
 #include "store/startup_maintenance.h"
 #include "store/statistics_queries.h"
 #include "store/trade_repository.h"
+#include "ui/about_dialog.h"
 #include "ui/calendar_widget.h"
 #include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
 #include "ui/day_notes_editor.h"
+#include "ui/day_tag_dialog.h"
 #include "ui/display_format.h"
 #include "ui/import_dialog.h"
 #include "ui/prompter.h"
 #include "ui/result_color_delegate.h"
 #include "ui/settings_dialog.h"
 #include "ui/statistics_panel.h"
+#include "ui/tag_chip_panel.h"
+#include "ui/tag_filter_dialog.h"
 #include "ui/trade_dialog.h"
 #include "ui/trade_list_model.h"
 #include "ui/trading_day_dialog.h"
@@ -197,6 +201,7 @@ QWidget *MainWindow::buildTopBar()
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
+    connect(about, &QToolButton::clicked, this, &MainWindow::showAbout);
     connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
     return bar;
 }
@@ -265,6 +270,7 @@ QWidget *MainWindow::buildNavigation()
     auto *tagFilter = makeToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("filter"),
                                      QStringLiteral("Filter on tags"), 24);
     second->addWidget(tagFilter, 0, Qt::AlignBottom);
+    connect(tagFilter, &QToolButton::clicked, this, &MainWindow::filterOnTags);
     second->addStretch(1);
     rows->addLayout(second);
 
@@ -342,10 +348,64 @@ QWidget *MainWindow::buildTagBar()
     auto *addTag = makeToolButton(QStringLiteral("spBtnAddTag"), QStringLiteral("tag"),
                                   QStringLiteral("Add or remove tags for selected day"), 28);
     layout->addWidget(addTag);
-    m_tagsPanel = new QWidget;
-    m_tagsPanel->setObjectName(QStringLiteral("pnlTags"));
-    layout->addWidget(m_tagsPanel, 1);
+    m_tagChips = new TagChipPanel;
+    layout->addWidget(m_tagChips, 1);
+    connect(addTag, &QToolButton::clicked, this, &MainWindow::editDayTags);
+    // The chips follow the current day and every change of its values.
+    connect(this, &MainWindow::currentDayChanged, this, &MainWindow::showTagsOfCurrentDay);
+    connect(m_dayModel, &QAbstractItemModel::dataChanged, this, &MainWindow::showTagsOfCurrentDay);
     return bar;
+}
+
+// --- Tags -------------------------------------------------------------------------------------
+
+void MainWindow::showTagsOfCurrentDay()
+{
+    const std::optional<Day> day = currentDay();
+    m_tagChips->setTagText(day ? day->tags : QString());
+}
+
+void MainWindow::editDayTags()
+{
+    const std::optional<Day> day = currentDay();
+    if (!day) {
+        Prompter::instance().information(this, QStringLiteral("You must select a day before adding tags"));
+        return;
+    }
+    if (!m_dayTagDialog)
+        m_dayTagDialog = new DayTagDialog(
+            m_homePath, [this](const QString &tags) { return storeDayTags(tags); }, this);
+    m_dayTagDialog->load(day->tags);
+    m_dayTagDialog->exec();
+}
+
+bool MainWindow::storeDayTags(const QString &tags)
+{
+    std::optional<Day> day = currentDay();
+    if (!day || !storePendingNotes()) // typed notes go with the day row
+        return false;
+    QString error;
+    if (!DayRepository(m_journal->connection()).setTags(day->idNoDays, tags, &error))
+        return showError(error);
+    day->tags = tags;
+    m_dayModel->updateDay(*day);
+    return true;
+}
+
+void MainWindow::filterOnTags()
+{
+    if (!m_tagFilterDialog)
+        m_tagFilterDialog = new TagFilterDialog(m_homePath, this);
+    m_tagFilterDialog->load();
+    m_tagFilterDialog->exec();
+    if (!m_tagFilterDialog->confirmed())
+        return;
+    // Confirming switches "Filter tags" to "Yes" and puts the new filter in force.
+    m_tagsGroup->button(0)->setChecked(true);
+    m_filter.tagFilterOn = true;
+    m_filter.tagFilterText = m_tagFilterDialog->sqlString();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
 }
 
 QWidget *MainWindow::buildTabs()
@@ -985,6 +1045,12 @@ void MainWindow::showTradeDialog(TradeDialog &dialog, const Trade &trade)
         m_marketTickId = market;
     if (saved && dialog.mode() == TradeDialog::Mode::New)
         m_tabs->setCurrentWidget(m_tradesPage);
+}
+
+void MainWindow::showAbout()
+{
+    AboutDialog about(this);
+    about.exec();
 }
 
 void MainWindow::openSettings()

@@ -22,6 +22,9 @@ class QWidget;
 namespace tj {
 
 class CalendarWidget;
+class DayTagDialog;
+class TagChipPanel;
+class TagFilterDialog;
 class DayNotesEditor;
 class ChartListModel;
 class DayListModel;
@@ -74,6 +77,10 @@ public:
     void openSettings();
     void importTrades();
     void generateStatistics();
+    void showAbout();
+    // The tag button under the day list and "Filter on tags".
+    void editDayTags();
+    void filterOnTags();
 
     QString homePath() const { return m_homePath; }
     JournalDatabase *journal() const { return m_journal; }
@@ -97,6 +104,10 @@ private:
     QWidget *buildTabs();
     QWidget *buildTradesPage();
     void buildContextMenus();
+
+    // Tags of the current day: the chips, and storing the day tag dialog's choice.
+    void showTagsOfCurrentDay();
+    bool storeDayTags(const QString &tags);
 
     // Navigation and filters.
     void setMonthLabel();
@@ -164,7 +175,9 @@ private:
     QWidget *m_notesPage = nullptr;
     QWidget *m_tradesPage = nullptr;
     QWidget *m_statisticsPage = nullptr;
-    QWidget *m_tagsPanel = nullptr;
+    TagChipPanel *m_tagChips = nullptr;
+    DayTagDialog *m_dayTagDialog = nullptr;
+    TagFilterDialog *m_tagFilterDialog = nullptr;
     QLabel *m_monthLabel = nullptr;
     QLabel *m_yearLabel = nullptr;
     QList<QLabel *> m_accountLabels;

@@ -3,8 +3,10 @@
 #include "store/field_rules.h"
 #include "store/journal_database.h"
 #include "ui/color_conversion.h"
+#include "ui/maintenance_page.h"
 #include "ui/prompter.h"
 #include "ui/table_page.h"
+#include "ui/tags_page.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -114,9 +116,13 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     m_setupsPage->setObjectName(QStringLiteral("TabSheet3"));
     m_pages->addTab(m_setupsPage, QStringLiteral("Trade setups"));
 
-    m_pages->addTab(emptyPage(QStringLiteral("tabTags"), m_pages), QStringLiteral("Tags"));
+    m_tagsPage = new TagsPage(homePath, m_pages);
+    m_pages->addTab(m_tagsPage, QStringLiteral("Tags"));
+    connect(m_tagsPage, &TagsPage::closeRequested, this, &QWidget::close);
     m_pages->addTab(emptyPage(QStringLiteral("TabSheet5"), m_pages), QStringLiteral("Accounts"));
-    m_pages->addTab(emptyPage(QStringLiteral("TabSheet4"), m_pages), QStringLiteral("Maintenance"));
+    auto *maintenance = new MaintenancePage(homePath, database.filePath(), m_pages);
+    m_pages->addTab(maintenance, QStringLiteral("Maintenance"));
+    connect(maintenance, &MaintenancePage::closeRequested, this, &SettingsDialog::closeDiscarding);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -249,6 +255,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_pages->setCurrentIndex(0);
+    m_tagsPage->reload();
     loadPreferences();
     m_marketsPage->reload();
     m_setupsPage->reload();

@@ -1,0 +1,158 @@
+#include "store/database_maintenance.h"
+#include "store/journal_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace tj;
+
+namespace {
+
+constexpr int kPageSize = 4096;
+
+bool run(QSqlQuery &query, const QString &statement)
+{
+    if (query.exec(statement))
+        return true;
+    qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+    return false;
+}
+
+// A file with one table of 2,000 rows and an index on it; the caller may then damage a page.
+void writeSampleDatabase(const QString &path)
+{
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(run(query, QStringLiteral("PRAGMA page_size=%1").arg(kPageSize)));
+        QVERIFY(run(query, QStringLiteral("CREATE TABLE t(a INTEGER PRIMARY KEY, b TEXT)")));
+        QVERIFY(run(
+            query,
+            QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+                           " INSERT INTO t SELECT x, printf('row %d', x) FROM n")));
+        QVERIFY(run(query, QStringLiteral("CREATE INDEX ib ON t(b)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+class DatabaseMaintenanceTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+
+private slots:
+    void healthyJournalPassesWhileItsConnectionIsOpen()
+    {
+        QVERIFY(JournalDatabase::createJournal(m_dir.path(), nullptr));
+        JournalDatabase journal(path(QString::fromLatin1(kJournalFileName)));
+        QString error;
+        QVERIFY2(journal.open(&error), qPrintable(error));
+
+        QCOMPARE(checkJournalIntegrity(journal.filePath(), &error), IntegrityCheck::Passed);
+        QVERIFY(journal.isOpen());
+    }
+
+    void damagedPageFailsTheCheck()
+    {
+        const QString file = path(QStringLiteral("damaged.db"));
+        writeSampleDatabase(file);
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::ReadWrite));
+        QVERIFY(bytes.seek(kPageSize * 5 + 100)); // inside a b-tree page, away from the schema
+        bytes.write(QByteArray(300, '\xff'));
+        bytes.close();
+
+        QString error;
+        QCOMPARE(checkJournalIntegrity(file, &error), IntegrityCheck::Failed);
+        QVERIFY2(error.contains(QStringLiteral("page")), qPrintable(error));
+    }
+
+    void fileThatCannotBeReadGivesTheDatabaseError_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("missing file") << QByteArray() << false;
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << true;
+    }
+
+    void fileThatCannotBeReadGivesTheDatabaseError()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        const QString file = path(QStringLiteral("unreadable.db"));
+        QFile::remove(file);
+        if (exists) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+
+        QString error;
+        QCOMPARE(checkJournalIntegrity(file, &error), IntegrityCheck::CouldNotCheck);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(QFileInfo::exists(file), exists); // the check never creates a file
+        QVERIFY(!sweepJournal(file, &error));
+        QCOMPARE(QFileInfo::exists(file), exists);
+    }
+
+    void sweepShrinksTheJournalWhileItsConnectionIsOpen()
+    {
+        QTemporaryDir dir;
+        QVERIFY(JournalDatabase::createJournal(dir.path(), nullptr));
+        JournalDatabase journal(QDir(dir.path()).filePath(QString::fromLatin1(kJournalFileName)));
+        QString error;
+        QVERIFY2(journal.open(&error), qPrintable(error));
+        QSqlQuery query(journal.connection());
+        QVERIFY(query.prepare(QStringLiteral("INSERT INTO Days (DayNo, MonthNo, YearNo, Date, Notes)"
+                                             " VALUES (1, 1, 2026, '2026-01-01', ?)")));
+        query.addBindValue(QByteArray(20000, 'n'));
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(query.exec());
+        QVERIFY(run(query, QStringLiteral("DELETE FROM Days")));
+        const qint64 before = QFileInfo(journal.filePath()).size();
+
+        QVERIFY2(sweepJournal(journal.filePath(), &error), qPrintable(error));
+
+        const qint64 after = QFileInfo(journal.filePath()).size();
+        QVERIFY2(after < before / 10, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
+        QVERIFY(run(query, QStringLiteral("SELECT COUNT(*) FROM Accounts")));
+        QVERIFY(query.next()); // the journal's own connection still reads
+    }
+
+    void sweepRefusedWhileTheJournalWritesKeepsTheFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(JournalDatabase::createJournal(dir.path(), nullptr));
+        JournalDatabase journal(QDir(dir.path()).filePath(QString::fromLatin1(kJournalFileName)));
+        QString error;
+        QVERIFY(journal.open(&error));
+        QSqlQuery query(journal.connection());
+        QVERIFY(run(query, QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(run(query, QStringLiteral("INSERT INTO Accounts (Description) VALUES ('pending')")));
+
+        QVERIFY(!sweepJournal(journal.filePath(), &error));
+        QVERIFY(!error.isEmpty());
+
+        QVERIFY(run(query, QStringLiteral("COMMIT")));
+        QCOMPARE(checkJournalIntegrity(journal.filePath(), &error), IntegrityCheck::Passed);
+    }
+};
+
+QTEST_GUILESS_MAIN(DatabaseMaintenanceTest)
+#include "tst_database_maintenance.moc"

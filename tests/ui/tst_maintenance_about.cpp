@@ -1,0 +1,208 @@
+#include "core/app_settings.h"
+#include "core/ini_file.h"
+#include "journal_fixture_support.h"
+#include "ui/about_dialog.h"
+#include "ui/main_window.h"
+#include "ui/maintenance_page.h"
+#include "ui/update_checker.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace tj;
+
+namespace {
+
+// A loopback HTTP server that gives every request the same answer, or never answers at all.
+class CannedServer : public QTcpServer
+{
+public:
+    explicit CannedServer(QByteArray response) : m_response(std::move(response))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n") || m_response.isNull())
+                        return; // a silent server keeps the connection open and says nothing
+                    socket->write(m_response);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+    QUrl versionUrl() const
+    {
+        return QUrl(
+            QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(kVersionFilePath)));
+    }
+    QByteArray request() const { return m_request; }
+
+private:
+    QByteArray m_response;
+    QByteArray m_request;
+};
+
+QByteArray httpResponse(int status, const QByteArray &body)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) +
+           " Status\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+class MaintenanceAboutTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<JournalFixture> m_fixture;
+
+    MaintenancePage *page(QWidget *owner) { return owner->findChild<MaintenancePage *>(); }
+
+private slots:
+    void init() { m_fixture = std::make_unique<JournalFixture>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void updateCheckAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QString>("message");
+        const QString newer = QStringLiteral("A new version (1.3.0.0) is available! Please update.");
+        const QString latest = QStringLiteral("You are using the latest version.");
+        const QString failed = QStringLiteral("Could not check for updates.");
+        QTest::newRow("newer, line break trimmed") << httpResponse(200, "1.3.0.0\r\n") << newer;
+        QTest::newRow("same version") << httpResponse(200, " " TJ_VERSION "\n") << latest;
+        QTest::newRow("not found") << httpResponse(404, "2.0.0.0") << failed;
+        QTest::newRow("server error") << httpResponse(500, "<html>9.9</html>") << failed;
+        QTest::newRow("empty body") << httpResponse(200, "") << failed;
+        QTest::newRow("redirect to a dead address")
+            << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/x\r\n"
+                          "Content-Length: 0\r\nConnection: close\r\n\r\n")
+            << failed;
+    }
+
+    void updateCheckAnswers()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(QString, message);
+        CannedServer server(response);
+        QVERIFY(server.isListening());
+
+        QCOMPARE(UpdateChecker(server.versionUrl(), 5000).checkForUpdates(QStringLiteral("1.2.8.53")),
+                 message);
+        QVERIFY(server.request().startsWith("GET /tolvanejournal/version.txt HTTP/1.1\r\n"));
+        QVERIFY(server.request().toLower().contains("cache-control: no-cache"));
+    }
+
+    void longBodyIsCutAt1024Bytes()
+    {
+        const QByteArray body = "1.3." + QByteArray(1100, '7');
+        CannedServer server(httpResponse(200, body));
+        QCOMPARE(UpdateChecker(server.versionUrl(), 5000).remoteVersion().toLatin1(), body.left(1024));
+    }
+
+    void silentServerTimesOut()
+    {
+        CannedServer server{QByteArray()};
+        QCOMPARE(UpdateChecker(server.versionUrl(), 300).checkForUpdates(QStringLiteral("1.2.8.53")),
+                 QStringLiteral("Could not check for updates."));
+    }
+
+    void onlyHttpsLeavesTheMachine()
+    {
+        QCOMPARE(versionFileUrl(QStringLiteral("example.org")).toString(),
+                 QStringLiteral("https://example.org/tolvanejournal/version.txt"));
+        // Plain HTTP to anything but the loopback address is never sent.
+        QCOMPARE(UpdateChecker(QUrl(QStringLiteral("http://192.0.2.1/tolvanejournal/version.txt")), 5000)
+                     .remoteVersion(),
+                 QString());
+    }
+
+    void updateHostIsWrittenWithItsDefaultOnce()
+    {
+        const QString home = m_fixture->folder();
+        IniFile settings(settingsFilePath(home));
+        QCOMPARE(updateHost(home), QString::fromLatin1(kDefaultUpdateHost));
+        QCOMPARE(settings.value(QStringLiteral("Settings"), QStringLiteral("UpdateHost")),
+                 std::optional<QString>(QString::fromLatin1(kDefaultUpdateHost)));
+
+        QVERIFY(settings.writeString(QStringLiteral("Settings"), QStringLiteral("UpdateHost"),
+                                     QStringLiteral("mirror.example.net"), nullptr));
+        QCOMPARE(updateHost(home), QStringLiteral("mirror.example.net"));
+    }
+
+    void checkAndSweepFromThePage_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("check, yes") << "SpeedButton4" << true
+                                    << QStringList{"Do you want to check the database?", "Database is ok. "};
+        QTest::newRow("check, no") << "SpeedButton4" << false
+                                   << QStringList{"Do you want to check the database?"};
+        QTest::newRow("sweep, yes") << "SpeedButton5" << true
+                                    << QStringList{"Do you want to sweep the database?",
+                                                   "Sweep is complete. "};
+        QTest::newRow("sweep, no") << "SpeedButton5" << false
+                                   << QStringList{"Do you want to sweep the database?"};
+    }
+
+    void checkAndSweepFromThePage()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, answer);
+        QFETCH(QStringList, said);
+        MainWindow window(m_fixture->folder(), &m_fixture->journal());
+        QVERIFY(window.startUp());
+        const qint64 sizeBefore = QFileInfo(m_fixture->journal().filePath()).size();
+        const QDateTime changedBefore = QFileInfo(m_fixture->journal().filePath()).lastModified();
+        m_fixture->prompter().answers.push_back(answer);
+
+        MaintenancePage page(m_fixture->folder(), m_fixture->journal().filePath());
+        page.findChild<QPushButton *>(button)->click();
+
+        QCOMPARE(m_fixture->prompter().allTexts(), said);
+        if (!answer) {
+            QCOMPARE(QFileInfo(m_fixture->journal().filePath()).size(), sizeBefore);
+            QCOMPARE(QFileInfo(m_fixture->journal().filePath()).lastModified(), changedBefore);
+        }
+        QCOMPARE(m_fixture->prompter().prompts.last().kind,
+                 QString::fromLatin1(said.size() == 1           ? "yesno"
+                                     : button == "SpeedButton4" ? "warning"
+                                                                : "information"));
+    }
+
+    void aboutWindowShowsTheVersion()
+    {
+        MainWindow window(m_fixture->folder(), &m_fixture->journal());
+        QVERIFY(window.startUp());
+        QString version;
+        const ModalRun run =
+            runModal([&] { window.findChild<QToolButton *>(QStringLiteral("SpeedButton2"))->click(); },
+                     [&](QDialog *dialog) {
+                         version = dialog->findChild<QLabel *>(QStringLiteral("lblVersion"))->text();
+                         dialog->findChild<QPushButton *>(QStringLiteral("SpeedButton1"))->click();
+                     });
+        QVERIFY(run.opened);
+        QCOMPARE(run.title, QStringLiteral("About"));
+        QVERIFY(!run.leftOpen);
+        QCOMPARE(version, QStringLiteral("Version : 1.2.8.53"));
+    }
+};
+
+QTEST_MAIN(MaintenanceAboutTest)
+#include "tst_maintenance_about.moc"
