@@ -109,6 +109,15 @@ RoundedAmount roundAmount(double value)
     return result;
 }
 
+int resultSign(double value)
+{
+    // Only amounts below one cent can round to zero; the rest keep their sign.
+    if (std::isfinite(value) && std::fabs(value) >= 0.01)
+        return value > 0 ? 1 : -1;
+    const double shown = roundAmount(value).value;
+    return shown > 0 ? 1 : shown < 0 ? -1 : 0;
+}
+
 QString formatAmount(double value, const QLocale &locale)
 {
     return compose(roundAmount(value), locale, false);

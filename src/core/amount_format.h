@@ -19,6 +19,10 @@ struct RoundedAmount
 
 RoundedAmount roundAmount(double value);
 
+// -1, 0 or 1: the sign of the amount as shown with two decimals. Win and loss colours and signs
+// follow it, so a day whose trades cancel out (a sum a hair below zero) is neither.
+int resultSign(double value);
+
 // "0.00": two decimals, the locale's decimal separator, no thousands separator.
 QString formatAmount(double value, const QLocale &locale = QLocale());
 // "#,##0.00": as above with the locale's thousands separator every three digits.

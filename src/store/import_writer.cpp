@@ -129,7 +129,7 @@ bool ImportWriter::begin(QString *error)
                     error) &&
             prepare(&m_addToDay,
                     "UPDATE Days SET SumTrades = COALESCE(SumTrades, 0) + ?1 WHERE IdNoDays = ?2", error) &&
-            prepare(&m_findMarket, "SELECT TickSize FROM Markets WHERE TickId = ?1 LIMIT 1", error) &&
+            prepare(&m_findMarket, "SELECT TickSize, Cost FROM Markets WHERE TickId = ?1 LIMIT 1", error) &&
             prepare(&m_savepoint, "SAVEPOINT import_row", error) &&
             prepare(&m_release, "RELEASE import_row", error) &&
             prepare(&m_rollbackTo, "ROLLBACK TO import_row", error);
@@ -169,24 +169,23 @@ bool ImportWriter::finish(QString *error)
     return false;
 }
 
-bool ImportWriter::lookupMarketTickSize(const QString &tickId, std::optional<double> *tickSize,
-                                        QString *error)
+bool ImportWriter::lookupMarket(const QString &tickId, std::optional<ImportMarket> *market, QString *error)
 {
     const auto cached = m_markets.constFind(tickId);
     if (cached != m_markets.constEnd()) {
-        *tickSize = *cached;
+        *market = *cached;
         return true;
     }
     bindText(m_findMarket, 1, tickId);
     bool row = false;
     if (!step(m_findMarket, &row, error))
         return false;
-    std::optional<double> found;
+    std::optional<ImportMarket> found;
     if (row)
-        found = sqlite3_column_double(m_findMarket, 0);
+        found = ImportMarket{sqlite3_column_double(m_findMarket, 0), sqlite3_column_double(m_findMarket, 1)};
     sqlite3_reset(m_findMarket);
     m_markets.insert(tickId, found);
-    *tickSize = found;
+    *market = found;
     return true;
 }
 
@@ -226,6 +225,14 @@ bool ImportWriter::findOrCreateImportDay(const QDate &date, qint64 accountId, qi
 
 bool ImportWriter::appendImportedTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error)
 {
+    if (!insertTrade(idNoDays, trade, error) || !addToDayTotal(idNoDays, trade.sumTotal, error))
+        return false;
+    ++m_tradesWritten;
+    return true;
+}
+
+bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error)
+{
     sqlite3_bind_int64(m_insertTrade, 1, idNoDays);
     bindText(m_insertTrade, 2, cutToWidth(trade.market, width::TradeMarket));
     sqlite3_bind_double(m_insertTrade, 3, trade.priceEntry);
@@ -238,34 +245,56 @@ bool ImportWriter::appendImportedTrade(qint64 idNoDays, const ImportedTrade &tra
     sqlite3_bind_int(m_insertTrade, 7, trade.ticksScalp);
     sqlite3_bind_int(m_insertTrade, 8, trade.longOrShort ? 1 : 0);
     bindOptional(m_insertTrade, 9, trade.sumFees);
-    if (!run(m_insertTrade, error))
-        return false;
-    sqlite3_bind_double(m_addToDay, 1, trade.sumTotal);
+    return run(m_insertTrade, error);
+}
+
+bool ImportWriter::addToDayTotal(qint64 idNoDays, double result, QString *error)
+{
+    sqlite3_bind_double(m_addToDay, 1, result);
     sqlite3_bind_int64(m_addToDay, 2, idNoDays);
-    if (!run(m_addToDay, error))
-        return false;
-    ++m_tradesWritten;
-    return true;
+    return run(m_addToDay, error);
 }
 
 bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error)
 {
+    return writeTrades({{date, trade}}, accountId, error);
+}
+
+bool ImportWriter::writeTrades(const QList<DatedTrade> &trades, qint64 accountId, QString *error)
+{
     if (!run(m_savepoint, error))
         return false;
-    const QPair<qint64, qint64> dayKey(date.toJulianDay(), accountId);
-    const bool dayKnown = m_days.contains(dayKey);
+    const QHash<QPair<qint64, qint64>, qint64> daysBefore = m_days;
     const int writtenBefore = m_tradesWritten;
-    qint64 idNoDays = 0;
-    if (findOrCreateImportDay(date, accountId, &idNoDays, error) &&
-        appendImportedTrade(idNoDays, trade, error))
+    QList<QPair<qint64, double>> dayResults; // in the order the days come up
+    QHash<qint64, qsizetype> dayIndex;
+    bool ok = true;
+    for (const DatedTrade &dated : trades) {
+        qint64 idNoDays = 0;
+        if (!findOrCreateImportDay(dated.date, accountId, &idNoDays, error) ||
+            !insertTrade(idNoDays, dated.trade, error)) {
+            ok = false;
+            break;
+        }
+        const auto known = dayIndex.constFind(idNoDays);
+        if (known == dayIndex.cend()) {
+            dayIndex.insert(idNoDays, dayResults.size());
+            dayResults.append({idNoDays, dated.trade.sumTotal});
+        } else {
+            dayResults[*known].second += dated.trade.sumTotal;
+        }
+        ++m_tradesWritten;
+    }
+    for (qsizetype i = 0; ok && i < dayResults.size(); ++i)
+        ok = addToDayTotal(dayResults.at(i).first, dayResults.at(i).second, error);
+    if (ok)
         return run(m_release, error);
     if (m_rolledBack)
         return false; // the whole import is gone; finish() reports it
-    // Undo the part of the row already written, and forget a day that no longer exists.
+    // Undo what was written, and forget the days that no longer exist.
     run(m_rollbackTo, nullptr);
     run(m_release, nullptr);
-    if (!dayKnown)
-        m_days.remove(dayKey);
+    m_days = daysBefore;
     m_tradesWritten = writtenBefore;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -26,6 +27,15 @@ struct ImportedTrade
     bool longOrShort = true; // true = long
 };
 
+// What an import needs of a market: its tick size and its round-trip cost per contract (0 when
+// the market has none).
+struct ImportMarket
+{
+    double tickSize = 0.0;
+    double cost = 0.0;
+    bool operator==(const ImportMarket &) const = default;
+};
+
 // Writes the days and trades of one import. Everything between begin() and finish() is one
 // transaction, committed by finish() however the import ended, so a stopped import keeps its
 // earlier rows and a crash leaves the journal as it was. A full disk or an I/O error can make
@@ -47,9 +57,9 @@ public:
     bool rolledBack() const { return m_rolledBack; }
     bool isActive() const { return m_active; }
 
-    // Sets *tickSize to the TickSize of the first Markets row with this TickId, or to nothing when
-    // there is none.
-    bool lookupMarketTickSize(const QString &tickId, std::optional<double> *tickSize, QString *error);
+    // Sets *market to the TickSize and Cost of the first Markets row with this TickId, or to nothing
+    // when there is none.
+    bool lookupMarket(const QString &tickId, std::optional<ImportMarket> *market, QString *error);
 
     // The first day of this date and account, or a new one (Description written out in words,
     // SumTrades 0).
@@ -62,12 +72,23 @@ public:
     // row stays (no empty new day, no trade without its day total).
     bool writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error);
 
+    struct DatedTrade
+    {
+        QDate date;
+        ImportedTrade trade;
+    };
+    // The trades in their order, each under the day of its date, and each day's SumTrades grown by
+    // the results of its trades (one update per day). All of it or, on a database error, nothing.
+    bool writeTrades(const QList<DatedTrade> &trades, qint64 accountId, QString *error);
+
     int tradesWritten() const { return m_tradesWritten; }
 
 private:
     bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
     bool step(sqlite3_stmt *statement, bool *row, QString *error);
     bool run(sqlite3_stmt *statement, QString *error);
+    bool insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error);
+    bool addToDayTotal(qint64 idNoDays, double result, QString *error);
     void finalizeAll();
 
     JournalDatabase &m_database;
@@ -86,7 +107,7 @@ private:
     sqlite3_stmt *m_release = nullptr;
     sqlite3_stmt *m_rollbackTo = nullptr;
     QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
-    QHash<QString, std::optional<double>> m_markets;
+    QHash<QString, std::optional<ImportMarket>> m_markets;
 };
 
 } // namespace tj

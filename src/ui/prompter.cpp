@@ -54,25 +54,25 @@ bool DialogPrompter::askOkCancel(QWidget *parent, const QString &text)
                                  QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
-{
-    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
-}
-
-Prompter::Choice DialogPrompter::askYesNoCancel(QWidget *parent, const QString &text)
+YesNoCancel DialogPrompter::askYesNoCancel(QWidget *parent, const QString &text)
 {
     switch (QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                                   QMessageBox::Cancel)) {
     case QMessageBox::Yes:
-        return Choice::Yes;
+        return YesNoCancel::Yes;
     case QMessageBox::No:
-        return Choice::No;
+        return YesNoCancel::No;
     default:
-        return Choice::Cancel;
+        return YesNoCancel::Cancel;
     }
+}
+
+bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<QString> DialogPrompter::inputText(QWidget *parent, const QString &title, const QString &label,
@@ -164,19 +164,19 @@ bool ScriptedPrompter::askOkCancel(QWidget *, const QString &text)
     return nextAnswer(QStringLiteral("okcancel"), text);
 }
 
-bool ScriptedPrompter::askYesNoInformation(QWidget *, const QString &text)
-{
-    return nextAnswer(QStringLiteral("yesno"), text);
-}
-
-Prompter::Choice ScriptedPrompter::askYesNoCancel(QWidget *, const QString &text)
+YesNoCancel ScriptedPrompter::askYesNoCancel(QWidget *, const QString &text)
 {
     prompts.append({QStringLiteral("yesnocancel"), text});
     if (choices.empty())
-        return Choice::Cancel;
-    const Choice choice = choices.front();
+        return YesNoCancel::Cancel;
+    const YesNoCancel choice = choices.front();
     choices.pop_front();
     return choice;
+}
+
+bool ScriptedPrompter::askYesNoInformation(QWidget *, const QString &text)
+{
+    return nextAnswer(QStringLiteral("yesno"), text);
 }
 
 std::optional<QString> ScriptedPrompter::inputText(QWidget *, const QString &, const QString &label,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/work_reporter.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -17,12 +19,7 @@ namespace tj {
 class Prompter
 {
 public:
-    enum class Choice
-    {
-        Yes,
-        No,
-        Cancel
-    };
+    using Choice = YesNoCancel;
 
     virtual ~Prompter() = default;
 
@@ -31,10 +28,9 @@ public:
     virtual void error(QWidget *parent, const QString &text) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
     virtual bool askOkCancel(QWidget *parent, const QString &text) = 0;
+    virtual YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) = 0;
     // A Yes/No question shown with the information icon (the colour reset asks this way).
     virtual bool askYesNoInformation(QWidget *parent, const QString &text) = 0;
-    // A question that can also be called off: Yes, No or Cancel (the close box is Cancel).
-    virtual Choice askYesNoCancel(QWidget *parent, const QString &text) = 0;
     virtual std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                              const QString &initial) = 0;
     virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -56,8 +52,8 @@ public:
     void error(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
+    YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
-    Choice askYesNoCancel(QWidget *parent, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -73,13 +69,14 @@ class ScriptedPrompter : public Prompter
 public:
     struct Prompt
     {
-        QString kind; // "information", "warning", "error", "yesno", "yesnocancel", "okcancel", "input",
-                      // "file", "color", "font"
+        // "information", "warning", "error", "yesno", "okcancel", "yesnocancel", "input", "file",
+        // "color", "font"
+        QString kind;
         QString text;
     };
 
     std::deque<bool> answers;
-    std::deque<Choice> choices;          // Yes/No/Cancel questions; an empty queue answers Cancel
+    std::deque<YesNoCancel> choices;     // Yes/No/Cancel questions; empty answers Cancel
     QList<std::optional<QString>> texts; // input boxes and file pickers
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
@@ -94,8 +91,8 @@ public:
     void error(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
+    YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
-    Choice askYesNoCancel(QWidget *parent, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,

@@ -108,16 +108,21 @@ private slots:
 
     void marketLookup()
     {
-        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd', 1, 0.5, 'ODD')");
+        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost) VALUES ('Odd', 1, 0.5, "
+             "'ODD', "
+             "2.25)");
         exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd 2', 1, 2, 'ODD')");
+        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Free', 1, 2, 'FREE')");
         ImportWriter writer(*m_journal);
         QString error;
         QVERIFY(writer.begin(&error));
-        std::optional<double> tickSize;
-        QVERIFY(writer.lookupMarketTickSize("ODD", &tickSize, &error));
-        QCOMPARE(tickSize, std::optional<double>(0.5));
-        QVERIFY(writer.lookupMarketTickSize("odd", &tickSize, &error));
-        QCOMPARE(tickSize, std::nullopt);
+        std::optional<ImportMarket> market;
+        QVERIFY(writer.lookupMarket("ODD", &market, &error));
+        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{0.5, 2.25}));
+        QVERIFY(writer.lookupMarket("FREE", &market, &error));
+        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{2, 0})); // no cost counts as 0
+        QVERIFY(writer.lookupMarket("odd", &market, &error));
+        QCOMPARE(market, std::nullopt);
         QVERIFY(writer.finish(&error));
     }
 };
