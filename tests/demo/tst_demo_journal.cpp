@@ -1,5 +1,8 @@
 #include "demo/demo_journal.h"
+#include "store/csv_parse_support.h"
+#include "store/day_repository.h"
 #include "store/journal_database.h"
+#include "store/journal_export.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +31,8 @@ public:
         if (!m_journal.open(&error))
             qFatal("%s", qPrintable(error));
     }
+
+    QSqlDatabase connection() const { return m_journal.connection(); }
 
     QVariant value(const QString &sql)
     {
@@ -220,6 +225,40 @@ private slots:
               "SELECT * FROM Accounts ORDER BY IdNoAccount", "SELECT * FROM Markets ORDER BY IdNoMarket",
               "SELECT * FROM Setups ORDER BY rowid"})
             QCOMPARE(second.rows(QString::fromLatin1(sql)), first.rows(QString::fromLatin1(sql)));
+    }
+
+    void exportReadBackGivesTheJournalsFigures()
+    {
+        Reader journal(m_demo);
+        DayListFilter all;
+        all.range = DisplayRange::All;
+        QVector<Day> days;
+        QString error;
+        QVERIFY(DayRepository(journal.connection()).listDays(all, &days, &error));
+        QByteArray trades;
+        QByteArray dayRows;
+        QVERIFY2(exportTradesCsv(journal.connection(), days, &trades, &error), qPrintable(error));
+        QVERIFY2(exportDaysCsv(journal.connection(), days, &dayRows, &error), qPrintable(error));
+
+        const auto columnSum = [](const QList<QStringList> &rows, const char *column) {
+            const qsizetype at = rows.first().indexOf(QString::fromLatin1(column));
+            double sum = 0.0;
+            for (qsizetype i = 1; i < rows.size(); ++i)
+                sum += rows.at(i).at(at).toDouble();
+            return sum;
+        };
+        const QList<QStringList> tradeRecords = parseCsv(QString::fromUtf8(trades));
+        const QList<QStringList> dayRecords = parseCsv(QString::fromUtf8(dayRows));
+        QCOMPARE(tradeRecords.size() - 1,
+                 journal.value(QStringLiteral("SELECT COUNT(*) FROM Trades")).toInt());
+        QCOMPARE(dayRecords.size() - 1, days.size());
+        const double net = journal.value(QStringLiteral("SELECT SUM(SumTotal) FROM Trades")).toDouble();
+        QCOMPARE(std::round(columnSum(tradeRecords, "SumTotal") * 100), std::round(net * 100));
+        QCOMPARE(
+            std::round(columnSum(tradeRecords, "SumFees") * 100),
+            std::round(journal.value(QStringLiteral("SELECT SUM(SumFees) FROM Trades")).toDouble() * 100));
+        QCOMPARE(std::round(columnSum(dayRecords, "SumTrades") * 100), std::round(net * 100));
+        QCOMPARE(int(columnSum(dayRecords, "Trades")), tradeRecords.size() - 1);
     }
 };
 
