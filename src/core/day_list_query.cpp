@@ -2,6 +2,10 @@
 
 #include "core/tag_text.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
 namespace tj {
 
 bool meansAllAccounts(const QStringList &selectedAccounts)
@@ -21,6 +25,20 @@ QString accountCondition(const QStringList &selectedAccounts, const QString &col
             ids.append(QString::number(id));
     }
     return QStringLiteral(" AND %1 IN (%2)").arg(column, ids.join(u','));
+}
+
+QStringList tagFilterTerms(const QString &tagFilterText)
+{
+    QStringList terms;
+    QSet<QString> seen;
+    for (QString tag : splitCommaText(tagFilterText)) {
+        tag.remove(QChar(0));
+        if (!tag.isEmpty() && !seen.contains(tag)) {
+            seen.insert(tag);
+            terms.append(tag);
+        }
+    }
+    return terms;
 }
 
 SqlStatement dayListStatement(const DayListFilter &filter)
@@ -43,12 +61,20 @@ SqlStatement dayListStatement(const DayListFilter &filter)
         break;
     }
     lines << accountCondition(filter.selectedAccounts);
-    if (filter.tagFilterOn && !filter.tagFilterText.trimmed().isEmpty()) {
-        QStringList conditions;
-        const QStringList tags = splitCommaText(filter.tagFilterText);
-        for (const QString &tag : tags)
-            conditions << QStringLiteral("INSTR(Tags, %1) > 0").arg(sqlStringLiteral(tag));
-        lines << QStringLiteral(" AND (") + conditions.join(QStringLiteral(" AND ")) + u')';
+    if (filter.tagFilterOn) {
+        const QStringList tags = tagFilterTerms(filter.tagFilterText);
+        if (!tags.isEmpty()) {
+            // The tags travel as one bound JSON array, read once into a table: the statement is the
+            // same for any tag text and any number of tags.
+            lines.prepend(QStringLiteral(
+                "WITH FilterTags(Tag) AS MATERIALIZED (SELECT value FROM json_each(:TagFilter))"));
+            lines << QStringLiteral(
+                " AND NOT EXISTS (SELECT 1 FROM FilterTags WHERE IFNULL(INSTR(DAYS.Tags, Tag), 0) = 0)");
+            statement.bindings.insert(
+                QStringLiteral(":TagFilter"),
+                QString::fromUtf8(
+                    QJsonDocument(QJsonArray::fromStringList(tags)).toJson(QJsonDocument::Compact)));
+        }
     }
     lines << QStringLiteral(" ORDER BY YEARNO DESC, MONTHNO DESC");
     statement.text = lines.join(u'\n');

@@ -33,6 +33,10 @@ struct SqlStatement
 // True when the selection means all active accounts: empty, or holding "0" anywhere.
 bool meansAllAccounts(const QStringList &selectedAccounts);
 
+// The tags a day must all hold, each as a case-significant substring of its Tags: the items of the
+// filter text by the comma-text rule, without NUL characters, empty items and repeats.
+QStringList tagFilterTerms(const QString &tagFilterText);
+
 // The day list statement. Columns are named so that the notes never travel with the list.
 SqlStatement dayListStatement(const DayListFilter &filter);
 

@@ -86,3 +86,8 @@ struct Account
 };
 
 } // namespace tj
+
+// Rows hold only relocatable members (Qt's implicitly shared texts and plain numbers), so lists of
+// them grow by moving memory: the statistics read appends 100,000 trades in one go.
+Q_DECLARE_TYPEINFO(tj::Day, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tj::Trade, Q_RELOCATABLE_TYPE);

@@ -44,6 +44,8 @@ QString readQuoted(const QString &text, qsizetype &pos)
 
 QString joinTagText(const QStringList &tags)
 {
+    if (tags.size() == 1 && tags.first().isEmpty())
+        return QStringLiteral("\"\"");
     QStringList parts;
     parts.reserve(tags.size());
     for (const QString &tag : tags) {
@@ -98,7 +100,11 @@ QStringList splitTagTextStrict(const QString &text)
     const qsizetype size = text.size();
     while (true) {
         QString item;
-        if (pos < size && text.at(pos) == u'"') {
+        qsizetype quote = pos;
+        while (quote < size && isBlank(text.at(quote)))
+            ++quote;
+        if (quote < size && text.at(quote) == u'"') {
+            pos = quote;
             item = readQuoted(text, pos);
             while (pos < size && text.at(pos) != u',')
                 item.append(text.at(pos++));
@@ -112,6 +118,17 @@ QStringList splitTagTextStrict(const QString &text)
         ++pos; // the comma
     }
     return items;
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && isBlank(text.at(first)))
+        ++first;
+    while (last > first && isBlank(text.at(last - 1)))
+        --last;
+    return text.mid(first, last - first);
 }
 
 QString sqlStringLiteral(const QString &text)

@@ -6,15 +6,23 @@
 namespace tj {
 
 // Tag list texts: tags joined by single commas; a tag holding a blank (any character up to the
-// space), a comma or a double quote is enclosed in double quotes with inner quotes doubled.
+// space), a comma or a double quote is enclosed in double quotes with inner quotes doubled. A
+// list of exactly one empty tag is written as a pair of double quotes, so it reads back as one.
 QString joinTagText(const QStringList &tags);
 
-// Comma-text split: outside double quotes, blanks separate items as commas do; a quoted item may
-// hold blanks and commas; a comma at the very end adds one empty item.
+// Comma-text split: outside double quotes, blanks and control characters separate items as
+// commas do and are skipped; a quoted item may hold blanks and commas and runs to the end of the
+// text when its closing quote is missing; two commas in a row, or a comma at the very end, give
+// an empty item.
 QStringList splitCommaText(const QString &text);
 
-// Strict split: commas alone separate items (quotes are honoured as in joinTagText).
+// Strict split: commas alone separate items and blanks belong to them. A quoted item (blanks
+// before its opening quote are dropped) may hold commas; the empty text gives no item and a
+// comma at the very end gives a final empty item.
 QStringList splitTagTextStrict(const QString &text);
+
+// The text without the blanks and control characters (code 32 and below) at either end.
+QString trimBlanks(const QString &text);
 
 // The text as an SQL string literal: between single quotes with inner single quotes doubled.
 QString sqlStringLiteral(const QString &text);

@@ -1,6 +1,9 @@
 #include "core/text_decoding.h"
 
+#include "core/code_pages.h"
+
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace tj {
 
@@ -37,19 +40,64 @@ QString decodeWindows1252(const QByteArray &bytes)
 
 QString decodeText(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    TextEncoding encoding;
+    return decodeText(bytes, &encoding);
+}
+
+QString decodeText(const QByteArray &bytes, TextEncoding *encoding)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        *encoding = TextEncoding::Utf8WithMark;
         return QString::fromUtf8(bytes.mid(3));
+    }
     if (bytes.startsWith("\xFF\xFE")) {
+        *encoding = TextEncoding::Utf16LEWithMark;
         QStringDecoder decoder(QStringDecoder::Utf16LE);
         return decoder.decode(bytes.mid(2));
     }
     if (bytes.startsWith("\xFE\xFF")) {
+        *encoding = TextEncoding::Utf16BEWithMark;
         QStringDecoder decoder(QStringDecoder::Utf16BE);
         return decoder.decode(bytes.mid(2));
     }
-    if (isValidUtf8(bytes))
+    if (isValidUtf8(bytes)) {
+        *encoding = TextEncoding::Utf8;
         return QString::fromUtf8(bytes);
+    }
+    *encoding = TextEncoding::Windows1252;
     return decodeWindows1252(bytes);
+}
+
+bool encodeText(const QString &text, TextEncoding encoding, QByteArray *bytes)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        *bytes = text.toUtf8();
+        return true;
+    case TextEncoding::Utf8WithMark:
+        *bytes = QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+        return true;
+    case TextEncoding::Utf16LEWithMark:
+    case TextEncoding::Utf16BEWithMark: {
+        const bool little = encoding == TextEncoding::Utf16LEWithMark;
+        QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        *bytes = QByteArray(little ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encoder.encode(text));
+        return true;
+    }
+    case TextEncoding::Windows1252: {
+        QByteArray out;
+        out.reserve(text.size());
+        for (const QChar c : text) {
+            const int byte = windows1252Byte(c);
+            if (byte < 0)
+                return false;
+            out.append(char(byte));
+        }
+        *bytes = out;
+        return true;
+    }
+    }
+    return false;
 }
 
 } // namespace tj

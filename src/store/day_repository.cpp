@@ -3,7 +3,6 @@
 #include "store/field_rules.h"
 #include "store/sql_util.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -178,31 +177,11 @@ bool DayRepository::updateTotalSum(qint64 idNoDays, double *sum, QString *error)
 
 bool DayRepository::deleteDayCascade(qint64 idNoDays, QString *error)
 {
-    if (!m_db.transaction()) {
-        if (error)
-            *error = m_db.lastError().text();
-        return false;
-    }
-    const QVariantMap bindings{{QStringLiteral(":IdNoDays"), idNoDays}};
-    QSqlQuery query(m_db);
-    const bool ok =
-        execStatement(query, QStringLiteral("DELETE FROM Trades WHERE IdNoDays = :IdNoDays"), bindings,
-                      error) &&
-        execStatement(query, QStringLiteral("DELETE FROM DayCharts WHERE IdNoDays = :IdNoDays"), bindings,
-                      error) &&
-        execStatement(query, QStringLiteral("DELETE FROM Days WHERE IdNoDays = :IdNoDays"), bindings, error);
-    query.finish();
-    if (!ok) {
-        m_db.rollback();
-        return false;
-    }
-    if (!m_db.commit()) {
-        if (error)
-            *error = m_db.lastError().text();
-        m_db.rollback();
-        return false;
-    }
-    return true;
+    return execAllOrNothing(m_db,
+                            {QStringLiteral("DELETE FROM Trades WHERE IdNoDays = :IdNoDays"),
+                             QStringLiteral("DELETE FROM DayCharts WHERE IdNoDays = :IdNoDays"),
+                             QStringLiteral("DELETE FROM Days WHERE IdNoDays = :IdNoDays")},
+                            {{QStringLiteral(":IdNoDays"), idNoDays}}, error);
 }
 
 } // namespace tj

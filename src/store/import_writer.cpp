@@ -2,6 +2,7 @@
 
 #include "core/import_parsing.h"
 #include "store/journal_database.h"
+#include "store/sql_util.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -88,10 +89,7 @@ bool ImportWriter::begin(QString *error)
     m_markets.clear();
     m_tradesWritten = 0;
     QSqlDatabase db = m_database.connection();
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3 *const *>(handle.data())
-                              : nullptr;
+    sqlite3 *connection = sqliteHandle(db);
     if (!connection) {
         if (error)
             *error = QStringLiteral("The journal is not open.");

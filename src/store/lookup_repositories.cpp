@@ -42,6 +42,12 @@ QVariantMap marketBindings(const Market &market)
             {QStringLiteral(":Cost"), market.cost}};
 }
 
+// Account 0 holds the days filed under "All": without it they would be hidden or deleted.
+const QString kAllAccountNotDeactivated =
+    QStringLiteral("This account holds the days filed under \"All\" and cannot be deactivated.");
+const QString kAllAccountNotDeleted =
+    QStringLiteral("This account holds the days filed under \"All\" and cannot be deleted.");
+
 } // namespace
 
 bool MarketRepository::list(QVector<Market> *markets, QString *error) const
@@ -180,6 +186,65 @@ bool AccountRepository::update(const Account &account, QString *error)
          {QStringLiteral(":isActive"), account.isActive ? 1 : 0},
          {QStringLiteral(":IdNoAccount"), account.idNoAccount}},
         error);
+}
+
+bool AccountRepository::rename(qint64 idNoAccount, const QString &name, QString *error)
+{
+    QSqlQuery query(m_db);
+    return execStatement(
+        query,
+        QStringLiteral("UPDATE Accounts SET Description = :Description WHERE IdNoAccount = :IdNoAccount"),
+        {{QStringLiteral(":Description"), cutToWidth(name, width::AccountDescription)},
+         {QStringLiteral(":IdNoAccount"), idNoAccount}},
+        error);
+}
+
+bool AccountRepository::toggleActive(qint64 idNoAccount, QString *error)
+{
+    const QVariantMap bindings{{QStringLiteral(":IdNoAccount"), idNoAccount}};
+    QSqlQuery query(m_db);
+    if (!execStatement(query,
+                       QStringLiteral("SELECT isActive FROM Accounts WHERE IdNoAccount = :IdNoAccount"),
+                       bindings, error))
+        return false;
+    if (!query.next())
+        return true; // no such account: nothing to switch
+    const bool active = readStoredBool(query.value(0), false);
+    query.finish();
+    if (active && idNoAccount == 0) {
+        if (error)
+            *error = kAllAccountNotDeactivated;
+        return false;
+    }
+    QVariantMap update = bindings;
+    update.insert(QStringLiteral(":isActive"), active ? 0 : 1);
+    return execStatement(
+        query, QStringLiteral("UPDATE Accounts SET isActive = :isActive WHERE IdNoAccount = :IdNoAccount"),
+        update, error);
+}
+
+bool AccountRepository::mayDelete(qint64 idNoAccount, QString *error)
+{
+    if (idNoAccount != 0)
+        return true;
+    if (error)
+        *error = kAllAccountNotDeleted;
+    return false;
+}
+
+bool AccountRepository::deleteCascade(qint64 idNoAccount, QString *error)
+{
+    if (!mayDelete(idNoAccount, error))
+        return false;
+    const QString daysOfAccount =
+        QStringLiteral("SELECT IdNoDays FROM Days WHERE IdNoAccount = :IdNoAccount");
+    return execAllOrNothing(
+        m_db,
+        {QStringLiteral("DELETE FROM Trades WHERE IdNoDays IN (%1)").arg(daysOfAccount),
+         QStringLiteral("DELETE FROM DayCharts WHERE IdNoDays IN (%1)").arg(daysOfAccount),
+         QStringLiteral("DELETE FROM Days WHERE IdNoAccount = :IdNoAccount"),
+         QStringLiteral("DELETE FROM Accounts WHERE IdNoAccount = :IdNoAccount")},
+        {{QStringLiteral(":IdNoAccount"), idNoAccount}}, error);
 }
 
 } // namespace tj

@@ -46,6 +46,14 @@ public:
     // An account stored without an activity flag is active.
     bool insert(Account *account, std::optional<bool> isActive, QString *error);
     bool update(const Account &account, QString *error);
+    // The name is cut to its column's width.
+    bool rename(qint64 idNoAccount, const QString &name, QString *error);
+    // A stored 0, empty or false becomes 1, anything else 0. Account 0 is never deactivated.
+    bool toggleActive(qint64 idNoAccount, QString *error);
+    // Deletes the account with its days, their trades and their charts, all or nothing.
+    bool deleteCascade(qint64 idNoAccount, QString *error);
+    // Account 0 holds the days filed under "All" and is never deleted.
+    static bool mayDelete(qint64 idNoAccount, QString *error);
 
 private:
     QSqlDatabase m_db;

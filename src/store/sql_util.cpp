@@ -1,9 +1,20 @@
 #include "store/sql_util.h"
 
 #include <QDate>
+#include <QSqlDriver>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 namespace tj {
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.data())
+               : nullptr;
+}
 
 bool execQuery(QSqlQuery &query, QString *error)
 {
@@ -24,6 +35,31 @@ bool execStatement(QSqlQuery &query, const QString &text, const QVariantMap &bin
     for (auto it = bindings.cbegin(); it != bindings.cend(); ++it)
         query.bindValue(it.key(), it.value());
     return execQuery(query, error);
+}
+
+bool execAllOrNothing(QSqlDatabase db, const QStringList &statements, const QVariantMap &bindings,
+                      QString *error)
+{
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    bool ok = true;
+    {
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            ok = execStatement(query, statement, bindings, error);
+            if (!ok)
+                break;
+        }
+    } // the statement is finished before the transaction ends
+    if (ok && db.commit())
+        return true;
+    if (ok && error)
+        *error = db.lastError().text();
+    db.rollback();
+    return false;
 }
 
 bool readStoredBool(const QVariant &value, bool fallback)

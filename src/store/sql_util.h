@@ -1,16 +1,29 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+struct sqlite3;
+
 namespace tj {
+
+// The SQLite connection under an open QSQLITE database, or null. Hot paths (the import writer, the
+// statistics read) use it directly: Qt's per-value QVariant handling costs them more than SQLite.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // Runs a prepared query; on failure puts the database's text into *error.
 bool execQuery(QSqlQuery &query, QString *error);
 
 // Prepares and runs a statement with named bindings.
 bool execStatement(QSqlQuery &query, const QString &text, const QVariantMap &bindings, QString *error);
+
+// Runs the statements in order, with the same bindings, in one transaction: all of them or,
+// after the first failure, none.
+bool execAllOrNothing(QSqlDatabase db, const QStringList &statements, const QVariantMap &bindings,
+                      QString *error);
 
 // Stored booleans come as 0/1 or as "True"/"False" text in older journals.
 bool readStoredBool(const QVariant &value, bool fallback = false);

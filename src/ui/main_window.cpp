@@ -14,16 +14,22 @@
 #include "store/statistics_queries.h"
 #include "store/trade_repository.h"
 #include "ui/about_dialog.h"
+#include "ui/account_labels.h"
+#include "ui/account_selection_dialog.h"
+#include "ui/accounts_page.h"
 #include "ui/calendar_widget.h"
 #include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
 #include "ui/day_notes_editor.h"
+#include "ui/day_tag_dialog.h"
 #include "ui/display_format.h"
 #include "ui/import_dialog.h"
 #include "ui/prompter.h"
 #include "ui/result_color_delegate.h"
 #include "ui/settings_dialog.h"
 #include "ui/statistics_panel.h"
+#include "ui/tag_chip_panel.h"
+#include "ui/tag_filter_dialog.h"
 #include "ui/trade_dialog.h"
 #include "ui/trade_list_model.h"
 #include "ui/trading_day_dialog.h"
@@ -171,20 +177,8 @@ QWidget *MainWindow::buildTopBar()
         layout->addWidget(button);
     layout->addSpacing(12);
 
-    auto *accountFrame = new QFrame;
-    accountFrame->setObjectName(QStringLiteral("accountFrame"));
-    auto *grid = new QGridLayout(accountFrame);
-    grid->setContentsMargins(8, 2, 8, 2);
-    grid->setHorizontalSpacing(16);
-    grid->setVerticalSpacing(0);
-    for (int i = 0; i < 9; ++i) {
-        auto *label = new QLabel;
-        label->setObjectName(QStringLiteral("lblAcc%1").arg(i + 1));
-        label->setMinimumWidth(150);
-        grid->addWidget(label, i % 3, i / 3);
-        m_accountLabels.append(label);
-    }
-    layout->addWidget(accountFrame);
+    m_accountLabels = new AccountLabels;
+    layout->addWidget(m_accountLabels);
     layout->addStretch(1);
 
     auto *import = makeToolButton(QStringLiteral("SpeedButton4"), QStringLiteral("import"),
@@ -197,6 +191,7 @@ QWidget *MainWindow::buildTopBar()
         layout->addWidget(button);
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
+    connect(accounts, &QToolButton::clicked, this, &MainWindow::selectAccounts);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
     connect(about, &QToolButton::clicked, this, &MainWindow::showAbout);
     connect(import, &QToolButton::clicked, this, &MainWindow::importTrades);
@@ -267,6 +262,7 @@ QWidget *MainWindow::buildNavigation()
     auto *tagFilter = makeToolButton(QStringLiteral("SpeedButton3"), QStringLiteral("filter"),
                                      QStringLiteral("Filter on tags"), 24);
     second->addWidget(tagFilter, 0, Qt::AlignBottom);
+    connect(tagFilter, &QToolButton::clicked, this, &MainWindow::filterOnTags);
     second->addStretch(1);
     rows->addLayout(second);
 
@@ -344,10 +340,64 @@ QWidget *MainWindow::buildTagBar()
     auto *addTag = makeToolButton(QStringLiteral("spBtnAddTag"), QStringLiteral("tag"),
                                   QStringLiteral("Add or remove tags for selected day"), 28);
     layout->addWidget(addTag);
-    m_tagsPanel = new QWidget;
-    m_tagsPanel->setObjectName(QStringLiteral("pnlTags"));
-    layout->addWidget(m_tagsPanel, 1);
+    m_tagChips = new TagChipPanel;
+    layout->addWidget(m_tagChips, 1);
+    connect(addTag, &QToolButton::clicked, this, &MainWindow::editDayTags);
+    // The chips follow the current day and every change of its values.
+    connect(this, &MainWindow::currentDayChanged, this, &MainWindow::showTagsOfCurrentDay);
+    connect(m_dayModel, &QAbstractItemModel::dataChanged, this, &MainWindow::showTagsOfCurrentDay);
     return bar;
+}
+
+// --- Tags -------------------------------------------------------------------------------------
+
+void MainWindow::showTagsOfCurrentDay()
+{
+    const std::optional<Day> day = currentDay();
+    m_tagChips->setTagText(day ? day->tags : QString());
+}
+
+void MainWindow::editDayTags()
+{
+    const std::optional<Day> day = currentDay();
+    if (!day) {
+        Prompter::instance().information(this, QStringLiteral("You must select a day before adding tags"));
+        return;
+    }
+    if (!m_dayTagDialog)
+        m_dayTagDialog = new DayTagDialog(
+            m_homePath, [this](const QString &tags) { return storeDayTags(tags); }, this);
+    m_dayTagDialog->load(day->tags);
+    m_dayTagDialog->exec();
+}
+
+bool MainWindow::storeDayTags(const QString &tags)
+{
+    std::optional<Day> day = currentDay();
+    if (!day || !storePendingNotes()) // typed notes go with the day row
+        return false;
+    QString error;
+    if (!DayRepository(m_journal->connection()).setTags(day->idNoDays, tags, &error))
+        return showError(error);
+    day->tags = tags;
+    m_dayModel->updateDay(*day);
+    return true;
+}
+
+void MainWindow::filterOnTags()
+{
+    if (!m_tagFilterDialog)
+        m_tagFilterDialog = new TagFilterDialog(m_homePath, this);
+    m_tagFilterDialog->load();
+    m_tagFilterDialog->exec();
+    if (!m_tagFilterDialog->confirmed())
+        return;
+    // Confirming switches "Filter tags" to "Yes" and puts the new filter in force.
+    m_tagsGroup->button(0)->setChecked(true);
+    m_filter.tagFilterOn = true;
+    m_filter.tagFilterText = m_tagFilterDialog->sqlString();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
 }
 
 QWidget *MainWindow::buildTabs()
@@ -539,9 +589,7 @@ bool MainWindow::startUp()
     m_filter.tagFilterOn = false;
     m_filter.tagFilterText.clear();
     applyRangeControls();
-    m_accountLabels.first()->setText(QStringLiteral("All accounts selected"));
-    for (int i = 1; i < m_accountLabels.size(); ++i)
-        m_accountLabels.at(i)->clear();
+    updateSelectedAccountLabels();
     if (!maintenance.integrityOk(&error))
         Prompter::instance().information(this, QStringLiteral("Database integrity check failed!"));
     if (!maintenance.initializeIndexes(&error))
@@ -837,6 +885,40 @@ void MainWindow::setSelectedAccounts(const QStringList &accounts)
     m_filter.selectedAccounts = accounts;
 }
 
+void MainWindow::updateSelectedAccountLabels()
+{
+    QVector<Account> accounts;
+    // Names are needed only for an explicit selection.
+    if (!meansAllAccounts(m_filter.selectedAccounts) && m_journal)
+        listAccounts(&accounts);
+    m_accountLabels->setTexts(accountLabelTexts(m_filter.selectedAccounts, accounts));
+}
+
+bool MainWindow::listAccounts(QVector<Account> *accounts)
+{
+    QString error;
+    if (AccountRepository(m_journal->connection()).list(accounts, &error))
+        return true;
+    return showError(error);
+}
+
+void MainWindow::selectAccounts()
+{
+    if (!m_journal || !m_journal->isOpen())
+        return;
+    QVector<Account> accounts;
+    if (!listAccounts(&accounts))
+        return;
+    AccountSelectionDialog dialog(this);
+    dialog.setAccounts(accounts, m_filter.selectedAccounts);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_filter.selectedAccounts = dialog.selectedAccounts();
+    updateSelectedAccountLabels();
+    filterDaysQuery();
+    emit calendarRepaintRequested();
+}
+
 void MainWindow::setTagFilterText(const QString &text)
 {
     m_filter.tagFilterText = text;
@@ -910,11 +992,8 @@ void MainWindow::editTradingDay()
 void MainWindow::showDayWindow(const Day &day, bool isNew, const QByteArray &notes)
 {
     QVector<Account> accounts;
-    QString error;
-    if (!AccountRepository(m_journal->connection()).list(&accounts, &error)) {
-        showError(error);
+    if (!listAccounts(&accounts))
         return;
-    }
     TradingDayDialog dialog(this);
     dialog.setDay(day, accounts, m_filter.selectedAccounts);
     if (dialog.exec() == QDialog::Accepted)
@@ -999,8 +1078,11 @@ void MainWindow::openSettings()
 {
     if (!m_journal)
         return;
-    if (!m_settingsDialog)
+    if (!m_settingsDialog) {
         m_settingsDialog = new SettingsDialog(m_homePath, *m_journal, this);
+        connect(m_settingsDialog->accountsPage(), &AccountsPage::accountDeleted, this,
+                &MainWindow::filterDaysQuery);
+    }
     m_settingsDialog->exec();
     // Whatever way the window closed: take the settings again and refresh what shows them.
     const std::optional<Day> day = currentDay();
@@ -1033,18 +1115,15 @@ void MainWindow::generateStatistics()
 {
     if (!m_journal || !m_journal->isOpen())
         return;
-    QList<qint64> dayIds;
-    for (const Day &day : m_dayModel->days())
-        dayIds.append(day.idNoDays);
-    QList<Trade> trades;
+    // A copy: the window stays live while the walk reports progress.
+    const QVector<Day> listed = m_dayModel->days();
+    StatisticsResult result;
     QString error;
-    if (!statisticsTrades(m_journal->connection(), dayIds, &trades, &error)) {
+    if (!computeStatistics(m_journal->connection(), listed, &result, &error,
+                           m_statistics->progressReporter())) {
         showError(error);
         return;
     }
-    const QVector<Day> &listed = m_dayModel->days();
-    const StatisticsResult result =
-        generateStats(QList<Day>(listed.begin(), listed.end()), trades, m_statistics->progressReporter());
     m_statistics->showStatistics(result);
     // The walk ends on the newest day, which stays the current one.
     if (!listed.isEmpty()) {

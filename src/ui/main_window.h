@@ -21,7 +21,11 @@ class QWidget;
 
 namespace tj {
 
+class AccountLabels;
 class CalendarWidget;
+class DayTagDialog;
+class TagChipPanel;
+class TagFilterDialog;
 class DayNotesEditor;
 class ChartListModel;
 class DayListModel;
@@ -51,6 +55,8 @@ public:
     int currentYear() const { return m_filter.year; }
     const QStringList &selectedAccounts() const { return m_filter.selectedAccounts; }
     void setSelectedAccounts(const QStringList &accounts);
+    // Rewrites the account labels from the selection.
+    void updateSelectedAccountLabels();
     QString tagFilterText() const { return m_filter.tagFilterText; }
     void setTagFilterText(const QString &text);
     const AppSettings &settings() const { return m_settings; }
@@ -72,9 +78,13 @@ public:
     void newTrade();
     void editTrade();
     void openSettings();
+    void selectAccounts();
     void importTrades();
     void generateStatistics();
     void showAbout();
+    // The tag button under the day list and "Filter on tags".
+    void editDayTags();
+    void filterOnTags();
 
     QString homePath() const { return m_homePath; }
     JournalDatabase *journal() const { return m_journal; }
@@ -98,6 +108,10 @@ private:
     QWidget *buildTabs();
     QWidget *buildTradesPage();
     void buildContextMenus();
+
+    // Tags of the current day: the chips, and storing the day tag dialog's choice.
+    void showTagsOfCurrentDay();
+    bool storeDayTags(const QString &tags);
 
     // Navigation and filters.
     void setMonthLabel();
@@ -138,6 +152,8 @@ private:
     bool newDayNotes(QByteArray *notes);
     void applySplitterRatio();
     bool showError(const QString &message);
+    // All accounts by name, then id; false (with the error shown) when they could not be read.
+    bool listAccounts(QVector<Account> *accounts);
     bool restructure();
     double splitterRatio() const;
 
@@ -165,10 +181,12 @@ private:
     QWidget *m_notesPage = nullptr;
     QWidget *m_tradesPage = nullptr;
     QWidget *m_statisticsPage = nullptr;
-    QWidget *m_tagsPanel = nullptr;
+    TagChipPanel *m_tagChips = nullptr;
+    DayTagDialog *m_dayTagDialog = nullptr;
+    TagFilterDialog *m_tagFilterDialog = nullptr;
     QLabel *m_monthLabel = nullptr;
     QLabel *m_yearLabel = nullptr;
-    QList<QLabel *> m_accountLabels;
+    AccountLabels *m_accountLabels = nullptr;
     QToolButton *m_monthPrior = nullptr;
     QToolButton *m_monthNext = nullptr;
     QToolButton *m_yearPrior = nullptr;

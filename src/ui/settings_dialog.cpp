@@ -2,10 +2,12 @@
 
 #include "store/field_rules.h"
 #include "store/journal_database.h"
+#include "ui/accounts_page.h"
 #include "ui/color_conversion.h"
 #include "ui/maintenance_page.h"
 #include "ui/prompter.h"
 #include "ui/table_page.h"
+#include "ui/tags_page.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -52,13 +54,6 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     result->setObjectName(name);
     result->setAutoDefault(false);
     return result;
-}
-
-QWidget *emptyPage(const QString &name, QWidget *parent)
-{
-    auto *page = new QWidget(parent);
-    page->setObjectName(name);
-    return page;
 }
 
 } // namespace
@@ -115,8 +110,11 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     m_setupsPage->setObjectName(QStringLiteral("TabSheet3"));
     m_pages->addTab(m_setupsPage, QStringLiteral("Trade setups"));
 
-    m_pages->addTab(emptyPage(QStringLiteral("tabTags"), m_pages), QStringLiteral("Tags"));
-    m_pages->addTab(emptyPage(QStringLiteral("TabSheet5"), m_pages), QStringLiteral("Accounts"));
+    m_tagsPage = new TagsPage(homePath, m_pages);
+    m_pages->addTab(m_tagsPage, QStringLiteral("Tags"));
+    connect(m_tagsPage, &TagsPage::closeRequested, this, &QWidget::close);
+    m_accountsPage = new AccountsPage(database, m_pages);
+    m_pages->addTab(m_accountsPage, QStringLiteral("Accounts"));
     auto *maintenance = new MaintenancePage(homePath, database.filePath(), m_pages);
     m_pages->addTab(maintenance, QStringLiteral("Maintenance"));
     connect(maintenance, &MaintenancePage::closeRequested, this, &SettingsDialog::closeDiscarding);
@@ -252,9 +250,11 @@ void SettingsDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_pages->setCurrentIndex(0);
+    m_tagsPage->reload();
     loadPreferences();
     m_marketsPage->reload();
     m_setupsPage->reload();
+    m_accountsPage->reload();
 }
 
 void SettingsDialog::loadPreferences()

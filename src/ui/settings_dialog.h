@@ -11,8 +11,10 @@ class QTabWidget;
 
 namespace tj {
 
+class AccountsPage;
 class JournalDatabase;
 class TablePage;
+class TagsPage;
 
 // The settings window: the preferences of settings.ini, the markets and the trade setups, and
 // the pages of the tags, the accounts and the maintenance. Created once and shown modally;
@@ -31,6 +33,8 @@ public:
     QTabWidget *pages() const { return m_pages; }
     TablePage *marketsPage() const { return m_marketsPage; }
     TablePage *setupsPage() const { return m_setupsPage; }
+    TagsPage *tagsPage() const { return m_tagsPage; }
+    AccountsPage *accountsPage() const { return m_accountsPage; }
 
     // Reloads the "Settings" page from settings.ini (done at every showing); an unreadable
     // value is shown and the loading stops at its key.
@@ -58,6 +62,8 @@ private:
     QTabWidget *m_pages = nullptr;
     TablePage *m_marketsPage = nullptr;
     TablePage *m_setupsPage = nullptr;
+    TagsPage *m_tagsPage = nullptr;
+    AccountsPage *m_accountsPage = nullptr;
     QLineEdit *m_contractsScalp = nullptr;
     QLineEdit *m_contractsRunner = nullptr;
     QLineEdit *m_targetScalp = nullptr;

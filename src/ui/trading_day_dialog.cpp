@@ -1,5 +1,6 @@
 #include "ui/trading_day_dialog.h"
 
+#include "core/account_selection.h"
 #include "core/clock.h"
 
 #include <QComboBox>
@@ -68,9 +69,10 @@ void TradingDayDialog::setDay(const Day &day, const QVector<Account> &accounts,
     m_description->setText(day.description);
     m_account->clear();
     m_account->addItem(QStringLiteral("All"), qint64(0));
-    for (const Account &account : accounts)
-        if (account.isActive)
-            m_account->addItem(account.description, account.idNoAccount);
+    // The accounts the selection window offers: "All" stands for account 0.
+    const AccountPickList offered = accountPickList(accounts, {});
+    for (qsizetype item = 0; item < offered.ids.size(); ++item)
+        m_account->addItem(offered.names.at(item), offered.ids.at(item));
     m_account->setCurrentIndex(0);
     const int preselected = m_account->findData(accountToPreselect(day, selectedAccounts));
     if (preselected >= 0)

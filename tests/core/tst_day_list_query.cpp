@@ -35,11 +35,19 @@ private slots:
         filter.selectedAccounts = {QStringLiteral("3"), QStringLiteral("7")};
         filter.tagFilterOn = true;
         filter.tagFilterText = QStringLiteral("A+,Late");
-        const QStringList lines = dayListStatement(filter).text.split(u'\n');
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines[1], QStringLiteral(" AND YEARNO = :YearNo"));
-        QCOMPARE(lines[2], QStringLiteral(" AND IdNoAccount IN (3,7)"));
-        QCOMPARE(lines[3], QStringLiteral(" AND (INSTR(Tags, 'A+') > 0 AND INSTR(Tags, 'Late') > 0)"));
+        const SqlStatement statement = dayListStatement(filter);
+        const QStringList lines = statement.text.split(u'\n');
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(
+            lines[0],
+            QStringLiteral("WITH FilterTags(Tag) AS MATERIALIZED (SELECT value FROM json_each(:TagFilter))"));
+        QVERIFY(lines[1].startsWith(QStringLiteral("SELECT ")));
+        QCOMPARE(lines[2], QStringLiteral(" AND YEARNO = :YearNo"));
+        QCOMPARE(lines[3], QStringLiteral(" AND IdNoAccount IN (3,7)"));
+        QCOMPARE(lines[4], QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM FilterTags"
+                                          " WHERE IFNULL(INSTR(DAYS.Tags, Tag), 0) = 0)"));
+        QCOMPARE(statement.bindings.value(QStringLiteral(":TagFilter")).toString(),
+                 QStringLiteral("[\"A+\",\"Late\"]"));
     }
 
     void accountLine_data()
@@ -71,20 +79,47 @@ private slots:
         filter.tagFilterText = QStringLiteral("Good");
         QVERIFY(!dayListStatement(filter).text.contains(QStringLiteral("INSTR")));
         filter.tagFilterOn = true;
-        QVERIFY(dayListStatement(filter).text.contains(QStringLiteral("INSTR(Tags, 'Good') > 0")));
+        const SqlStatement statement = dayListStatement(filter);
+        QVERIFY(statement.text.contains(QStringLiteral("INSTR(DAYS.Tags, Tag)")));
+        QCOMPARE(statement.bindings.value(QStringLiteral(":TagFilter")).toString(),
+                 QStringLiteral("[\"Good\"]"));
         filter.tagFilterText = QStringLiteral("   ");
         QVERIFY(!dayListStatement(filter).text.contains(QStringLiteral("INSTR")));
     }
 
-    void quotedTagsBecomeSafeLiterals()
+    // Only the items that can match anything reach the statement: no empty item, no NUL, no repeat.
+    void tagFilterTerms_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("terms");
+        QTest::newRow("quoted tags") << joinTagText(
+                                            {QStringLiteral("Trader's rule"), QStringLiteral("x')--")})
+                                     << QStringList{QStringLiteral("Trader's rule"), QStringLiteral("x')--")};
+        QTest::newRow("only control characters") << QStringLiteral("\x01\x02\x1F") << QStringList{};
+        QTest::newRow("empty quoted tag") << QStringLiteral("\"\"") << QStringList{};
+        QTest::newRow("empty items skipped")
+            << QStringLiteral("a,,b,") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+        QTest::newRow("nul removed") << QStringLiteral("\"a") + QChar(0) + QStringLiteral("b\"")
+                                     << QStringList{QStringLiteral("ab")};
+        QTest::newRow("repeats once") << QStringLiteral("Calm,Calm,calm")
+                                      << QStringList{QStringLiteral("Calm"), QStringLiteral("calm")};
+    }
+    void tagFilterTerms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, terms);
+        QCOMPARE(tj::tagFilterTerms(text), terms);
         DayListFilter filter;
-        filter.range = DisplayRange::All;
         filter.tagFilterOn = true;
-        filter.tagFilterText = joinTagText({QStringLiteral("Trader's rule"), QStringLiteral("x')--")});
-        const QString text = dayListStatement(filter).text;
-        QVERIFY(
-            text.contains(QStringLiteral("INSTR(Tags, 'Trader''s rule') > 0 AND INSTR(Tags, 'x'')--') > 0")));
+        filter.tagFilterText = text;
+        const SqlStatement statement = dayListStatement(filter);
+        QCOMPARE(statement.bindings.contains(QStringLiteral(":TagFilter")), !terms.isEmpty());
+        // The tags are bound values: the statement text is one of two fixed forms.
+        DayListFilter plain;
+        plain.tagFilterOn = true;
+        plain.tagFilterText = QStringLiteral("x");
+        QCOMPARE(statement.text,
+                 terms.isEmpty() ? dayListStatement(DayListFilter()).text : dayListStatement(plain).text);
     }
 
     void commaText_data()

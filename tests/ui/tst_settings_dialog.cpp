@@ -100,6 +100,9 @@ private slots:
         QVERIFY2(JournalDatabase::createJournal(home(), &error), qPrintable(error));
         m_database = std::make_unique<JournalDatabase>(QDir(home()).filePath(kJournalFileName));
         QVERIFY2(m_database->open(&error), qPrintable(error));
+        // Empty vocabularies, so showing the window reports no missing tag file.
+        for (const char *name : {"pos.tag", "neu.tag", "neg.tag"})
+            writeFile(QDir(home()).filePath(name), {});
         m_prompter = ScriptedPrompter();
         Prompter::setInstance(&m_prompter);
         m_dialog = std::make_unique<SettingsDialog>(home(), *m_database);

@@ -174,14 +174,12 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<qint64>("stored");
 
-        const QStringList all{QStringLiteral("All"), QStringLiteral("Default account"),
-                              QStringLiteral("Seven"), QStringLiteral("Three")};
+        const QStringList all{QStringLiteral("All"), QStringLiteral("Seven"), QStringLiteral("Three")};
         const QStringList sevenAndThree{QStringLiteral("7"), QStringLiteral("3")};
         QTest::newRow("7 and 3, 7 active")
             << sevenAndThree << true << all << QStringLiteral("Seven") << qint64(7);
         QTest::newRow("7 and 3, 7 inactive")
-            << sevenAndThree << false
-            << QStringList{QStringLiteral("All"), QStringLiteral("Default account"), QStringLiteral("Three")}
+            << sevenAndThree << false << QStringList{QStringLiteral("All"), QStringLiteral("Three")}
             << QStringLiteral("All") << qint64(0);
         QTest::newRow("All") << QStringList{QStringLiteral("0")} << true << all << QStringLiteral("All")
                              << qint64(0);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/tag_vocabulary.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QListWidget;
+
+namespace tj {
+
+// The "Tags" page of the settings window: the three vocabularies, each a sorted list (ignoring
+// case, blank lines left out) with an add and a remove button, and "Save" and "Close". The lists
+// are working copies; only Save writes the files, each in the encoding it was read in.
+class TagsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TagsPage(const QString &homePath, QWidget *parent = nullptr);
+
+    // Loads the positive, neutral and negative lists in that order (each showing of the window);
+    // a file that cannot be read shows its message and its list keeps what it had.
+    void reload();
+    // Writes pos.tag, neu.tag and neg.tag in that order; the first failure is shown and stops.
+    bool save();
+
+    QListWidget *listOf(TagKind kind) const { return m_lists[static_cast<int>(kind)]; }
+
+signals:
+    // "Save" succeeded or "Close" was pressed: the window closes.
+    void closeRequested();
+
+private:
+    void addTag(TagKind kind);
+    void removeTag(TagKind kind);
+
+    QString m_homePath;
+    std::array<QListWidget *, 3> m_lists{};
+    std::array<TextEncoding, 3> m_encodings{TextEncoding::Utf8, TextEncoding::Utf8, TextEncoding::Utf8};
+};
+
+} // namespace tj
