@@ -215,7 +215,7 @@ private slots:
             runReport(folder(), selection({}, {}, true), ReportFormat::Csv, csv.outStream, csv.errStream),
             kExitOk);
         QVERIFY(csv.out.contains(QStringLiteral("netPnl,Net P&L,540.00\r\n")));
-        QVERIFY(csv.out.contains(QStringLiteral("market,ES,4,590.00,")));
+        QVERIFY(csv.out.contains(QStringLiteral("market,ES,5,590.00,")));
     }
 
     void missingJournalFailsWithExitOne()
