@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // Plain values of the journal's six tables. Columns the program never writes are left out;
 // the store keeps them untouched. Empty numbers read as 0.
 namespace tj {
@@ -45,9 +47,13 @@ struct Trade
     double sumTotal = 0.0;
     bool longOrShort = true; // true = Long
     QString description;
+    // TradeNote as text, and the bytes it was read from (null when the column is NULL). Older
+    // journals hold notes in the Windows code page; while the text still reads from the stored
+    // bytes, the store leaves them as they are.
     QString tradeNote;
-    double priceEntry = 0.0;
-    double priceTargetScalp = 0.0;
+    QByteArray storedTradeNote;
+    std::optional<double> priceEntry; // empty: not given (the trade windows never give prices)
+    std::optional<double> priceTargetScalp;
     QString market;     // Markets.TickId
     QString tradeSetup; // Setups.SetupName
 };

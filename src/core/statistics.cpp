@@ -82,7 +82,7 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
             slice(QStringLiteral("Be "), double(result.breakEvens) / n * 100.0, kStatisticsBreakEvenColor));
     }
     for (StatisticsValue &bar : result.bars)
-        bar.color = bar.value < 0 ? kStatisticsLossColor : kStatisticsWinColor;
+        bar.color = resultSign(bar.value) < 0 ? kStatisticsLossColor : kStatisticsWinColor;
 
     if (reporter)
         reporter->setProgress(int(ascending.size()));

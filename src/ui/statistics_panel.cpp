@@ -58,6 +58,10 @@ public:
     void information(const QString &text) override { Prompter::instance().information(m_panel, text); }
     bool askOkCancel(const QString &text) override { return Prompter::instance().askOkCancel(m_panel, text); }
     bool askYesNo(const QString &text) override { return Prompter::instance().askYesNo(m_panel, text); }
+    YesNoCancel askYesNoCancel(const QString &text) override
+    {
+        return Prompter::instance().askYesNoCancel(m_panel, text);
+    }
 
 private:
     StatisticsPanel *m_panel;
