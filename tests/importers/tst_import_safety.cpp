@@ -113,7 +113,7 @@ private slots:
             importNT8(journal.database(), {"0"}, fixture("nt8_us.csv"), "MM/DD/YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Failed);
         QCOMPARE(result.error, "The import failed: database or disk is full. " + kNothingFiled);
-        QCOMPARE(result.tradesImported, 0);
+        QCOMPARE(result.counts.tradesFiled, 0);
         QVERIFY(reporter.messages.isEmpty());
         QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
         QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Days").toInt(), 0);
@@ -145,7 +145,7 @@ private slots:
         const ImportResult result = importNT8(database, {"0"}, file.fileName(), "MM/DD/YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Failed);
         QCOMPARE(result.error, "The import failed: the disk is full. " + kNothingFiled);
-        QCOMPARE(result.tradesImported, 0);
+        QCOMPARE(result.counts.tradesFiled, 0);
 
         QSqlQuery query(database.connection());
         QVERIFY(query.exec("SELECT (SELECT COUNT(*) FROM Trades), (SELECT COUNT(*) FROM Days)") &&
