@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/import_command.h"
+#include "app/journal_command.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -31,6 +32,10 @@ const QList<HeadlessCommand> &headlessCommands()
         {QStringLiteral("version"), noOptions, printVersion},
         {QStringLiteral("help"), noOptions, printHelp},
         {QStringLiteral("import"), addImportOptions, runImportCommand},
+        {QStringLiteral("report"), addReportOptions, runReportCommand},
+        {QStringLiteral("export-trades"), noOptions, runExportTradesCommand},
+        {QStringLiteral("export-days"), noOptions, runExportDaysCommand},
+        {QStringLiteral("demo"), addDemoOptions, runDemoCommand, true},
     };
     return commands;
 }

@@ -15,6 +15,7 @@ struct HeadlessCommand
     QString option; // the option that selects the command, e.g. "import"
     void (*addOptions)(QCommandLineParser &parser);
     int (*run)(const QCommandLineParser &parser, const QString &journalFolder);
+    bool paints = false; // draws pictures or rich text: runs on an off-screen QGuiApplication
 };
 
 // The program's command line, parsed before any application object exists, so that the commands

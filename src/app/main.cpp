@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <QTimer>
 
@@ -87,7 +88,12 @@ int main(int argc, char *argv[])
     CommandLine commandLine;
     const bool parsed = commandLine.parse(argumentsOf(argc, argv));
     if (const HeadlessCommand *command = commandLine.headlessCommand()) {
-        QCoreApplication app(argc, argv);
+        // Pictures and rich text need a GUI application, but never a screen.
+        if (command->paints)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const std::unique_ptr<QCoreApplication> app = command->paints
+                                                          ? std::make_unique<QGuiApplication>(argc, argv)
+                                                          : std::make_unique<QCoreApplication>(argc, argv);
         nameApplication();
         if (!parsed) {
             QTextStream(stderr) << commandLine.errorText() << '\n';

@@ -4,6 +4,7 @@
 #include "core/text_decoding.h"
 
 #include <QFile>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace tj {
@@ -51,6 +52,28 @@ bool loadTemplateNotes(const QString &path, QByteArray *notes, QString *error)
     loadRichText(&doc, bytes);
     *notes = rtf::write(&doc);
     return true;
+}
+
+// A plain starting point for a day's notes: a heading per part of the trading day.
+QByteArray starterTemplateRtf()
+{
+    QTextDocument document;
+    document.setDefaultFont(notesFont());
+    QTextCursor cursor(&document);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    const QTextCharFormat body;
+    const char *const sections[] = {"Pre-market plan", "Trades", "Review"};
+    bool first = true;
+    for (const char *section : sections) {
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        cursor.insertText(QString::fromLatin1(section), heading);
+        cursor.insertBlock();
+        cursor.insertText(QString(), body);
+    }
+    return rtf::write(&document);
 }
 
 } // namespace tj

@@ -51,4 +51,8 @@ void loadRichText(QTextDocument *doc, const QByteArray &bytes);
 // is, a plain-text file is converted to RTF. On failure returns false with the file error.
 bool loadTemplateNotes(const QString &path, QByteArray *notes, QString *error);
 
+// The template a fresh journal starts with: a bold heading for each part of the trading day
+// ("Pre-market plan", "Trades", "Review") with an empty line under it.
+QByteArray starterTemplateRtf();
+
 } // namespace tj

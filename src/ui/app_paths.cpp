@@ -12,8 +12,6 @@
 #include <QPalette>
 #include <QStandardPaths>
 #include <QStyleFactory>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace tj {
 
@@ -33,32 +31,6 @@ QString journalFilePath(const QString &folder)
     return QDir(folder).filePath(QString::fromLatin1(kJournalFileName));
 }
 
-namespace {
-
-// A plain starting point for a day's notes: a heading per part of the trading day.
-QByteArray starterTemplate()
-{
-    QTextDocument document;
-    document.setDefaultFont(notesFont());
-    QTextCursor cursor(&document);
-    QTextCharFormat heading;
-    heading.setFontWeight(QFont::Bold);
-    const QTextCharFormat body;
-    const char *const sections[] = {"Pre-market plan", "Trades", "Review"};
-    bool first = true;
-    for (const char *section : sections) {
-        if (!first)
-            cursor.insertBlock();
-        first = false;
-        cursor.insertText(QString::fromLatin1(section), heading);
-        cursor.insertBlock();
-        cursor.insertText(QString(), body);
-    }
-    return rtf::write(&document);
-}
-
-} // namespace
-
 bool createJournalWithTemplate(const QString &folder, QString *error)
 {
     if (!JournalDatabase::createJournal(folder, error))
@@ -66,7 +38,7 @@ bool createJournalWithTemplate(const QString &folder, QString *error)
     const QString path = QDir(folder).filePath(QString::fromLatin1(kDefaultFileTemplate));
     if (QFileInfo::exists(path))
         return true; // a template the trader made stays
-    return writeFileBytes(path, starterTemplate(), error);
+    return writeFileBytes(path, starterTemplateRtf(), error);
 }
 
 void applyTheme()

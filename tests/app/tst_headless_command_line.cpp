@@ -1,7 +1,9 @@
 // The program as a server, a cron job or an ssh session runs it: no display at all.
 #include "store/journal_database.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -93,6 +95,47 @@ private slots:
             this->run({QStringLiteral("--import"), QStringLiteral("nt8"), QStringLiteral("--bogus")});
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QStringLiteral("bogus")));
+    }
+
+    void demoReportAndExportWithoutADisplay()
+    {
+        QTemporaryDir dir;
+        const QString demo = QDir(dir.path()).filePath(QStringLiteral("demo"));
+        const Run created = run({QStringLiteral("--demo"), demo});
+        QCOMPARE(created.exitCode, 0);
+        QVERIFY2(created.out.startsWith(QStringLiteral("Demo journal created in ")), qPrintable(created.err));
+        QVERIFY(QFileInfo::exists(QDir(demo).filePath(QString::fromLatin1(kJournalFileName))));
+
+        const Run again = run({QStringLiteral("--demo"), demo});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY(again.err.contains(QStringLiteral("not empty")));
+
+        const Run report = run({QStringLiteral("--journal"), demo, QStringLiteral("--report"),
+                                QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("json")});
+        QCOMPARE(report.exitCode, 0);
+        QVERIFY2(report.out.contains(QStringLiteral("\"tradingDays\"")), qPrintable(report.err));
+
+        const QString trades = QDir(dir.path()).filePath(QStringLiteral("trades.csv"));
+        const Run exported =
+            run({QStringLiteral("--journal"), demo, QStringLiteral("--export-trades"), trades,
+                 QStringLiteral("--year"), QString::number(QDate::currentDate().year())});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY(QFileInfo(trades).size() > 1000);
+
+        const QStringList malformed[] = {
+            {QStringLiteral("--journal"), demo, QStringLiteral("--report"), QStringLiteral("--month"),
+             QStringLiteral("2026-13")},
+            {QStringLiteral("--journal"), demo, QStringLiteral("--report"), QStringLiteral("--format"),
+             QStringLiteral("xml")},
+            {QStringLiteral("--journal"), demo, QStringLiteral("--report"), QStringLiteral("--all"),
+             QStringLiteral("--year"), QStringLiteral("2026")},
+        };
+        for (const QStringList &arguments : malformed)
+            QCOMPARE(run(arguments).exitCode, 2);
+        QCOMPARE(run({QStringLiteral("--journal"), QDir(dir.path()).filePath(QStringLiteral("none")),
+                      QStringLiteral("--report")})
+                     .exitCode,
+                 1);
     }
 };
 

@@ -1,0 +1,103 @@
+#include "app/journal_command.h"
+
+#include "commands/journal_commands.h"
+#include "core/clock.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+namespace tj {
+
+namespace {
+
+const QString kDemo = QStringLiteral("demo");
+const QString kReport = QStringLiteral("report");
+const QString kExportTrades = QStringLiteral("export-trades");
+const QString kExportDays = QStringLiteral("export-days");
+const QString kMonth = QStringLiteral("month");
+const QString kYear = QStringLiteral("year");
+const QString kAll = QStringLiteral("all");
+const QString kTag = QStringLiteral("tag");
+const QString kFormat = QStringLiteral("format");
+const QString kAccount = QStringLiteral("account");
+
+// The days the options select; nothing (the reason printed) when the options are malformed.
+std::optional<DaySelection> selectionOf(const QCommandLineParser &parser, QTextStream &err)
+{
+    QString error;
+    auto selection = parseDaySelection(parser.value(kMonth), parser.value(kYear), parser.isSet(kAll),
+                                       parser.values(kAccount), parser.values(kTag), Clock::today(), &error);
+    if (!selection)
+        err << error << Qt::endl;
+    return selection;
+}
+
+int runExport(const QCommandLineParser &parser, const QString &journalFolder, ExportKind kind,
+              const QString &option)
+{
+    QTextStream err(stderr);
+    const auto selection = selectionOf(parser, err);
+    if (!selection)
+        return kExitUsage;
+    return tj::runExport(journalFolder, *selection, kind, parser.value(option), err);
+}
+
+} // namespace
+
+void addDemoOptions(QCommandLineParser &parser)
+{
+    parser.addOption(
+        {kDemo, QStringLiteral("Create a demo journal with six months of trading in the new folder DIR."),
+         QStringLiteral("DIR")});
+}
+
+int runDemoCommand(const QCommandLineParser &parser, const QString &)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runDemo(parser.value(kDemo), Clock::today(), out, err);
+}
+
+void addReportOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {kReport, QStringLiteral("Print the statistics of the selected days (default: this month).")},
+        {kExportTrades, QStringLiteral("Write the trades of the selected days to the CSV file FILE."),
+         QStringLiteral("FILE")},
+        {kExportDays, QStringLiteral("Write the selected days to the CSV file FILE."),
+         QStringLiteral("FILE")},
+        {kMonth, QStringLiteral("Report or export the month YYYY-MM."), QStringLiteral("YYYY-MM")},
+        {kYear, QStringLiteral("Report or export the year YYYY."), QStringLiteral("YYYY")},
+        {kAll, QStringLiteral("Report or export every day.")},
+        {kTag, QStringLiteral("Only days holding the tag TAG (repeatable)."), QStringLiteral("TAG")},
+        {kFormat, QStringLiteral("The report's format: text (default), csv or json."),
+         QStringLiteral("FORMAT")},
+    });
+}
+
+int runReportCommand(const QCommandLineParser &parser, const QString &journalFolder)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const std::optional<ReportFormat> format = parseReportFormat(parser.value(kFormat));
+    if (!format) {
+        err << "--format must be text, csv or json, not " << parser.value(kFormat) << Qt::endl;
+        return kExitUsage;
+    }
+    const auto selection = selectionOf(parser, err);
+    if (!selection)
+        return kExitUsage;
+    return runReport(journalFolder, *selection, *format, out, err);
+}
+
+int runExportTradesCommand(const QCommandLineParser &parser, const QString &journalFolder)
+{
+    return runExport(parser, journalFolder, ExportKind::Trades, kExportTrades);
+}
+
+int runExportDaysCommand(const QCommandLineParser &parser, const QString &journalFolder)
+{
+    return runExport(parser, journalFolder, ExportKind::Days, kExportDays);
+}
+
+} // namespace tj

@@ -1,0 +1,192 @@
+#include "commands/journal_commands.h"
+
+#include "core/file_io.h"
+#include "core/tag_text.h"
+#include "demo/demo_journal.h"
+#include "store/day_repository.h"
+#include "store/journal_database.h"
+#include "store/journal_export.h"
+#include "store/statistics_queries.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace tj {
+
+namespace {
+
+// Opens an existing journal for reading; a missing file is never created.
+bool openExistingJournal(const QString &folder, JournalDatabase *journal, QString *error)
+{
+    if (!QFileInfo(journal->filePath()).isFile()) {
+        *error = QStringLiteral("There is no journal at %1.").arg(QDir::toNativeSeparators(folder));
+        return false;
+    }
+    if (!journal->open(error))
+        return false;
+    QSqlQuery query(journal->connection());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN"
+                                   " ('Days', 'Trades', 'Accounts')")) ||
+        !query.next() || query.value(0).toInt() != 3) {
+        *error = QStringLiteral("%1 is not a Tolvane Journal database.")
+                     .arg(QDir::toNativeSeparators(journal->filePath()));
+        return false;
+    }
+    return true;
+}
+
+bool listSelectedDays(const QSqlDatabase &db, const DaySelection &selection, QList<Day> *days, QString *error)
+{
+    QVector<Day> listed;
+    if (!DayRepository(db).listDays(selection.filter, &listed, error))
+        return false;
+    *days = QList<Day>(listed.begin(), listed.end());
+    std::stable_sort(days->begin(), days->end(), dayOrderLess);
+    return true;
+}
+
+} // namespace
+
+std::optional<DaySelection> parseDaySelection(const QString &month, const QString &year, bool all,
+                                              const QStringList &accounts, const QStringList &tags,
+                                              const QDate &today, QString *error)
+{
+    if (int(!month.isEmpty()) + int(!year.isEmpty()) + int(all) > 1) {
+        *error = QStringLiteral("Give at most one of --month, --year and --all.");
+        return std::nullopt;
+    }
+    DaySelection selection;
+    DayListFilter &filter = selection.filter;
+    filter.month = today.month();
+    filter.year = today.year();
+    if (all) {
+        filter.range = DisplayRange::All;
+        selection.title = QStringLiteral("All days");
+    } else if (!year.isEmpty()) {
+        static const QRegularExpression yearPattern(QStringLiteral("^\\d{4}$"));
+        if (!yearPattern.match(year).hasMatch() || year.toInt() < 1) {
+            *error = QStringLiteral("'%1' is not a year (YYYY).").arg(year);
+            return std::nullopt;
+        }
+        filter.range = DisplayRange::Year;
+        filter.year = year.toInt();
+        selection.title = year;
+    } else {
+        if (!month.isEmpty()) {
+            static const QRegularExpression monthPattern(QStringLiteral("^(\\d{4})-(\\d{2})$"));
+            const QRegularExpressionMatch match = monthPattern.match(month);
+            const int monthNo = match.hasMatch() ? match.captured(2).toInt() : 0;
+            if (monthNo < 1 || monthNo > 12 || match.captured(1).toInt() < 1) {
+                *error = QStringLiteral("'%1' is not a month (YYYY-MM).").arg(month);
+                return std::nullopt;
+            }
+            filter.year = match.captured(1).toInt();
+            filter.month = monthNo;
+        }
+        filter.range = DisplayRange::Month;
+        selection.title =
+            QLocale::c().standaloneMonthName(filter.month) + u' ' + QString::number(filter.year);
+    }
+
+    if (!accounts.isEmpty()) {
+        filter.selectedAccounts.clear();
+        for (const QString &account : accounts) {
+            bool ok = false;
+            const qint64 id = account.toLongLong(&ok);
+            if (!ok || id < 0) {
+                *error = QStringLiteral("'%1' is not an account id.").arg(account);
+                return std::nullopt;
+            }
+            filter.selectedAccounts.append(QString::number(id));
+        }
+    }
+    if (!tags.isEmpty()) {
+        filter.tagFilterOn = true;
+        filter.tagFilterText = joinTagText(tags);
+        selection.tags = tags;
+    }
+    return selection;
+}
+
+std::optional<ReportFormat> parseReportFormat(const QString &text)
+{
+    if (text.isEmpty() || text == QLatin1String("text"))
+        return ReportFormat::Text;
+    if (text == QLatin1String("csv"))
+        return ReportFormat::Csv;
+    if (text == QLatin1String("json"))
+        return ReportFormat::Json;
+    return std::nullopt;
+}
+
+int runReport(const QString &journalFolder, const DaySelection &selection, ReportFormat format,
+              QTextStream &out, QTextStream &err)
+{
+    JournalDatabase journal(QDir(journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
+    QString error;
+    QList<Day> days;
+    QList<Trade> trades;
+    StatisticsResult statistics;
+    QList<qint64> dayIds;
+    const bool read = openExistingJournal(journalFolder, &journal, &error) &&
+                      listSelectedDays(journal.connection(), selection, &days, &error) &&
+                      computeStatistics(journal.connection(), days, &statistics, &error) && [&] {
+                          for (const Day &day : std::as_const(days))
+                              dayIds.append(day.idNoDays);
+                          return statisticsTrades(journal.connection(), dayIds, &trades, &error);
+                      }();
+    if (!read) {
+        err << error << Qt::endl;
+        return kExitJournalError;
+    }
+    StatisticsReport report;
+    report.title = selection.title;
+    report.range = selection.filter.range;
+    report.accounts = selection.filter.selectedAccounts;
+    report.tags = selection.tags;
+    report.figures = statistics.figures;
+    report.calendar = reportCalendar(days, trades, selection.filter.range);
+    out << QString::fromUtf8(formatReport(report, format));
+    out.flush();
+    return kExitOk;
+}
+
+int runExport(const QString &journalFolder, const DaySelection &selection, ExportKind kind,
+              const QString &file, QTextStream &err)
+{
+    JournalDatabase journal(QDir(journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
+    QString error;
+    QList<Day> days;
+    QByteArray csv;
+    const bool done =
+        openExistingJournal(journalFolder, &journal, &error) &&
+        listSelectedDays(journal.connection(), selection, &days, &error) &&
+        (kind == ExportKind::Trades
+             ? exportTradesCsv(journal.connection(), QVector<Day>(days.begin(), days.end()), &csv, &error)
+             : exportDaysCsv(journal.connection(), QVector<Day>(days.begin(), days.end()), &csv, &error)) &&
+        writeFileBytes(file, csv, &error);
+    if (!done) {
+        err << error << Qt::endl;
+        return kExitJournalError;
+    }
+    return kExitOk;
+}
+
+int runDemo(const QString &folder, const QDate &today, QTextStream &out, QTextStream &err)
+{
+    QString error;
+    if (!createDemoJournal(folder, today, &error)) {
+        err << error << Qt::endl;
+        return kExitJournalError;
+    }
+    out << QStringLiteral("Demo journal created in %1").arg(QDir::toNativeSeparators(folder)) << Qt::endl;
+    return kExitOk;
+}
+
+} // namespace tj

@@ -1,0 +1,55 @@
+#include "core/csv_text.h"
+
+#include "core/text_decoding.h"
+
+#include <QLocale>
+
+namespace tj {
+
+namespace {
+
+bool needsQuotes(const QString &field)
+{
+    if (field.isEmpty())
+        return false;
+    if (field.front().isSpace() || field.back().isSpace())
+        return true;
+    for (const QChar c : field)
+        if (c == u',' || c == u'"' || c == u'\r' || c == u'\n')
+            return true;
+    return false;
+}
+
+} // namespace
+
+QByteArray csvRecord(const QStringList &fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += u',';
+        const QString &field = fields.at(i);
+        if (needsQuotes(field))
+            line += u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        else
+            line += field;
+    }
+    line += QStringLiteral("\r\n");
+    return line.toUtf8();
+}
+
+QString csvValue(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::QByteArray:
+        return decodeText(value.toByteArray());
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace tj

@@ -1,0 +1,287 @@
+#include "core/statistics_report.h"
+
+#include "core/csv_text.h"
+#include "core/statistics_format.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tj {
+
+namespace {
+
+QString periodOf(const QDate &date, DisplayRange range)
+{
+    switch (range) {
+    case DisplayRange::Month:
+        return date.toString(Qt::ISODate);
+    case DisplayRange::Year:
+        return date.toString(QStringLiteral("yyyy-MM"));
+    case DisplayRange::All:
+        break;
+    }
+    return date.toString(QStringLiteral("yyyy"));
+}
+
+// JSON has no infinity and no NaN: an undefined figure is null, an infinite ratio (something
+// won, nothing lost) is the string "infinite".
+QJsonValue jsonNumber(double value)
+{
+    if (std::isnan(value))
+        return QJsonValue::Null;
+    if (std::isinf(value))
+        return QStringLiteral("infinite");
+    return value;
+}
+
+QJsonValue jsonMoney(double value)
+{
+    return std::isnan(value) ? QJsonValue(QJsonValue::Null) : QJsonValue(std::round(value * 100) / 100);
+}
+
+QJsonValue jsonDate(const QDate &date)
+{
+    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject tallyObject(const TradeTally &t)
+{
+    return QJsonObject{
+        {QStringLiteral("trades"), t.trades},
+        {QStringLiteral("winners"), t.winners},
+        {QStringLiteral("losers"), t.losers},
+        {QStringLiteral("breakEvens"), t.breakEvens},
+        {QStringLiteral("winRate"), jsonNumber(t.winRate())},
+        {QStringLiteral("grossProfit"), fromCents(t.grossProfit)},
+        {QStringLiteral("grossLoss"), fromCents(t.grossLoss)},
+        {QStringLiteral("net"), fromCents(t.net())},
+        {QStringLiteral("profitFactor"), jsonNumber(t.profitFactor())},
+        {QStringLiteral("averageWin"), jsonMoney(t.averageWin())},
+        {QStringLiteral("averageLoss"), jsonMoney(t.averageLoss())},
+        {QStringLiteral("payoffRatio"), jsonNumber(t.payoffRatio())},
+        {QStringLiteral("expectancy"), jsonMoney(t.expectancy())},
+        {QStringLiteral("largestWin"), t.winners ? QJsonValue(fromCents(t.largestWin)) : QJsonValue()},
+        {QStringLiteral("largestLoss"), t.losers ? QJsonValue(fromCents(t.largestLoss)) : QJsonValue()},
+        {QStringLiteral("fees"), fromCents(t.fees)},
+    };
+}
+
+QJsonObject daysObject(const DayFigures &d)
+{
+    const Drawdown &dd = d.maxDrawdown;
+    return QJsonObject{
+        {QStringLiteral("tradingDays"), d.tradingDays},
+        {QStringLiteral("winningDays"), d.winningDays},
+        {QStringLiteral("losingDays"), d.losingDays},
+        {QStringLiteral("breakEvenDays"), d.breakEvenDays},
+        {QStringLiteral("net"), fromCents(d.net)},
+        {QStringLiteral("averageDay"), jsonMoney(d.averageDay())},
+        {QStringLiteral("bestDay"),
+         QJsonObject{{QStringLiteral("date"), jsonDate(d.bestDayDate)},
+                     {QStringLiteral("net"),
+                      d.bestDayDate.isValid() ? QJsonValue(fromCents(d.bestDay)) : QJsonValue()}}},
+        {QStringLiteral("worstDay"),
+         QJsonObject{{QStringLiteral("date"), jsonDate(d.worstDayDate)},
+                     {QStringLiteral("net"),
+                      d.worstDayDate.isValid() ? QJsonValue(fromCents(d.worstDay)) : QJsonValue()}}},
+        {QStringLiteral("longestWinningRun"), d.longestWinningRun},
+        {QStringLiteral("longestLosingRun"), d.longestLosingRun},
+        {QStringLiteral("maxDrawdown"),
+         QJsonObject{{QStringLiteral("amount"), fromCents(dd.amount)},
+                     {QStringLiteral("peakDate"), jsonDate(dd.peakDate)},
+                     {QStringLiteral("troughDate"), jsonDate(dd.troughDate)},
+                     {QStringLiteral("recovered"), dd.amount > 0 ? QJsonValue(dd.recovered) : QJsonValue()}}},
+    };
+}
+
+struct Breakdown
+{
+    const char *key;
+    const char *caption;
+    const QList<BreakdownRow> *rows;
+};
+
+QList<Breakdown> breakdowns(const TradingFigures &figures)
+{
+    return {{"weekday", "By weekday", &figures.byWeekday},
+            {"market", "By market", &figures.byMarket},
+            {"setup", "By setup", &figures.bySetup},
+            {"tag", "By tag", &figures.byTag},
+            {"account", "By account", &figures.byAccount}};
+}
+
+// The five columns every breakdown row shows, as texts.
+QStringList breakdownTexts(const BreakdownRow &row, const QLocale &locale)
+{
+    const TradeTally &t = row.tally;
+    return {locale.toString(t.trades), formatFigureAmount(fromCents(t.net()), locale),
+            formatFigurePercent(t.winRate(), locale), formatFigureRatio(t.profitFactor(), locale),
+            formatFigureAmount(t.expectancy(), locale)};
+}
+
+QString rangeName(DisplayRange range)
+{
+    switch (range) {
+    case DisplayRange::Month:
+        return QStringLiteral("month");
+    case DisplayRange::Year:
+        return QStringLiteral("year");
+    case DisplayRange::All:
+        break;
+    }
+    return QStringLiteral("all");
+}
+
+QByteArray jsonReport(const StatisticsReport &report)
+{
+    QJsonObject breakdownObject;
+    for (const Breakdown &breakdown : breakdowns(report.figures)) {
+        QJsonArray rows;
+        for (const BreakdownRow &row : *breakdown.rows) {
+            QJsonObject object = tallyObject(row.tally);
+            object.insert(QStringLiteral("label"), row.label);
+            rows.append(object);
+        }
+        breakdownObject.insert(QString::fromLatin1(breakdown.key), rows);
+    }
+    QJsonArray calendar;
+    for (const CalendarLine &line : report.calendar)
+        calendar.append(QJsonObject{{QStringLiteral("period"), line.period},
+                                    {QStringLiteral("days"), line.days},
+                                    {QStringLiteral("trades"), line.trades},
+                                    {QStringLiteral("net"), fromCents(line.net)}});
+    const QJsonObject root{
+        {QStringLiteral("title"), report.title},
+        {QStringLiteral("range"), rangeName(report.range)},
+        {QStringLiteral("accounts"), QJsonArray::fromStringList(report.accounts)},
+        {QStringLiteral("tags"), QJsonArray::fromStringList(report.tags)},
+        {QStringLiteral("trades"), tallyObject(report.figures.trades)},
+        {QStringLiteral("days"), daysObject(report.figures.days)},
+        {QStringLiteral("breakdowns"), breakdownObject},
+        {QStringLiteral("calendar"), calendar},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+QByteArray csvReport(const StatisticsReport &report)
+{
+    const QLocale c = QLocale::c();
+    QByteArray csv =
+        csvRecord({QStringLiteral("Figure"), QStringLiteral("Caption"), QStringLiteral("Value")});
+    for (const FigureText &line : summaryFigureTexts(report.figures, c))
+        csv += csvRecord({line.key, line.caption, line.text});
+    csv += "\r\n";
+    csv += csvRecord({QStringLiteral("Breakdown"), QStringLiteral("Label"), QStringLiteral("Trades"),
+                      QStringLiteral("Net P&L"), QStringLiteral("Win rate"), QStringLiteral("Profit factor"),
+                      QStringLiteral("Average")});
+    for (const Breakdown &breakdown : breakdowns(report.figures))
+        for (const BreakdownRow &row : *breakdown.rows)
+            csv += csvRecord(QStringList{QString::fromLatin1(breakdown.key), row.label} +
+                             breakdownTexts(row, c));
+    csv += "\r\n";
+    csv += csvRecord({QStringLiteral("Period"), QStringLiteral("Days"), QStringLiteral("Trades"),
+                      QStringLiteral("Net P&L")});
+    for (const CalendarLine &line : report.calendar)
+        csv += csvRecord({line.period, QString::number(line.days), QString::number(line.trades),
+                          formatFigureAmount(fromCents(line.net), c)});
+    return csv;
+}
+
+// Columns padded to their widest cell; the first column left-aligned, the others right-aligned.
+QString alignedTable(const QList<QStringList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows)
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (widths.size() <= i)
+                widths.append(0);
+            widths[i] = std::max(widths[i], row.at(i).size());
+        }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                line += QStringLiteral("  ");
+            line += i == 0 ? row.at(i).leftJustified(widths.at(i)) : row.at(i).rightJustified(widths.at(i));
+        }
+        while (line.endsWith(u' '))
+            line.chop(1);
+        text += line + u'\n';
+    }
+    return text;
+}
+
+QByteArray textReport(const StatisticsReport &report)
+{
+    const QLocale c = QLocale::c();
+    QString text = report.title + u'\n' + QString(report.title.size(), u'=') + u'\n';
+    if (!report.tags.isEmpty())
+        text += QStringLiteral("Tags: ") + report.tags.join(QStringLiteral(", ")) + u'\n';
+    text += u'\n';
+
+    QList<QStringList> summary;
+    for (const FigureText &line : summaryFigureTexts(report.figures, c))
+        summary.append({line.caption, line.text});
+    text += alignedTable(summary);
+
+    for (const Breakdown &breakdown : breakdowns(report.figures)) {
+        if (breakdown.rows->isEmpty())
+            continue;
+        QList<QStringList> rows{{QString::fromLatin1(breakdown.caption), QStringLiteral("Trades"),
+                                 QStringLiteral("Net P&L"), QStringLiteral("Win rate"),
+                                 QStringLiteral("Profit factor"), QStringLiteral("Average")}};
+        for (const BreakdownRow &row : *breakdown.rows)
+            rows.append(QStringList{row.label} + breakdownTexts(row, c));
+        text += u'\n' + alignedTable(rows);
+    }
+
+    QList<QStringList> calendar{{QStringLiteral("Calendar"), QStringLiteral("Days"), QStringLiteral("Trades"),
+                                 QStringLiteral("Net P&L")}};
+    for (const CalendarLine &line : report.calendar)
+        calendar.append({line.period, QString::number(line.days), QString::number(line.trades),
+                         formatFigureAmount(fromCents(line.net), c)});
+    text += u'\n' + alignedTable(calendar);
+    return text.toUtf8();
+}
+
+} // namespace
+
+QList<CalendarLine> reportCalendar(const QList<Day> &days, const QList<Trade> &trades, DisplayRange range)
+{
+    QHash<qint64, int> tradesOfDay;
+    for (const Trade &trade : trades)
+        ++tradesOfDay[trade.idNoDays];
+    QMap<QString, CalendarLine> lines; // ordered by period text, which sorts as the dates do
+    for (const Day &day : days) {
+        const QString period = periodOf(day.date, range);
+        CalendarLine &line = lines[period];
+        line.period = period;
+        ++line.days;
+        line.trades += tradesOfDay.value(day.idNoDays);
+        line.net += toCents(day.sumTrades);
+    }
+    return lines.values();
+}
+
+QByteArray formatReport(const StatisticsReport &report, ReportFormat format)
+{
+    switch (format) {
+    case ReportFormat::Json:
+        return jsonReport(report);
+    case ReportFormat::Csv:
+        return csvReport(report);
+    case ReportFormat::Text:
+        break;
+    }
+    return textReport(report);
+}
+
+} // namespace tj

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/day_list_query.h"
+#include "core/journal_types.h"
+#include "core/trading_figures.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace tj {
+
+enum class ReportFormat
+{
+    Text,
+    Csv,
+    Json
+};
+
+// One line of the report's calendar: a date under a month range, a month under a year range,
+// a year under "all".
+struct CalendarLine
+{
+    QString period; // "2026-12-16", "2026-12" or "2026"
+    int days = 0;   // listed days in the period
+    int trades = 0;
+    Cents net = 0;
+};
+
+// The listed days grouped into calendar lines of the range's unit, oldest first.
+QList<CalendarLine> reportCalendar(const QList<Day> &days, const QList<Trade> &trades, DisplayRange range);
+
+struct StatisticsReport
+{
+    QString title; // "December 2026", "2026", "All days"
+    DisplayRange range = DisplayRange::Month;
+    QStringList accounts; // as selected; empty or "0" for all
+    QStringList tags;
+    TradingFigures figures;
+    QList<CalendarLine> calendar;
+};
+
+// The report as aligned text for a terminal, as CSV tables separated by blank lines, or as JSON
+// in the shape the README documents. Numbers are written in the C locale.
+QByteArray formatReport(const StatisticsReport &report, ReportFormat format);
+
+} // namespace tj

@@ -1,0 +1,248 @@
+#include "commands/journal_commands.h"
+#include "store/day_repository.h"
+#include "store/journal_database.h"
+#include "store/trade_repository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+
+using namespace tj;
+
+namespace {
+
+const QDate kToday(2026, 3, 18);
+
+struct Output
+{
+    QString out;
+    QString err;
+    QTextStream outStream{&out};
+    QTextStream errStream{&err};
+};
+
+} // namespace
+
+class JournalCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString folder() const { return m_dir.filePath(QStringLiteral("journal")); }
+
+    DaySelection selection(const QString &month, const QString &year = {}, bool all = false,
+                           const QStringList &accounts = {}, const QStringList &tags = {})
+    {
+        QString error;
+        const auto parsed = parseDaySelection(month, year, all, accounts, tags, kToday, &error);
+        if (!parsed)
+            qFatal("%s", qPrintable(error));
+        return *parsed;
+    }
+
+private slots:
+    // Three days of March 2026 on account 7, and one day of February that no March report sees:
+    //   Mon 2 March  +100.00 and -40.00 (ES, setup A)  day +60
+    //   Tue 3 March  -50.00 (NQ)                        day -50
+    //   Wed 4 March  +30.00 and 0.00 (ES)               day +30
+    void initTestCase()
+    {
+        QVERIFY(JournalDatabase::createJournal(folder(), nullptr));
+        JournalDatabase journal(QDir(folder()).filePath(QString::fromLatin1(kJournalFileName)));
+        QVERIFY(journal.open(nullptr));
+        QSqlQuery account(journal.connection());
+        QVERIFY(account.exec(
+            QStringLiteral("INSERT INTO Accounts (IdNoAccount, Description) VALUES (7, 'Funded')")));
+        const auto addDay = [&](const QDate &date, const QString &tags,
+                                const QList<std::pair<double, QString>> &results) {
+            Day day{0, date, tags, QString(), 0.0, 7};
+            DayRepository days(journal.connection());
+            QVERIFY(days.insert(&day, {}, nullptr));
+            for (const auto &[total, market] : results) {
+                Trade trade;
+                trade.idNoDays = day.idNoDays;
+                trade.sumTotal = total;
+                trade.sumFees = 1.5;
+                trade.market = market;
+                trade.tradeSetup = QStringLiteral("A");
+                QVERIFY(TradeRepository(journal.connection()).insert(&trade, nullptr));
+            }
+            double sum = 0;
+            QVERIFY(days.updateTotalSum(day.idNoDays, &sum, nullptr));
+        };
+        addDay(QDate(2026, 2, 27), QString(), {{500.0, QStringLiteral("ES")}});
+        addDay(QDate(2026, 3, 2), QStringLiteral("Calm"),
+               {{100.0, QStringLiteral("ES")}, {-40.0, QStringLiteral("ES")}});
+        addDay(QDate(2026, 3, 3), QStringLiteral("FOMO"), {{-50.0, QStringLiteral("NQ")}});
+        addDay(QDate(2026, 3, 4), QStringLiteral("Calm"),
+               {{30.0, QStringLiteral("ES")}, {0.0, QStringLiteral("ES")}});
+    }
+
+    void daySelectionFromOptions_data()
+    {
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("default month") << ""
+                                       << "" << false << QStringList() << true << "March 2026";
+        QTest::newRow("a month") << "2025-11"
+                                 << "" << false << QStringList() << true << "November 2025";
+        QTest::newRow("a year") << ""
+                                << "2025" << false << QStringList{"7", "8"} << true << "2025";
+        QTest::newRow("all") << ""
+                             << "" << true << QStringList() << true << "All days";
+        QTest::newRow("month 13") << "2025-13"
+                                  << "" << false << QStringList() << false << "";
+        QTest::newRow("month without year") << "11"
+                                            << "" << false << QStringList() << false << "";
+        QTest::newRow("short year") << ""
+                                    << "25" << false << QStringList() << false << "";
+        QTest::newRow("two ranges") << "2025-11"
+                                    << "2025" << false << QStringList() << false << "";
+        QTest::newRow("account not a number") << ""
+                                              << "" << true << QStringList{"7; DROP"} << false << "";
+    }
+
+    void daySelectionFromOptions()
+    {
+        QFETCH(QString, month);
+        QFETCH(QString, year);
+        QFETCH(bool, all);
+        QFETCH(QStringList, accounts);
+        QFETCH(bool, valid);
+        QFETCH(QString, title);
+        QString error;
+        const auto parsed = parseDaySelection(month, year, all, accounts, {}, kToday, &error);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid) {
+            QCOMPARE(parsed->title, title);
+            if (!accounts.isEmpty())
+                QCOMPARE(parsed->filter.selectedAccounts, accounts);
+        } else {
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
+    void jsonReportGivesTheFiguresOfTheListedDays()
+    {
+        Output output;
+        QCOMPARE(runReport(folder(), selection(QStringLiteral("2026-03")), ReportFormat::Json,
+                           output.outStream, output.errStream),
+                 kExitOk);
+        QJsonParseError parseError;
+        const QJsonObject report = QJsonDocument::fromJson(output.out.toUtf8(), &parseError).object();
+        QCOMPARE(parseError.error, QJsonParseError::NoError);
+        QCOMPARE(report.value("title").toString(), QStringLiteral("March 2026"));
+        QCOMPARE(report.value("range").toString(), QStringLiteral("month"));
+
+        const QJsonObject trades = report.value("trades").toObject();
+        QCOMPARE(trades.value("trades").toInt(), 5);
+        QCOMPARE(trades.value("winners").toInt(), 2);
+        QCOMPARE(trades.value("losers").toInt(), 2);
+        QCOMPARE(trades.value("breakEvens").toInt(), 1);
+        QCOMPARE(trades.value("net").toDouble(), 40.0);
+        QCOMPARE(trades.value("grossProfit").toDouble(), 130.0);
+        QCOMPARE(trades.value("grossLoss").toDouble(), -90.0);
+        QCOMPARE(trades.value("profitFactor").toDouble(), 130.0 / 90.0);
+        QCOMPARE(trades.value("expectancy").toDouble(), 8.0);
+        QCOMPARE(trades.value("fees").toDouble(), 7.5);
+        QCOMPARE(trades.value("winRate").toDouble(), 40.0);
+
+        const QJsonObject days = report.value("days").toObject();
+        QCOMPARE(days.value("tradingDays").toInt(), 3);
+        QCOMPARE(days.value("winningDays").toInt(), 2);
+        QCOMPARE(days.value("bestDay").toObject().value("date").toString(), QStringLiteral("2026-03-02"));
+        const QJsonObject drawdown = days.value("maxDrawdown").toObject();
+        QCOMPARE(drawdown.value("amount").toDouble(), 50.0);
+        QCOMPARE(drawdown.value("peakDate").toString(), QStringLiteral("2026-03-02"));
+        QCOMPARE(drawdown.value("troughDate").toString(), QStringLiteral("2026-03-03"));
+        QCOMPARE(drawdown.value("recovered").toBool(), false);
+
+        const QJsonObject breakdowns = report.value("breakdowns").toObject();
+        QCOMPARE(breakdowns.value("weekday").toArray().size(), 3);
+        const QJsonArray markets = breakdowns.value("market").toArray();
+        QCOMPARE(markets.size(), 2);
+        QCOMPARE(markets.at(0).toObject().value("label").toString(), QStringLiteral("ES"));
+        QCOMPARE(markets.at(0).toObject().value("net").toDouble(), 90.0);
+        QCOMPARE(markets.at(1).toObject().value("profitFactor").toDouble(), 0.0);
+
+        const QJsonArray calendar = report.value("calendar").toArray();
+        QCOMPARE(calendar.size(), 3);
+        QCOMPARE(calendar.at(1).toObject(),
+                 (QJsonObject{{"period", "2026-03-03"}, {"days", 1}, {"trades", 1}, {"net", -50.0}}));
+    }
+
+    void tagAndYearSelectionsAreApplied()
+    {
+        Output output;
+        QCOMPARE(runReport(folder(),
+                           selection({}, QStringLiteral("2026"), false, {}, {QStringLiteral("Calm")}),
+                           ReportFormat::Json, output.outStream, output.errStream),
+                 kExitOk);
+        const QJsonObject report = QJsonDocument::fromJson(output.out.toUtf8()).object();
+        QCOMPARE(report.value("trades").toObject().value("net").toDouble(), 90.0);
+        const QJsonArray calendar = report.value("calendar").toArray();
+        QCOMPARE(calendar.size(), 1);
+        QCOMPARE(calendar.at(0).toObject().value("period").toString(), QStringLiteral("2026-03"));
+        QCOMPARE(calendar.at(0).toObject().value("days").toInt(), 2);
+    }
+
+    void textAndCsvReportsHoldTheSameFigures()
+    {
+        Output text;
+        QCOMPARE(
+            runReport(folder(), selection({}, {}, true), ReportFormat::Text, text.outStream, text.errStream),
+            kExitOk);
+        QVERIFY(text.out.startsWith(QStringLiteral("All days\n========\n")));
+        QVERIFY2(text.out.contains(QRegularExpression(QStringLiteral("\\nNet P&L +540\\.00\\n"))),
+                 qPrintable(text.out));
+        QVERIFY(text.out.contains(QRegularExpression(QStringLiteral("\\n2026 +4 +6 +540\\.00\\n"))));
+
+        Output csv;
+        QCOMPARE(
+            runReport(folder(), selection({}, {}, true), ReportFormat::Csv, csv.outStream, csv.errStream),
+            kExitOk);
+        QVERIFY(csv.out.contains(QStringLiteral("netPnl,Net P&L,540.00\r\n")));
+        QVERIFY(csv.out.contains(QStringLiteral("market,ES,5,590.00,")));
+    }
+
+    void missingJournalFailsWithExitOne()
+    {
+        Output output;
+        const QString missing = m_dir.filePath(QStringLiteral("nowhere"));
+        QCOMPARE(runReport(missing, selection({}, {}, true), ReportFormat::Text, output.outStream,
+                           output.errStream),
+                 kExitJournalError);
+        QVERIFY(output.err.contains(QStringLiteral("There is no journal")));
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void exportWritesTheSelectedTrades()
+    {
+        Output output;
+        const QString file = m_dir.filePath(QStringLiteral("trades.csv"));
+        QCOMPARE(runExport(folder(), selection(QStringLiteral("2026-03")), ExportKind::Trades, file,
+                           output.errStream),
+                 kExitOk);
+        QFile csv(file);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = csv.readAll().split('\n');
+        QCOMPARE(lines.size(), 1 + 5 + 1); // header, five trades, the empty rest after the last CR LF
+        QVERIFY(lines.at(1).startsWith("2026-03-02,"));
+    }
+};
+
+QTEST_GUILESS_MAIN(JournalCommandsTest)
+#include "tst_journal_commands.moc"
