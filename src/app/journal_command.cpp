@@ -19,14 +19,14 @@ const QString kYear = QStringLiteral("year");
 const QString kAll = QStringLiteral("all");
 const QString kTag = QStringLiteral("tag");
 const QString kFormat = QStringLiteral("format");
-const QString kAccount = QStringLiteral("account");
+const QString kSelectedAccount = QStringLiteral("account");
 
 // The days the options select; nothing (the reason printed) when the options are malformed.
 std::optional<DaySelection> selectionOf(const QCommandLineParser &parser, QTextStream &err)
 {
     QString error;
     auto selection = parseDaySelection(parser.value(kMonth), parser.value(kYear), parser.isSet(kAll),
-                                       parser.values(kAccount), parser.values(kTag), Clock::today(), &error);
+                                       parser.values(kSelectedAccount), parser.values(kTag), Clock::today(), &error);
     if (!selection)
         err << error << Qt::endl;
     return selection;

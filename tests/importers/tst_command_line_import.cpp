@@ -7,6 +7,7 @@
 // The command-line glue of the executable, compiled in here to drive it through a parser.
 #include "app/command_line.cpp"
 #include "app/import_command.cpp"
+#include "app/journal_command.cpp"
 
 #include <QCommandLineParser>
 #include <QDir>
