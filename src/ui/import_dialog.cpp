@@ -221,7 +221,8 @@ void ImportDialog::saveDateFormat()
 
 void ImportDialog::selectFile()
 {
-    const auto path = Prompter::instance().openFileName(this, QStringLiteral("Open"), QString(), QString());
+    const auto path = Prompter::instance().openFileName(
+        this, QStringLiteral("Open"), QString(), QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
     if (path)
         m_pathEdit->setText(*path);
 }
