@@ -1,19 +1,21 @@
+#include "journal_fixture_support.h"
+
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/ini_file.h"
-#include "store/journal_database.h"
 #include "rtf/rtf_codec.h"
+#include "store/journal_database.h"
 #include "ui/app_paths.h"
 #include "ui/main_window.h"
 #include "ui/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextDocument>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace tj;
 
@@ -187,7 +189,8 @@ private slots:
         QString error;
         QVERIFY2(createJournalWithTemplate(m_dir.path(), &error), qPrintable(error));
         QByteArray notes;
-        QVERIFY2(loadTemplateNotes(QDir(m_dir.path()).filePath(QStringLiteral("daynotetemplate.rtf")), &notes, &error),
+        QVERIFY2(loadTemplateNotes(QDir(m_dir.path()).filePath(QStringLiteral("daynotetemplate.rtf")), &notes,
+                                   &error),
                  qPrintable(error));
         QVERIFY(rtf::isRtf(notes));
         QTextDocument document;
@@ -201,11 +204,16 @@ private slots:
         QString error;
         QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
         JournalDatabase journal(databasePath());
+        double shownRatio = 0;
         {
             MainWindow window(m_dir.path(), &journal);
             QVERIFY(window.startUp());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // The default share of the day list, unless the calendar needs more for a six-row month.
+            shownRatio = double(window.findChild<QWidget *>(QStringLiteral("DBGrid1"))->height()) /
+                         window.findChild<QWidget *>(QStringLiteral("Panel6"))->height();
+            QVERIFY2(shownRatio < 0.6 + 0.02, qPrintable(QString::number(shownRatio)));
             window.close();
         }
         IniFile settings(settingsFilePath(m_dir.path()));
@@ -214,9 +222,15 @@ private slots:
         const auto ratio = parseRatioText(
             settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
         QVERIFY(ratio.has_value());
-        QVERIFY2(qAbs(*ratio - 0.6) < 0.02, qPrintable(QString::number(*ratio)));
+        QVERIFY2(qAbs(*ratio - shownRatio) < 0.02, qPrintable(QString::number(*ratio)));
     }
 };
 
-QTEST_MAIN(StartupTest)
+// A full-HD screen: the window opens at its designed size, so the stored ratio is not bent by
+// the calendar's minimum height.
+int main(int argc, char *argv[])
+{
+    StartupTest test;
+    return execOnScreens(&test, argc, argv, {QSize(1920, 1080)});
+}
 #include "tst_startup.moc"
