@@ -1,5 +1,6 @@
-// Times a NinjaTrader 8 import of a generated 100,000-row export into a fresh journal, and the
-// sqlite3 shell's plain .import of the same file for comparison.
+// Times a NinjaTrader 8 import of a generated 100,000-row export into a fresh journal, a second
+// import of the same file (every trade a duplicate, skipped), and the sqlite3 shell's plain .import
+// of the same file for comparison.
 #include "core/work_reporter.h"
 #include "importers/trade_importers.h"
 #include "store/journal_database.h"
@@ -9,10 +10,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
+
+#include <sys/resource.h>
 
 using namespace tj;
 
@@ -40,13 +46,82 @@ QString writeExport(const QString &path, int rows)
     return QString();
 }
 
+// One import of the file into the journal in `folder` (created when missing); the seconds it took.
+// Seconds of processor time this process (or, with RUSAGE_CHILDREN, its finished children) has used.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Timing
+{
+    double wall = 1e9;
+    double cpu = 1e9;
+    void keepBest(double w, double c)
+    {
+        wall = std::min(wall, w);
+        cpu = std::min(cpu, c);
+    }
+    QString text() const
+    {
+        return QString::number(wall, 'f', 3) + QStringLiteral(" s (processor ") +
+               QString::number(cpu, 'f', 3) + QStringLiteral(" s)");
+    }
+};
+
+Timing timeImport(const QString &folder, const QString &csv, QTextStream &out, ImportCounts *counts)
+{
+    QString error;
+    if (!QFileInfo::exists(QDir(folder).filePath(kJournalFileName)) &&
+        !JournalDatabase::createJournal(folder, &error)) {
+        out << error << '\n';
+        return {-1, -1};
+    }
+    JournalDatabase database(QDir(folder).filePath(kJournalFileName));
+    if (!database.open(&error)) {
+        out << error << '\n';
+        return {-1, -1};
+    }
+    SilentReporter reporter(true); // Yes: skip the trades already filed
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const ImportResult result = importNT8(database, {"0"}, csv, "MM/DD/YYYY", reporter);
+    const Timing timing{timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_SELF) - cpuBefore};
+    if (!result.completed()) {
+        out << "import did not complete: " << result.error << '\n';
+        return {-1, -1};
+    }
+    *counts = result.counts;
+    return timing;
+}
+
+Timing timeSqliteImport(const QString &sqlite, const QString &database, const QString &csv)
+{
+    QFile::remove(database);
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    process.start(sqlite, {database, ".mode csv", ".import " + csv + " nt8"});
+    process.waitForFinished(-1);
+    const Timing timing{timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
+    return process.exitCode() == 0 ? timing : Timing{-1, -1};
+}
+
 } // namespace
 
+// Each figure is the best of three runs (wall clock and processor time apart), the two kinds taking turns, so
+// that a busy machine weighs on both alike.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    constexpr int kRuns = 3;
 
     QTemporaryDir dir;
     const QString csv = dir.filePath("nt8.csv");
@@ -54,43 +129,37 @@ int main(int argc, char *argv[])
         out << "cannot write " << csv << ": " << error << '\n';
         return 1;
     }
-    QString error;
-    if (!JournalDatabase::createJournal(dir.path(), &error)) {
-        out << error << '\n';
-        return 1;
-    }
-    double importSeconds = 0;
-    {
-        JournalDatabase database(QDir(dir.path()).filePath(kJournalFileName));
-        if (!database.open(&error)) {
-            out << error << '\n';
-            return 1;
-        }
-        SilentReporter reporter(true);
-        QElapsedTimer timer;
-        timer.start();
-        const ImportResult result = importNT8(database, {"0"}, csv, "MM/DD/YYYY", reporter);
-        importSeconds = timer.nsecsElapsed() / 1e9;
-        if (!result.completed()) {
-            out << "import did not complete: " << result.error << '\n';
-            return 1;
-        }
-        out << "NinjaTrader 8 import: " << result.tradesImported << " rows in "
-            << QString::number(importSeconds, 'f', 3) << " s\n";
-    }
-
     const QString sqlite = QStandardPaths::findExecutable("sqlite3");
+    Timing best;
+    Timing bestAgain;
+    Timing bestPlain;
+    ImportCounts first;
+    ImportCounts again;
+    for (int run = 0; run < kRuns; ++run) {
+        const QString folder = dir.filePath(QStringLiteral("journal%1").arg(run));
+        const Timing once = timeImport(folder, csv, out, &first);
+        const Timing twice = timeImport(folder, csv, out, &again);
+        if (once.wall < 0 || twice.wall < 0)
+            return 1;
+        best.keepBest(once.wall, once.cpu);
+        bestAgain.keepBest(twice.wall, twice.cpu);
+        if (!sqlite.isEmpty()) {
+            const Timing plain = timeSqliteImport(sqlite, dir.filePath("plain.db"), csv);
+            if (plain.wall < 0) {
+                out << "sqlite3 .import failed\n";
+                return 1;
+            }
+            bestPlain.keepBest(plain.wall, plain.cpu);
+        }
+    }
+    out << "NinjaTrader 8 import of " << rows << " rows: " << best.text() << "\n  " << first.text() << '\n';
+    out << "The same file again: " << bestAgain.text() << "\n  " << again.text() << '\n';
     if (sqlite.isEmpty()) {
         out << "sqlite3 .import: sqlite3 not found\n";
         return 0;
     }
-    QProcess process;
-    QElapsedTimer timer;
-    timer.start();
-    process.start(sqlite, {dir.filePath("plain.db"), ".mode csv", ".import " + csv + " nt8"});
-    process.waitForFinished(-1);
-    const double plainSeconds = timer.nsecsElapsed() / 1e9;
-    out << "sqlite3 .import of the same file: " << QString::number(plainSeconds, 'f', 3) << " s"
-        << (process.exitCode() == 0 ? "" : " (failed: " + process.readAllStandardError() + ")") << '\n';
+    out << "sqlite3 .import of the same file: " << bestPlain.text() << '\n';
+    out << "Ratio: " << QString::number(best.wall / bestPlain.wall, 'f', 2) << "x (processor "
+        << QString::number(best.cpu / bestPlain.cpu, 'f', 2) << "x)\n";
     return 0;
 }

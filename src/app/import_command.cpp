@@ -1,5 +1,6 @@
 #include "app/import_command.h"
 
+#include "core/import_parsing.h"
 #include "importers/command_line_import.h"
 
 #include <QCommandLineParser>
@@ -23,6 +24,7 @@ const QString kImport = QStringLiteral("import");
 const QString kDateFormat = QStringLiteral("nt8-date-format");
 const QString kAccount = QStringLiteral("account");
 const QString kYes = QStringLiteral("yes");
+const QString kDuplicates = QStringLiteral("duplicates");
 } // namespace
 
 void addImportOptions(QCommandLineParser &parser)
@@ -33,19 +35,23 @@ void addImportOptions(QCommandLineParser &parser)
                         "<platform> is nt8, tradovate or rithmic."),
          QStringLiteral("platform")});
     parser.addOption({kDateFormat,
-                      QStringLiteral("Date format of a NinjaTrader 8 file (DD.MM.YYYY, MM/DD/YYYY, ...); "
-                                     "default: the one last chosen in the import window."),
+                      QStringLiteral("Date format of a NinjaTrader 8 file: ") +
+                          importDateFormatNames().join(QStringLiteral(", ")) +
+                          QStringLiteral("; default: the one last chosen in the import window."),
                       QStringLiteral("format")});
-    parser.addOption({kAccount, QStringLiteral("Files new days under this account id (default 0, All)."),
+    parser.addOption({kAccount,
+                      QStringLiteral("Files new days under this active account id (default 0, All)."),
                       QStringLiteral("id")});
+    parser.addOption({kDuplicates,
+                      QStringLiteral("What to do with trades the journal already holds: skip (default) "
+                                     "or import."),
+                      QStringLiteral("skip|import")});
     parser.addOption(
         {kYes, QStringLiteral("Goes on with 0 ticks when a market is missing (default: stop).")});
 }
 
-std::optional<int> runImportCommand(const QCommandLineParser &parser, const QString &journalFolder)
+int runImportCommand(const QCommandLineParser &parser, const QString &journalFolder)
 {
-    if (!parser.isSet(kImport))
-        return std::nullopt;
     QTextStream messages(stderr);
     CommandLineImport request;
     request.journalFolder = journalFolder;
@@ -62,6 +68,13 @@ std::optional<int> runImportCommand(const QCommandLineParser &parser, const QStr
         }
         request.selectedAccounts = {QString::number(account)};
     }
+    const QString duplicates = parser.value(kDuplicates);
+    if (parser.isSet(kDuplicates) && duplicates != QLatin1String("skip") &&
+        duplicates != QLatin1String("import")) {
+        messages << "--duplicates takes skip or import, not " << duplicates << '\n';
+        return 2;
+    }
+    request.skipDuplicates = duplicates != QLatin1String("import");
     request.answerYes = parser.isSet(kYes);
     return runCommandLineImport(request, messages, TJ_ISATTY(TJ_FILENO(stderr)) != 0);
 }

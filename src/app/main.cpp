@@ -1,14 +1,14 @@
-#include "import_command.h"
+#include "app/command_line.h"
+#include "core/file_io.h"
 #include "store/journal_database.h"
 #include "ui/app_paths.h"
 #include "ui/main_window.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -18,59 +18,45 @@ using namespace tj;
 
 namespace {
 
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tolvane Journal"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TJ_VERSION));
+}
+
 // Saves a picture of the main window once it has been laid out, then ends the program.
 void scheduleScreenshot(MainWindow *window, const QString &file)
 {
     QTimer::singleShot(300, window, [window, file] {
-        const bool saved = window->grab().save(file, "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        QString error;
+        const bool saved = buffer.open(QIODevice::WriteOnly) && window->grab().save(&buffer, "PNG") &&
+                           writeFileBytes(file, png, &error);
         if (!saved)
-            QTextStream(stderr) << "Unable to write " << file << '\n';
+            QTextStream(stderr) << (error.isEmpty() ? QStringLiteral("Unable to write to ") + file : error)
+                                << '\n';
         QApplication::exit(saved ? 0 : 1);
     });
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+int runWindow(int argc, char *argv[], CommandLine &commandLine)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tolvane Journal"));
+    nameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvane Journal"));
-    QApplication::setApplicationVersion(QStringLiteral(TJ_VERSION));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A trading journal for futures day traders."));
-    parser.addHelpOption();
-    const QCommandLineOption versionOption(QStringLiteral("version"),
-                                           QStringLiteral("Print the version and exit."));
-    const QCommandLineOption journalOption(
-        QStringLiteral("journal"), QStringLiteral("Use the journal folder DIR."), QStringLiteral("DIR"));
-    const QCommandLineOption createOption(
-        QStringLiteral("create-journal"),
-        QStringLiteral("Create the journal without asking when it is missing."));
-    const QCommandLineOption screenshotOption(
-        QStringLiteral("screenshot"), QStringLiteral("Save a picture of the main window to FILE and exit."),
-        QStringLiteral("FILE"));
-    parser.addOptions({versionOption, journalOption, createOption, screenshotOption});
-    addImportOptions(parser);
-    parser.process(app);
-
-    if (parser.isSet(versionOption)) {
-        QTextStream(stdout) << TJ_VERSION << '\n';
-        return 0;
+    // QApplication has taken its own options (-platform, -style...) out of the arguments.
+    if (!commandLine.parse(QCoreApplication::arguments())) {
+        QTextStream(stderr) << commandLine.errorText() << '\n';
+        return 2;
     }
 
-    const QString folder = journalFolder(parser.value(journalOption));
-    const QString databasePath = journalFilePath(folder);
-
-    if (const std::optional<int> exitCode = runImportCommand(parser, folder))
-        return *exitCode;
-
     applyTheme();
-
+    const QString folder = journalFolder(commandLine.journalOption());
+    const QString databasePath = journalFilePath(folder);
     if (!QFileInfo::exists(databasePath)) {
         const bool create =
-            parser.isSet(createOption) ||
+            commandLine.createJournal() ||
             Prompter::instance().askYesNo(
                 nullptr, QStringLiteral("There is no journal at %1.\n\nCreate a new journal there?")
                              .arg(QDir::toNativeSeparators(folder)));
@@ -86,13 +72,28 @@ int main(int argc, char *argv[])
     auto journal = std::make_unique<JournalDatabase>(databasePath);
     MainWindow window(folder, journal.get());
     window.startUp();
+    window.show();
+    if (!commandLine.screenshotFile().isEmpty())
+        scheduleScreenshot(&window, commandLine.screenshotFile());
+    return QApplication::exec();
+}
 
-    if (parser.isSet(screenshotOption)) {
-        window.show();
-        scheduleScreenshot(&window, parser.value(screenshotOption));
-    } else {
-        window.show();
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The options are read before any application object exists: the commands without a window
+    // run on a QCoreApplication and need no display (a server, a cron job, ssh).
+    CommandLine commandLine;
+    const bool parsed = commandLine.parse(argumentsOf(argc, argv));
+    if (const HeadlessCommand *command = commandLine.headlessCommand()) {
+        QCoreApplication app(argc, argv);
+        nameApplication();
+        if (!parsed) {
+            QTextStream(stderr) << commandLine.errorText() << '\n';
+            return 2;
+        }
+        return command->run(commandLine.parser(), journalFolder(commandLine.journalOption()));
     }
-    const int result = QApplication::exec();
-    return result;
+    return runWindow(argc, argv, commandLine);
 }

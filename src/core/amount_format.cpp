@@ -36,6 +36,28 @@ QString compose(const RoundedAmount &amount, const QLocale &locale, bool groupin
     return text;
 }
 
+bool allDigits(QStringView text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// Digits in groups of three after a first group of one to three, or digits without separators.
+bool validIntegerPart(const QString &text, const QString &groupSeparator)
+{
+    if (groupSeparator.isEmpty() || !text.contains(groupSeparator))
+        return allDigits(text);
+    const QStringList groups = text.split(groupSeparator);
+    if (groups.first().isEmpty() || groups.first().size() > 3 || !allDigits(groups.first()))
+        return false;
+    for (qsizetype i = 1; i < groups.size(); ++i)
+        if (groups[i].size() != 3 || !allDigits(groups[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 RoundedAmount roundAmount(double value)
@@ -87,6 +109,15 @@ RoundedAmount roundAmount(double value)
     return result;
 }
 
+int resultSign(double value)
+{
+    // Only amounts below one cent can round to zero; the rest keep their sign.
+    if (std::isfinite(value) && std::fabs(value) >= 0.01)
+        return value > 0 ? 1 : -1;
+    const double shown = roundAmount(value).value;
+    return shown > 0 ? 1 : shown < 0 ? -1 : 0;
+}
+
 QString formatAmount(double value, const QLocale &locale)
 {
     return compose(roundAmount(value), locale, false);
@@ -95,6 +126,41 @@ QString formatAmount(double value, const QLocale &locale)
 QString formatAmountGrouped(double value, const QLocale &locale)
 {
     return compose(roundAmount(value), locale, true);
+}
+
+std::optional<double> parseAmount(const QString &text, const QLocale &locale)
+{
+    QString rest = text.trimmed();
+    if (rest.isEmpty())
+        return 0.0;
+    bool negative = false;
+    // The locale's minus, or the one on the keyboard where the locale's is another character.
+    for (const QString &sign :
+         {locale.negativeSign(), QStringLiteral("-"), locale.positiveSign(), QStringLiteral("+")}) {
+        if (!sign.isEmpty() && rest.startsWith(sign)) {
+            negative = sign == locale.negativeSign() || sign == QLatin1String("-");
+            rest.remove(0, sign.size());
+            break;
+        }
+    }
+    QString groupSeparator = locale.groupSeparator();
+    // Locales that group with a non-breaking space are typed with a plain one.
+    if (groupSeparator == QChar(0x00A0) || groupSeparator == QChar(0x202F))
+        rest.replace(u' ', groupSeparator);
+    const QString decimalPoint = locale.decimalPoint();
+    const qsizetype point = rest.indexOf(decimalPoint);
+    const QString integerPart = point < 0 ? rest : rest.left(point);
+    const QString fraction = point < 0 ? QString() : rest.mid(point + decimalPoint.size());
+    if ((integerPart.isEmpty() && fraction.isEmpty()) || !validIntegerPart(integerPart, groupSeparator) ||
+        !allDigits(fraction))
+        return std::nullopt;
+    QString plain = integerPart;
+    plain.remove(groupSeparator);
+    bool ok = false;
+    const double value = QString(plain + u'.' + fraction).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
 }
 
 } // namespace tj

@@ -31,21 +31,15 @@ Argb opaque(Argb color)
     return color | 0xFF000000u;
 }
 
-// Result decisions use the amount as shown, so a sum that rounds to 0.00 counts as 0.
-double shownValue(double value)
-{
-    return roundAmount(value).value;
-}
-
 Argb amountColor(double value)
 {
-    return shownValue(value) >= 0 ? kCalendarGreen : kCalendarRed;
+    return resultSign(value) >= 0 ? kCalendarGreen : kCalendarRed;
 }
 
 Argb totalColor(double value)
 {
-    const double shown = shownValue(value);
-    return shown > 0 ? kCalendarGreen : shown < 0 ? kCalendarRed : kCalendarBlack;
+    const int sign = resultSign(value);
+    return sign > 0 ? kCalendarGreen : sign < 0 ? kCalendarRed : kCalendarBlack;
 }
 
 CalendarPrimitive fill(const QRect &rect, Argb color)
@@ -266,10 +260,10 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
         const bool hasSum = sum != daySums.cend();
         Argb cellColor = c >= 5 ? kCalendarSilver : kCalendarWhite;
         if (input.colorCalendar && hasSum) {
-            const double shown = shownValue(*sum);
-            if (shown > 0)
+            const int sign = resultSign(*sum);
+            if (sign > 0)
                 cellColor = input.colorWin;
-            else if (shown < 0)
+            else if (sign < 0)
                 cellColor = input.colorLoose;
         }
         const QRect cell(x, y, l.colW, l.cellH);
@@ -289,7 +283,7 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
             out.append(drawFittedText(x + l.pad, y + numH + amtH + 6, l.colW - 2 * l.pad, label, countFont,
                                       kMinFittedSize, kCalendarBlack, metrics));
         }
-        if ((c == 6 || d == l.daysInMonth) && shownValue(weekTotal) != 0) {
+        if ((c == 6 || d == l.daysInMonth) && resultSign(weekTotal) != 0) {
             out.append(drawFittedText(l.weeklyX, weekTop + (l.cellH - weekH) / 2, l.colW - l.pad,
                                       formatAmount(weekTotal), amountFont, kMinFittedSize,
                                       amountColor(weekTotal), metrics));
@@ -337,8 +331,8 @@ QList<CalendarPrimitive> paintYearCalendar(const CalendarInput &input, QSize are
         const int x = (k % 4) * colW;
         const int y = (k / 4) * rowH + titleH;
         const double sum = monthSums[k];
-        const double shown = shownValue(sum);
-        const Argb tileColor = shown > 0 ? input.colorWin : shown < 0 ? input.colorLoose : kCalendarWhite;
+        const int sign = resultSign(sum);
+        const Argb tileColor = sign > 0 ? input.colorWin : sign < 0 ? input.colorLoose : kCalendarWhite;
         const QRect tile = corners(x + m, y + m, x + colW - m, y + rowH - m);
         out.append(fill(tile, tileColor));
         out.append(outline(tile, kCalendarGray));

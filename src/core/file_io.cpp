@@ -2,31 +2,174 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tj {
 
+namespace {
+
+std::atomic<qint64> s_bytesBeforeFull{-1}; // SimulatedFullDisk; -1 when off
+
+QString notRegularFileText()
+{
+    return QStringLiteral("Not a regular file");
+}
+
+QString tooLargeText()
+{
+    return QStringLiteral("The file is larger than %1 MB").arg(kMaxReadFileSize / (1024 * 1024));
+}
+
+// Opens the file for reading if it is a regular file. On Unix the type is checked on the open
+// descriptor, so it can't change in between, and O_NONBLOCK keeps a FIFO from waiting for a writer.
+bool openRegularFile(const QString &path, QFile *file, qint64 *size, QString *reason)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = qt_error_string(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        *reason = qt_error_string(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *reason = notRegularFileText();
+        ::close(fd);
+        return false;
+    }
+    *size = info.st_size;
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        *reason = file->errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        *reason = notRegularFileText();
+        return false;
+    }
+    file->setFileName(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        *reason = file->errorString();
+        return false;
+    }
+    *size = file->size();
+    return true;
+#endif
+}
+
+// Flushes the file's data to the disk. A disk that fills up or fails shows here at the latest,
+// on file systems that allocate only when they write back.
+bool syncToDisk(QSaveFile &file)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return false;
+#else
+    Q_UNUSED(file);
+#endif
+    return true;
+}
+
+} // namespace
+
 bool readFileBytes(const QString &path, QByteArray *bytes, QString *reason)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        *bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError)
-            return true;
+    QString why;
+    QFile file;
+    qint64 size = 0;
+    if (!openRegularFile(path, &file, &size, &why)) {
+        if (reason)
+            *reason = why;
+        return false;
     }
-    if (reason)
-        *reason = file.errorString();
-    return false;
+    if (size > kMaxReadFileSize) {
+        if (reason)
+            *reason = tooLargeText();
+        return false;
+    }
+    // Read in chunks up to the limit rather than trusting the size: a file that grows meanwhile,
+    // or reports no size at all (as files under /proc do), is bounded all the same.
+    QByteArray content;
+    content.reserve(size);
+    char chunk[64 * 1024];
+    while (true) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0) {
+            if (reason)
+                *reason = file.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (content.size() + got > kMaxReadFileSize) {
+            if (reason)
+                *reason = tooLargeText();
+            return false;
+        }
+        content.append(chunk, got);
+    }
+    *bytes = std::move(content);
+    return true;
 }
 
 bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
+    const auto fail = [&] {
+        if (error)
+            *error = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
+        return false;
+    };
+
+    // A read-only file stays as it is, even where the folder would allow replacing it.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isWritable())
+        return fail();
+
+    // No direct-write fallback: writing into the file itself would cut it short on a full disk.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    if (error)
-        *error = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
-    return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return fail();
+    qint64 toWrite = bytes.size();
+    if (const qint64 room = s_bytesBeforeFull.load(); room >= 0 && room < toWrite)
+        toWrite = room;
+    // QSaveFile buffers: a full disk may show only at the flush, and commit() would still rename
+    // the cut file over the old one. So every step is checked before the commit.
+    const bool written = file.write(bytes.constData(), toWrite) == bytes.size() && file.flush() &&
+                         syncToDisk(file) && file.error() == QFileDevice::NoError;
+    if (!written) {
+        file.cancelWriting(); // the temporary file is removed and the old file left alone
+        return fail();
+    }
+    if (!file.commit())
+        return fail();
+    return true;
+}
+
+SimulatedFullDisk::SimulatedFullDisk(qint64 bytesBeforeFull)
+{
+    s_bytesBeforeFull = bytesBeforeFull;
+}
+
+SimulatedFullDisk::~SimulatedFullDisk()
+{
+    s_bytesBeforeFull = -1;
 }
 
 } // namespace tj

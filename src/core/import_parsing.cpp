@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -104,86 +106,136 @@ QDate parseDayMonthNameYear(const QString &text)
     return QDate(*year, month, *day);
 }
 
-struct FixedLayout
+enum class DateOrder
+{
+    DayMonthYear,
+    MonthDayYear,
+    YearMonthDay
+};
+
+struct DateLayout
 {
     const char *name;
-    int dayPos, dayLen, monthPos, monthLen, yearPos, yearLen;
-    char16_t separator; // 0 for the compact formats
-    bool yearFirst;
-    bool monthFirst;
+    char16_t separator; // 0 for the compact eight-digit formats
+    DateOrder order;
 };
 
-// 1-based positions of the pieces in each named format.
-constexpr FixedLayout kLayouts[] = {
-    {"DD.MM.YYYY", 1, 2, 4, 2, 7, 4, u'.', false, false}, {"MM.DD.YYYY", 4, 2, 1, 2, 7, 4, u'.', false, true},
-    {"DD/MM/YYYY", 1, 2, 4, 2, 7, 4, u'/', false, false}, {"MM/DD/YYYY", 4, 2, 1, 2, 7, 4, u'/', false, true},
-    {"YYYY-MM-DD", 9, 2, 6, 2, 1, 4, u'-', true, false},  {"YYYYMMDD", 7, 2, 5, 2, 1, 4, 0, true, false},
-    {"DDMMYYYY", 1, 2, 3, 2, 5, 4, 0, false, false},      {"MMDDYYYY", 3, 2, 1, 2, 5, 4, 0, false, true},
+constexpr DateLayout kLayouts[] = {
+    {"DD.MM.YYYY", u'.', DateOrder::DayMonthYear}, {"MM.DD.YYYY", u'.', DateOrder::MonthDayYear},
+    {"DD/MM/YYYY", u'/', DateOrder::DayMonthYear}, {"MM/DD/YYYY", u'/', DateOrder::MonthDayYear},
+    {"YYYY-MM-DD", u'-', DateOrder::YearMonthDay}, {"YYYYMMDD", 0, DateOrder::YearMonthDay},
+    {"DDMMYYYY", 0, DateOrder::DayMonthYear},      {"MMDDYYYY", 0, DateOrder::MonthDayYear},
 };
 
-const FixedLayout *layoutNamed(const QString &formatName)
+const DateLayout *layoutNamed(const QString &formatName)
 {
-    for (const FixedLayout &layout : kLayouts) {
+    for (const DateLayout &layout : kLayouts) {
         if (formatName == QLatin1String(layout.name))
             return &layout;
     }
     return nullptr;
 }
 
-QDate parseFixedPositions(const QString &text, const FixedLayout &layout)
+// Day and month of one or two digits, a year of four; anything else, the separators included,
+// must be exactly as the format writes it.
+QDate parseWithLayout(QStringView text, const DateLayout &layout)
 {
-    const QStringView view(text);
-    const auto piece = [&](int pos, int len) { return readUnsigned(view.mid(pos - 1, len)); };
-    const auto day = piece(layout.dayPos, layout.dayLen);
-    const auto month = piece(layout.monthPos, layout.monthLen);
-    const auto year = piece(layout.yearPos, layout.yearLen);
-    if (!day || !month || !year)
+    QStringView pieces[3];
+    if (layout.separator == 0) {
+        if (text.size() != 8)
+            return {};
+        if (layout.order == DateOrder::YearMonthDay) {
+            pieces[0] = text.mid(0, 4);
+            pieces[1] = text.mid(4, 2);
+            pieces[2] = text.mid(6, 2);
+        } else {
+            pieces[0] = text.mid(0, 2);
+            pieces[1] = text.mid(2, 2);
+            pieces[2] = text.mid(4, 4);
+        }
+    } else {
+        int count = 0;
+        for (const QStringView piece : text.tokenize(QChar(layout.separator))) {
+            if (count == 3)
+                return {};
+            pieces[count++] = piece;
+        }
+        if (count != 3)
+            return {};
+    }
+    const int yearIndex = layout.order == DateOrder::YearMonthDay ? 0 : 2;
+    const int monthIndex = layout.order == DateOrder::MonthDayYear ? 0 : 1;
+    const int dayIndex = layout.order == DateOrder::YearMonthDay ? 2 : 1 - monthIndex;
+    if (pieces[yearIndex].size() != 4 || pieces[monthIndex].size() > 2 || pieces[dayIndex].size() > 2)
         return {};
-    return QDate(*year, *month, *day);
+    const auto year = readUnsigned(pieces[yearIndex]);
+    const auto month = readUnsigned(pieces[monthIndex]);
+    const auto day = readUnsigned(pieces[dayIndex]);
+    if (!year || !month || !day)
+        return {};
+    return QDate(*year, *month, *day); // invalid when a field is out of range
 }
 
-// "27-Feb-25": exact English month abbreviations, years below 50 in the 2000s.
-QDate parseDayMonYy(const QString &text)
+// "27-Feb-25": exact English month abbreviations, a two-digit year, years below 50 in the 2000s.
+QDate parseDayMonYy(QStringView text)
 {
     static const char *const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const QStringView view(text);
-    const auto day = readUnsigned(view.mid(0, 2));
-    const auto year = readUnsigned(view.mid(7, 2));
-    const QStringView monthText = view.mid(3, 3);
+    QStringView pieces[3];
+    int count = 0;
+    for (const QStringView piece : text.tokenize(u'-')) {
+        if (count == 3)
+            return {};
+        pieces[count++] = piece;
+    }
+    if (count != 3 || pieces[0].size() > 2 || pieces[2].size() != 2)
+        return {};
+    const auto day = readUnsigned(pieces[0]);
+    const auto year = readUnsigned(pieces[2]);
     int month = 0;
     for (int m = 0; m < 12; ++m) {
-        if (monthText == QLatin1String(months[m]))
+        if (pieces[1] == QLatin1String(months[m]))
             month = m + 1;
     }
-    if (!day || *day < 1 || *day > 31 || month == 0 || !year || *year > 99)
+    if (!day || month == 0 || !year)
         return {};
     return QDate(*year < 50 ? 2000 + *year : 1900 + *year, month, *day);
 }
 
-// The pieces between the separators, days and months of one or two digits, a four-digit year.
-QDate parseSeparatedPieces(const QString &text, const FixedLayout &layout)
+// The digits and separators of the number in a field: its first run of them.
+QStringView numberCore(QStringView text)
 {
-    const QStringList pieces = text.split(QChar(layout.separator));
-    if (pieces.size() != 3)
-        return {};
-    const int yearIndex = layout.yearFirst ? 0 : 2;
-    const int monthIndex = layout.yearFirst ? 1 : (layout.monthFirst ? 0 : 1);
-    const int dayIndex = layout.yearFirst ? 2 : (layout.monthFirst ? 1 : 0);
-    if (pieces.at(yearIndex).size() != 4 || pieces.at(monthIndex).size() > 2 ||
-        pieces.at(dayIndex).size() > 2)
-        return {};
-    const auto year = readUnsigned(pieces.at(yearIndex));
-    const auto month = readUnsigned(pieces.at(monthIndex));
-    const auto day = readUnsigned(pieces.at(dayIndex));
-    if (!year || !month || !day)
-        return {};
-    return QDate(*year, *month, *day);
+    const auto isNumberChar = [](QChar c) { return isAsciiDigit(c) || c == u'.' || c == u','; };
+    qsizetype start = 0;
+    while (start < text.size() && !isNumberChar(text.at(start)))
+        ++start;
+    qsizetype end = start;
+    while (end < text.size() && isNumberChar(text.at(end)))
+        ++end;
+    return text.mid(start, end - start);
+}
+
+// Thousands groups: one to three digits, then groups of exactly three.
+bool isGrouped(QStringView digits, QChar group)
+{
+    bool first = true;
+    for (const QStringView piece : digits.split(group)) {
+        if (piece.isEmpty() || piece.size() > 3 || (!first && piece.size() != 3))
+            return false;
+        first = false;
+    }
+    return true;
 }
 
 } // namespace
 
 QString firstWord(const QString &text)
+{
+    const qsizetype space = text.indexOf(u' ');
+    return space < 0 ? text : text.left(space);
+}
+
+QStringView firstWord(QStringView text)
 {
     const qsizetype space = text.indexOf(u' ');
     return space < 0 ? text : text.left(space);
@@ -197,23 +249,29 @@ QString formatSqlDate(const QDate &date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-QChar detectDecimalSeparator(const QString &text)
+QChar detectDecimalSeparator(QStringView text)
 {
-    QString rest = text;
-    rest.remove(u'$').remove(u'(').remove(u')');
-    rest = rest.trimmed();
-    const bool hasDot = rest.contains(u'.');
-    const bool hasComma = rest.contains(u',');
-    if (hasDot && !hasComma)
-        return u'.';
-    if (hasComma && !hasDot)
-        return u',';
-    return {};
+    const QStringView number = numberCore(text);
+    const qsizetype lastDot = number.lastIndexOf(u'.');
+    const qsizetype lastComma = number.lastIndexOf(u',');
+    if (lastDot < 0 && lastComma < 0)
+        return {};
+    const QChar separator = lastDot > lastComma ? QChar(u'.') : QChar(u',');
+    const QChar group = separator == u'.' ? QChar(u',') : QChar(u'.');
+    const qsizetype at = qMax(lastDot, lastComma);
+    const QStringView whole = number.left(at);
+    const qsizetype decimals = number.size() - at - 1;
+    if (decimals == 0 || whole.contains(separator))
+        return {}; // "5." or "1,250,000": no decimal part, or grouping only
+    if (whole.contains(group))
+        return isGrouped(whole, group) ? separator : QChar(); // "1,250.00", "1.250,00"
+    // A lone separator followed by three digits may as well be grouping ("1,250").
+    return decimals == 3 ? QChar() : separator;
 }
 
-QString cleanNumberText(const QString &text, QChar separator)
+QString cleanNumberText(QStringView text, QChar separator)
 {
-    QString result = text.trimmed();
+    QString result = text.trimmed().toString();
     const qsizetype open = result.indexOf(u'(');
     if (open >= 0 && result.contains(u')')) {
         result.remove(open, 1);
@@ -227,7 +285,7 @@ QString cleanNumberText(const QString &text, QChar separator)
     return result;
 }
 
-std::optional<double> readDecimal(const QString &text, QChar separator)
+std::optional<double> readDecimal(QStringView text, QChar separator)
 {
     const qsizetype size = text.size();
     qsizetype pos = 0;
@@ -237,7 +295,7 @@ std::optional<double> readDecimal(const QString &text, QChar separator)
     while (end > pos && isBlank(text.at(end - 1)))
         --end;
 
-    QByteArray number; // the same number in C notation
+    QVarLengthArray<char, 64> number; // the same number in C notation
     number.reserve(end - pos + 1);
     if (pos < end && (text.at(pos) == u'+' || text.at(pos) == u'-'))
         number.append(char(text.at(pos++).unicode()));
@@ -282,13 +340,13 @@ std::optional<double> readDecimal(const QString &text, QChar separator)
     return value;
 }
 
-QString removeThousandsGrouping(const QString &text, QChar separator)
+QString removeThousandsGrouping(QStringView text, QChar separator)
 {
     if (separator != u'.' && separator != u',')
-        return text;
+        return text.toString();
     const QChar group = separator == u'.' ? QChar(u',') : QChar(u'.');
     if (!text.contains(group))
-        return text;
+        return text.toString();
 
     // The number is the first run of digits and separator characters.
     qsizetype start = 0;
@@ -298,27 +356,22 @@ QString removeThousandsGrouping(const QString &text, QChar separator)
     while (end < text.size() &&
            (isAsciiDigit(text.at(end)) || text.at(end) == group || text.at(end) == separator))
         ++end;
-    if (QStringView(text).left(start).contains(group) || text.indexOf(group, end) >= 0)
-        return text; // a grouping character outside the number: leave it to the reader to refuse
+    if (text.left(start).contains(group) || text.indexOf(group, end) >= 0)
+        return text.toString(); // a grouping character outside the number: the reader refuses it
 
-    const QStringView number = QStringView(text).mid(start, end - start);
+    const QStringView number = text.mid(start, end - start);
     const qsizetype decimalAt = number.indexOf(separator);
     const QStringView whole = decimalAt < 0 ? number : number.left(decimalAt);
     if (decimalAt >= 0) {
         const QStringView fraction = number.mid(decimalAt + 1);
         if (fraction.isEmpty() || fraction.contains(separator) || fraction.contains(group))
-            return text;
+            return text.toString();
     } else if (group == u'.') {
-        return text; // "1.250" in a ',' number is read as 1,250 by cleanNumberText
+        return text.toString(); // "1.250" in a ',' number is read as 1,250 by cleanNumberText
     }
-    const QList<QStringView> groups = whole.split(group);
-    if (groups.size() < 2 || groups.first().isEmpty() || groups.first().size() > 3)
-        return text;
-    for (qsizetype i = 1; i < groups.size(); ++i) {
-        if (groups.at(i).size() != 3)
-            return text;
-    }
-    QString result = text;
+    if (!whole.contains(group) || !isGrouped(whole, group))
+        return text.toString();
+    QString result = text.toString();
     result.replace(start, end - start, number.toString().remove(group));
     return result;
 }
@@ -337,20 +390,22 @@ QDate parseImportDate(const QString &text, const QString &formatName)
         return byName;
     if (formatName == QLatin1String("DD-MMM-YY"))
         return parseDayMonYy(text);
-    if (const FixedLayout *layout = layoutNamed(formatName))
-        return parseFixedPositions(text, *layout);
+    if (const DateLayout *layout = layoutNamed(formatName))
+        return parseWithLayout(text, *layout);
     return {};
 }
 
-QDate parseImportDateUnpadded(const QString &text, const QString &formatName)
+QStringList fittingDateFormats(const QStringList &dateTexts)
 {
-    const QDate date = parseImportDate(text, formatName);
-    if (date.isValid())
-        return date;
-    const FixedLayout *layout = layoutNamed(formatName);
-    if (!layout || layout->separator == 0)
-        return {};
-    return parseSeparatedPieces(text, *layout);
+    QStringList fitting;
+    for (const QString &format : importDateFormatNames()) {
+        const bool readsAll = std::all_of(dateTexts.begin(), dateTexts.end(), [&](const QString &text) {
+            return parseImportDate(text, format).isValid();
+        });
+        if (readsAll)
+            fitting.append(format);
+    }
+    return fitting;
 }
 
 QTime parseTimeOfDay(const QString &stamp)
@@ -452,6 +507,27 @@ QStringList splitDelimitedLine(const QString &line, QChar delimiter, bool trimFi
         }
     }
     return fields;
+}
+
+void splitDelimitedViews(const QString &line, QChar delimiter, QList<QStringView> *fields,
+                         QStringList *storage)
+{
+    fields->clear();
+    if (line.contains(u'"')) {
+        *storage = splitDelimitedLine(line, delimiter, false);
+        for (const QString &field : std::as_const(*storage))
+            fields->append(field);
+        return;
+    }
+    if (line.isEmpty())
+        return;
+    for (const QStringView field : QStringView(line).tokenize(delimiter))
+        fields->append(field);
+}
+
+int roundToInt(double value)
+{
+    return truncateToInt(std::round(value));
 }
 
 int truncateToInt(double value)

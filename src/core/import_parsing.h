@@ -14,40 +14,43 @@ namespace tj {
 
 // The text before the first space, or the whole text: "27.02.2025 09:31:05" gives "27.02.2025".
 QString firstWord(const QString &text);
+QStringView firstWord(QStringView text);
 
 // yyyy-MM-dd whatever the locale: the form of Days.Date.
 QString formatSqlDate(const QDate &date);
 
-// After removing "$", "(" and ")" and trimming: '.' when only '.' occurs, ',' when only ','
-// occurs, a null QChar when both or neither do.
-QChar detectDecimalSeparator(const QString &text);
+// The decimal separator that the number in a price or money field shows beyond doubt: the last '.'
+// or ',' when digits other than three follow it ("21500.25", "6012.5"), or when the other character
+// groups the digits before it in threes ("$1,250.00", "1.250,00 $"). A null QChar when the field
+// shows none ("39500", "1,250", "1,250,000").
+QChar detectDecimalSeparator(QStringView text);
 
 // Trims; turns accounting parentheses into a leading "-"; removes "$" and spaces; when the
 // separator is not '.', every '.' becomes the separator.
-QString cleanNumberText(const QString &text, QChar separator);
+QString cleanNumberText(QStringView text, QChar separator);
 
 // Strict number grammar: [blanks][+|-]digits[separator digits][(E|e)[+|-]digits][blanks], with at
 // least one digit before or after the separator. No other separator and no grouping anywhere.
-std::optional<double> readDecimal(const QString &text, QChar separator);
+std::optional<double> readDecimal(QStringView text, QChar separator);
 
 // For money fields only: removes a well-formed thousands grouping that uses the character other
 // than the separator ("$1,125.00" with '.', "1.125,00" with ','). A ',' in a '.' number can only
 // be grouping; a '.' in a ',' number counts as grouping only when the ',' decimal part follows,
 // since cleanNumberText reads a lone '.' there as the decimal point. Anything else is unchanged.
-QString removeThousandsGrouping(const QString &text, QChar separator);
+QString removeThousandsGrouping(QStringView text, QChar separator);
 
 // The date format names offered for NinjaTrader 8 files, in list order.
 QStringList importDateFormatNames();
 
 // A date written day-monthname-year (27-feb-25, with the locale's abbreviated month names and a
-// two-digit year in the hundred years that begin 50 years before the current year), or else read at
-// the fixed character positions of the named format. Invalid when neither reads a calendar date.
+// two-digit year in the hundred years that begin 50 years before the current year), or else read in
+// the named format: its separators exactly ("2/9/2025" is no DD.MM.YYYY date), days and months of
+// one or two digits and a four-digit year in the five formats with separators, eight digits in the
+// compact ones, "27-Feb-25" in DD-MMM-YY. Invalid when neither reads a calendar date.
 QDate parseImportDate(const QString &text, const QString &formatName);
 
-// parseImportDate, and for the five formats with separators (DD.MM.YYYY, MM.DD.YYYY, DD/MM/YYYY,
-// MM/DD/YYYY, YYYY-MM-DD) also days and months of one digit ("2/9/2025"), read from the pieces
-// between the format's separators. Trading platforms write their regional dates unpadded.
-QDate parseImportDateUnpadded(const QString &text, const QString &formatName);
+// The names of importDateFormatNames() in which every one of the texts reads as a date, in list order.
+QStringList fittingDateFormats(const QStringList &dateTexts);
 
 // The last eight characters of a time stamp as hh:mm:ss (characters between the pairs are not
 // examined). Invalid when a pair is no number or out of range.
@@ -67,7 +70,16 @@ bool readImportLines(const QString &filePath, QStringList *lines, QString *error
 // gives an empty last field. An empty line has no fields. Fields are trimmed when asked.
 QStringList splitDelimitedLine(const QString &line, QChar delimiter, bool trimFields);
 
+// The untrimmed fields of splitDelimitedLine without copying them: views into `line`, or, for a
+// line with a double quote, into *storage. Valid while both live; *fields keeps its capacity.
+void splitDelimitedViews(const QString &line, QChar delimiter, QList<QStringView> *fields,
+                         QStringList *storage);
+
 // Truncates toward zero; NaN and infinities give 0, values beyond int are clamped.
 int truncateToInt(double value);
+
+// The nearest whole number (halves away from zero), with the guards of truncateToInt. Tick counts
+// are quotients of prices on the tick grid, which floating point puts a hair off the whole number.
+int roundToInt(double value);
 
 } // namespace tj

@@ -1,10 +1,9 @@
 #include "core/ini_file.h"
 
+#include "core/file_io.h"
 #include "core/text_decoding.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <limits>
@@ -17,6 +16,7 @@ struct Lines
 {
     QStringList lines;
     QString lineBreak;
+    bool readable = true; // false when the file exists but could not be read
 };
 
 // The lines of the file; an unreadable or missing file has none.
@@ -28,10 +28,11 @@ Lines readLines(const QString &path)
 #else
     result.lineBreak = QStringLiteral("\n");
 #endif
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readFileBytes(path, &bytes, nullptr)) {
+        result.readable = !QFileInfo::exists(path);
         return result;
-    const QByteArray bytes = file.readAll();
+    }
     if (bytes.contains("\r\n"))
         result.lineBreak = QStringLiteral("\r\n");
     QString text = decodeText(bytes);
@@ -122,6 +123,10 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     };
 
     Lines file = readLines(m_path);
+    // Writing the one key back alone would throw away every other line of a file that is there
+    // but can't be read.
+    if (!file.readable)
+        return fail();
     QStringList &lines = file.lines;
     QString cleanValue = value;
     cleanValue.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -151,21 +156,9 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
         }
     }
 
-    // A read-only file stays as it is, even where the folder would allow replacing it.
-    const QFileInfo info(m_path);
-    if (info.exists() && !info.isWritable())
-        return fail();
-
-    QSaveFile out(m_path);
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly))
-        return fail();
     QString text = lines.join(file.lineBreak);
     text += file.lineBreak;
-    const QByteArray bytes = text.toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return fail();
-    return true;
+    return writeFileBytes(m_path, text.toUtf8(), error);
 }
 
 bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue, bool *value,

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 // Plain values of the journal's six tables. Columns the program never writes are left out;
 // the store keeps them untouched. Empty numbers read as 0.
 namespace tj {
@@ -45,9 +47,13 @@ struct Trade
     double sumTotal = 0.0;
     bool longOrShort = true; // true = Long
     QString description;
+    // TradeNote as text, and the bytes it was read from (null when the column is NULL). Older
+    // journals hold notes in the Windows code page; while the text still reads from the stored
+    // bytes, the store leaves them as they are.
     QString tradeNote;
-    double priceEntry = 0.0;
-    double priceTargetScalp = 0.0;
+    QByteArray storedTradeNote;
+    std::optional<double> priceEntry; // empty: not given (the trade windows never give prices)
+    std::optional<double> priceTargetScalp;
     QString market;     // Markets.TickId
     QString tradeSetup; // Setups.SetupName
 };
@@ -86,3 +92,8 @@ struct Account
 };
 
 } // namespace tj
+
+// Rows hold only relocatable members (Qt's implicitly shared texts and plain numbers), so lists of
+// them grow by moving memory: the statistics read appends 100,000 trades in one go.
+Q_DECLARE_TYPEINFO(tj::Day, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tj::Trade, Q_RELOCATABLE_TYPE);

@@ -11,11 +11,6 @@ namespace tj {
 
 namespace {
 
-QString setupKey(const QString &setup)
-{
-    return setup.trimmed().toUpper();
-}
-
 StatisticsValue slice(const QString &prefix, double percent, quint32 color)
 {
     return {percent, prefix + formatAmount(percent) + QStringLiteral(" %"), color};
@@ -23,7 +18,8 @@ StatisticsValue slice(const QString &prefix, double percent, quint32 color)
 
 } // namespace
 
-StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades, WorkReporter *reporter)
+StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades, WorkReporter *reporter,
+                               const AccountNames &accountNames)
 {
     StatisticsResult result;
 
@@ -40,16 +36,21 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
     }
 
     const QLocale locale;
+    result.line.reserve(ascending.size() + 1);
+    result.runningPeak.reserve(ascending.size() + 1);
     result.line.append({0.0, QString()});
+    result.runningPeak.append(0.0);
     double runningTotal = 0.0;
-    QHash<QString, qsizetype> barOfSetup; // grouping key -> bar
-    QHash<QString, qsizetype> barOfText;  // setup text as stored -> bar
+    TextGroups setups;
+    TradingFiguresBuilder figures(accountNames);
     int step = 0;
     for (const Day &day : std::as_const(ascending)) {
         if (reporter)
             reporter->setProgress(++step);
         runningTotal += day.sumTrades;
         result.line.append({runningTotal, locale.toString(day.date, QLocale::ShortFormat)});
+        result.runningPeak.append(std::max(result.runningPeak.constLast(), runningTotal));
+        figures.addDay(day);
 
         for (const qsizetype index : tradesOfDay.value(day.idNoDays)) {
             const Trade &trade = trades[index];
@@ -61,20 +62,15 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
             else
                 ++result.breakEvens;
 
-            // Most trades repeat a setup text exactly; only new texts need the grouping key.
-            auto bar = barOfText.constFind(trade.tradeSetup);
-            if (bar == barOfText.cend()) {
-                const QString key = setupKey(trade.tradeSetup);
-                auto grouped = barOfSetup.constFind(key);
-                if (grouped == barOfSetup.cend()) {
-                    grouped = barOfSetup.insert(key, result.bars.size());
-                    result.bars.append({0.0, trade.tradeSetup});
-                }
-                bar = barOfText.insert(trade.tradeSetup, *grouped);
-            }
-            result.bars[*bar].value += trade.sumTotal;
+            bool newSetup = false;
+            const qsizetype bar = setups.groupOf(trade.tradeSetup, &newSetup);
+            if (newSetup)
+                result.bars.append({0.0, trade.tradeSetup});
+            result.bars[bar].value += trade.sumTotal;
+            figures.addTrade(trade);
         }
     }
+    result.figures = figures.finish();
 
     const int n = result.wins + result.losses + result.breakEvens;
     if (n > 0) {
@@ -86,7 +82,7 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
             slice(QStringLiteral("Be "), double(result.breakEvens) / n * 100.0, kStatisticsBreakEvenColor));
     }
     for (StatisticsValue &bar : result.bars)
-        bar.color = bar.value < 0 ? kStatisticsLossColor : kStatisticsWinColor;
+        bar.color = resultSign(bar.value) < 0 ? kStatisticsLossColor : kStatisticsWinColor;
 
     if (reporter)
         reporter->setProgress(int(ascending.size()));

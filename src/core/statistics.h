@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/journal_types.h"
+#include "core/trading_figures.h"
 #include "core/work_reporter.h"
 
 #include <QList>
@@ -27,6 +28,8 @@ struct StatisticsResult
     // The cumulative P&L: a first point of 0 with an empty label, then one point per listed day
     // from the oldest, labelled with the day's date in the locale's short format.
     QList<StatisticsValue> line;
+    // The highest value of the line up to each of its points; the gap below it is the drawdown.
+    QList<double> runningPeak;
     // Trades are won, lost or even by their ticks, not by money.
     int wins = 0;
     int losses = 0;
@@ -36,12 +39,15 @@ struct StatisticsResult
     // One bar per setup in the order of first appearance. Setups are grouped ignoring case and
     // surrounding blanks and labelled with the first written form met.
     QList<StatisticsValue> bars;
+    // The trader's figures over the same days and trades.
+    TradingFigures figures;
 };
 
 // The statistics of the listed days, whatever order they are listed in: they are walked by date,
 // then account, then tags, ascending. Trades belong to days by IdNoDays and keep their order
-// within a day; trades of days not listed are ignored. Progress runs from 0 to the number of days.
+// within a day; trades of days not listed are ignored. Progress runs from 0 to the number of days,
+// one step per day: a reporter that repaints should do so at most every few milliseconds.
 StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades,
-                               WorkReporter *reporter = nullptr);
+                               WorkReporter *reporter = nullptr, const AccountNames &accountNames = {});
 
 } // namespace tj

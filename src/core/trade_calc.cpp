@@ -8,18 +8,6 @@ namespace tj {
 
 namespace {
 
-// 32-bit two's complement arithmetic without signed overflow: computed on unsigned values and
-// converted back (a well-defined modular conversion since C++20).
-qint32 wrappingProduct(qint32 a, qint32 b)
-{
-    return static_cast<qint32>(static_cast<quint32>(a) * static_cast<quint32>(b));
-}
-
-qint32 wrappingSum(qint32 a, qint32 b)
-{
-    return static_cast<qint32>(static_cast<quint32>(a) + static_cast<quint32>(b));
-}
-
 QString normalised(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -78,9 +66,10 @@ TradeCalcResult calcTrade(const TradeCountTexts &texts, double tickValue, double
         !parseCount(result.counts.contRunner, &contRunner, &result.error))
         return result;
 
-    const double scalp = double(wrappingProduct(ticksScalp, contScalp)) * tickValue;
-    const double runner = double(wrappingProduct(ticksRunner, contRunner)) * tickValue;
-    const double fees = double(wrappingSum(contScalp, contRunner)) * cost;
+    // Counts are 32-bit, so their products and sums always fit in 64 bits: none of them wraps.
+    const double scalp = double(qint64(ticksScalp) * contScalp) * tickValue;
+    const double runner = double(qint64(ticksRunner) * contRunner) * tickValue;
+    const double fees = double(qint64(contScalp) + contRunner) * cost;
     const double total = (scalp + runner) - fees;
 
     result.ok = true;
@@ -89,6 +78,21 @@ TradeCalcResult calcTrade(const TradeCountTexts &texts, double tickValue, double
     result.feesText = formatAmountGrouped(fees, locale);
     result.totalText = formatAmountGrouped(total, locale);
     return result;
+}
+
+bool sameCounts(const TradeCountTexts &a, const TradeCountTexts &b)
+{
+    const auto same = [](const QString &x, const QString &y) {
+        const QString left = normalised(x);
+        const QString right = normalised(y);
+        qint32 leftValue = 0;
+        qint32 rightValue = 0;
+        if (parseCount(left, &leftValue, nullptr) && parseCount(right, &rightValue, nullptr))
+            return leftValue == rightValue;
+        return left == right;
+    };
+    return same(a.contScalp, b.contScalp) && same(a.contRunner, b.contRunner) &&
+           same(a.ticksScalp, b.ticksScalp) && same(a.ticksRunner, b.ticksRunner);
 }
 
 QString ticksAfterLeaving(const QString &contractsText, const QString &ticksText)

@@ -34,14 +34,18 @@ struct TradeCalcResult
 };
 
 // Fees and net result of a trade: each contract of either leg pays the roundtrip cost; each leg
-// earns its ticks times its contracts times the tick value. Counts are 32-bit integers and their
-// products and sums wrap like 32-bit arithmetic; the money is computed in double precision.
+// earns its ticks times its contracts times the tick value. Counts are 32-bit integers; their
+// products and sums are exact 64-bit integers, and the money is computed in double precision.
 TradeCalcResult calcTrade(const TradeCountTexts &texts, double tickValue, double cost,
                           const QLocale &locale = QLocale());
 
 // Reads a count as a 32-bit integer: an optional sign followed by decimal digits, surrounding
 // blanks ignored. On failure sets error to "'text' is not a valid integer value".
 bool parseCount(const QString &text, qint32 *value, QString *error);
+
+// Whether two sets of count texts stand for the same counts: a blank reads as 0 and "007" as 7;
+// texts that are not whole numbers are the same only when they read the same.
+bool sameCounts(const TradeCountTexts &a, const TradeCountTexts &b);
 
 // Leaving a ticks field of the new-trade window: when its leg's contracts text is exactly "0",
 // the ticks text becomes "0" too (the leg was not traded).

@@ -4,6 +4,14 @@
 
 namespace tj {
 
+// The answer to a question that offers Yes, No and Cancel.
+enum class YesNoCancel
+{
+    Yes,
+    No,
+    Cancel
+};
+
 // How long work (imports, statistics) talks to whoever runs it: a window, the command line or a
 // test. Questions return true only for the proceeding answer (OK or Yes).
 class WorkReporter
@@ -17,6 +25,7 @@ public:
     virtual void information(const QString &text) = 0;
     virtual bool askOkCancel(const QString &text) = 0;
     virtual bool askYesNo(const QString &text) = 0;
+    virtual YesNoCancel askYesNoCancel(const QString &text) = 0;
 };
 
 // Says nothing and answers every question with the given answer.
@@ -30,6 +39,10 @@ public:
     void information(const QString &) override {}
     bool askOkCancel(const QString &) override { return m_answer; }
     bool askYesNo(const QString &) override { return m_answer; }
+    YesNoCancel askYesNoCancel(const QString &) override
+    {
+        return m_answer ? YesNoCancel::Yes : YesNoCancel::Cancel;
+    }
 
 private:
     bool m_answer;

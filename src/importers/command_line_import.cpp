@@ -1,15 +1,19 @@
 #include "importers/command_line_import.h"
 
 #include "core/app_settings.h"
+#include "core/import_parsing.h"
 #include "core/ini_file.h"
 #include "core/work_reporter.h"
 #include "importers/trade_importers.h"
 #include "store/journal_database.h"
+#include "store/lookup_repositories.h"
 #include "store/startup_maintenance.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace tj {
 
@@ -20,8 +24,8 @@ constexpr int kBarWidth = 40;
 class StreamReporter : public WorkReporter
 {
 public:
-    StreamReporter(QTextStream &out, bool progressBar, bool answerYes)
-        : m_out(out), m_progressBar(progressBar), m_answerYes(answerYes)
+    StreamReporter(QTextStream &out, bool progressBar, bool answerYes, bool skipDuplicates)
+        : m_out(out), m_progressBar(progressBar), m_answerYes(answerYes), m_skipDuplicates(skipDuplicates)
     {
     }
     ~StreamReporter() override { endBar(); }
@@ -60,6 +64,12 @@ public:
         say(text + (m_answerYes ? QStringLiteral("\n-> Yes (--yes)") : QStringLiteral("\n-> No")));
         return m_answerYes;
     }
+    YesNoCancel askYesNoCancel(const QString &text) override
+    {
+        say(text + (m_skipDuplicates ? QStringLiteral("\n-> Yes (--duplicates skip)")
+                                     : QStringLiteral("\n-> No (--duplicates import)")));
+        return m_skipDuplicates ? YesNoCancel::Yes : YesNoCancel::No;
+    }
     void say(const QString &text)
     {
         endBar();
@@ -83,6 +93,7 @@ private:
     QTextStream &m_out;
     bool m_progressBar;
     bool m_answerYes;
+    bool m_skipDuplicates;
     int m_minimum = 0;
     int m_maximum = 0;
     int m_shownPercent = -1;
@@ -103,6 +114,11 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
         messages << "--import needs the file to import\n";
         return 2;
     }
+    const QStringList formats = importDateFormatNames();
+    if (request.nt8DateFormat && !formats.contains(*request.nt8DateFormat)) {
+        messages << "--nt8-date-format must be one of: " << formats.join(QStringLiteral(", ")) << '\n';
+        return 2;
+    }
     if (!QFileInfo(request.file).isFile()) {
         messages << "File does not exists\n";
         return 1;
@@ -110,12 +126,29 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     JournalDatabase database(QDir(request.journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
     QString error;
     // Journals from before accounts lack Days.IdNoAccount; the window adds it at start, so here too.
-    if (!database.open(&error) || !StartupMaintenance(database.connection()).restructureDays(&error)) {
+    if (!database.open(&error) || !StartupMaintenance(database).restructureDays(&error)) {
         messages << error << '\n';
         return 1;
     }
 
-    StreamReporter reporter(messages, progressBar, request.answerYes);
+    if (!request.selectedAccounts.isEmpty()) {
+        // Days filed under an account that is missing or inactive would show in no list.
+        QVector<Account> accounts;
+        if (!AccountRepository(database.connection()).list(&accounts, &error)) {
+            messages << error << '\n';
+            return 1;
+        }
+        const qint64 id = importAccountId(request.selectedAccounts);
+        const bool active = std::any_of(accounts.cbegin(), accounts.cend(), [id](const Account &account) {
+            return account.idNoAccount == id && account.isActive;
+        });
+        if (!active) {
+            messages << "--account " << id << " is not an active account of this journal\n";
+            return 2;
+        }
+    }
+
+    StreamReporter reporter(messages, progressBar, request.answerYes, request.skipDuplicates);
     ImportResult result;
     if (platform == QLatin1String("nt8")) {
         const QString format = request.nt8DateFormat.value_or(
@@ -130,6 +163,8 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     }
     if (result.outcome == ImportOutcome::Failed)
         reporter.say(result.error);
+    if (!result.completed()) // a completed import has said its counts with "Import complete"
+        reporter.say(result.counts.text());
     return result.completed() ? 0 : 1;
 }
 

@@ -3,12 +3,27 @@
 #include <QByteArray>
 #include <QFont>
 #include <QString>
+#include <QTextFormat>
 
 class QTextDocument;
 
 namespace tj {
 
 namespace rtf {
+
+// Properties the reader puts into the document so that the writer can give back what the
+// editor cannot show.
+enum : int
+{
+    // On an image: the RTF picture group(s) it was read from, written back byte for byte.
+    OriginalPictureProperty = QTextFormat::UserProperty + 0x5201,
+    // On a hidden-text object: the hidden text.
+    HiddenTextProperty = QTextFormat::UserProperty + 0x5202,
+    // On a bullet list: the bullet character when it is not the round bullet.
+    ListBulletTextProperty = QTextFormat::UserProperty + 0x5203,
+};
+// The object type of hidden text: an object character with no size that carries the text.
+constexpr int HiddenTextObject = QTextFormat::UserObject + 0x52;
 
 // Replaces the content of `doc` with the RTF document `rtf` (as written by a Windows rich-edit
 // control or a word processor). Malformed input never fails: what could be read is shown.

@@ -6,12 +6,15 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextOption>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -28,6 +31,10 @@ constexpr int kMaxSkip = 16;
 constexpr int kMaxFontHalfPoints = 3276;
 constexpr int kMaxPictureTwips = 1440 * 100;
 constexpr int kSymbolCodePage = -2;
+constexpr int kMaxColumns = 64;
+constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
+constexpr int kDefaultCellTwips = 1440;
+constexpr int kMaxTabs = 64;
 
 enum class Dest
 {
@@ -40,6 +47,7 @@ enum class Dest
     BulletText, // \pntext and \listtext: the visible bullet of a paragraph
     Numbering,  // \pn: the paragraph numbering of the rich-edit form
     ListTable,
+    LevelText, // \leveltext of a list level: its length, text and level-number places
     ListOverrideTable,
     Object, // \object: only its \result is shown
 };
@@ -54,7 +62,8 @@ struct CharState
     bool strike = false;
     int fore = 0; // colour table index; 0 is the automatic colour
     int back = 0;
-    int vertical = 0; // 1 superscript, -1 subscript
+    int vertical = 0;    // 1 superscript, -1 subscript
+    bool hidden = false; // \v
     bool operator==(const CharState &) const = default;
 };
 
@@ -71,6 +80,9 @@ struct ParaState
     // Word list (\ls / \ilvl).
     int ls = 0;
     int level = 0;
+    bool inTable = false; // \intbl
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType tabType = QTextOption::LeftTab; // of the next \tx
 };
 
 struct GroupState
@@ -101,11 +113,51 @@ struct Item
     QTextImageFormat image;
 };
 
+struct Paragraph
+{
+    ParaState para;
+    CharState blockChar;
+    QList<Item> items;
+};
+
+using CellContent = QList<Paragraph>;
+
+struct CellDef
+{
+    int right = 0;               // twips from the row's left edge
+    bool merged = false;         // \clmrg: joins the cell before it
+    bool verticalFirst = false;  // \clvmgf
+    bool verticalMerged = false; // \clvmrg: joins the cell above it
+};
+
+struct TableRow
+{
+    QList<CellDef> defs;
+    QList<CellContent> cells;
+    bool borders = false;
+};
+
+// One level of a Word list: its number format and the text around the number, or its bullet.
+struct ListLevel
+{
+    int nfc = 23; // 23 bullet, 255 nothing, else a number format
+    QString prefix;
+    QString suffix = QStringLiteral(".");
+    QString bullet = QString(QChar(0x2022));
+};
+
+// The lists open while paragraphs are inserted into one flow of text, by list and level.
+struct ListContext
+{
+    QHash<qint64, QTextList *> lists;
+};
+
 struct Picture
 {
     QByteArray hex;
     QByteArray binary;
-    QByteArray format; // "PNG", "JPG" or empty when the blip kind is one we cannot show
+    QByteArray format;     // "PNG", "JPG", "DIB" or empty when the blip kind is one we cannot show
+    bool metafile = false; // \picw and \pich in hundredths of a millimetre
     int width = 0;
     int height = 0;
     int goalWidth = 0;
@@ -156,8 +208,11 @@ QTextListFormat::Style styleOfLevelNumbering(int nfc)
         return QTextListFormat::ListUpperAlpha;
     case 4:
         return QTextListFormat::ListLowerAlpha;
-    default:
+    case 23:
+    case 255:
         return QTextListFormat::ListDisc;
+    default:
+        return QTextListFormat::ListDecimal;
     }
 }
 
@@ -202,7 +257,19 @@ private:
     int codePageOfFont(int font);
     bool destinationWord(const QByteArray &word);
     void finishPicture();
+    void beginCapture(bool twin);
+    void endCapture();
     void endParagraph(bool atEnd);
+    Paragraph takeParagraph();
+    void insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
+                         ListContext &lists);
+    void endCell();
+    void endRow();
+    void flushTable();
+    void insertTableAsParagraphs(const QList<TableRow> &rows);
+    void tableWord(const QByteArray &word, int param);
+    void finishLevelText();
+    QTextListFormat listFormatOf(const ParaState &para, int *level) const;
     QTextCharFormat charFormat(const Item &item);
 
     const QByteArray &m_data;
@@ -213,6 +280,8 @@ private:
     QList<GroupState> m_states;
     int m_overflowDepth = 0; // groups opened past kMaxDepth
     bool m_ignorable = false;
+    // No control word or text has come since the last '{': only here does a word open a destination.
+    bool m_groupStart = false;
     int m_skip = 0; // characters still to skip after a \u
     char16_t m_highSurrogate = 0;
 
@@ -228,23 +297,43 @@ private:
     int m_pendingCodePage = 1252;
 
     QList<Item> m_items;
-    bool m_firstBlock = true;
-    QHash<int, QTextList *> m_openLists; // by level, for consecutive list paragraphs
-    QHash<int, int> m_openListStyles;
+    bool m_firstBlock = true; // the cursor's block is empty and still unused
+    ListContext m_lists;      // of the main flow
+
+    // Tables: rows are gathered until a paragraph outside the table ends them.
+    QList<CellDef> m_rowDefs;
+    CellDef m_pendingCell;
+    bool m_rowBorders = false;
+    bool m_borderWord = false; // a cell or row border was named; its style follows
+    CellContent m_cell;
+    QList<CellContent> m_rowCells;
+    QList<TableRow> m_tableRows;
+    int m_tableCellBudget = kMaxTableCells;
 
     Picture m_picture;
     bool m_inPicture = false;
     int m_imageCount = 0;
 
+    // The outermost picture or object group is carried byte for byte with the image it shows.
+    qsizetype m_groupOpenPos = 0; // offset of the last '{'
+    qsizetype m_captureDepth = 0; // depth of the group being captured, 0 when none
+    qsizetype m_captureStart = 0; // offset of its '{'
+    qsizetype m_captureFirstItem = 0;
+    bool m_captureTwin = false; // a \nonshppict twin of the picture just read
+    qsizetype m_lastCaptureEnd = -1;
+    qsizetype m_lastCaptureItem = -1;
+    qsizetype m_mergeFloor = 0; // text items below this index take no more text
+    bool m_truncated = false;   // the input ended inside groups that are being closed now
+
     QList<Field> m_fields;
 
     // Word's list tables: list id -> numbering of its first level; \ls number -> list id.
-    QHash<int, int> m_listNumbering;
+    QHash<int, QList<ListLevel>> m_listLevels; // by list id
     QHash<int, int> m_overrides;
     qsizetype m_listDepth = 0; // depth of the \list group being read, 0 outside one
     int m_currentListId = 0;
-    int m_currentListNfc = 23;
-    int m_currentListLevels = 0;
+    QList<ListLevel> m_currentListLevels;
+    QString m_levelText;
     int m_overrideListId = 0;
 };
 
@@ -261,7 +350,9 @@ void Reader::run()
             ++m_pos;
             flushBytes();
             m_skip = 0;
+            m_groupOpenPos = m_pos - 1;
             pushGroup();
+            m_groupStart = true;
             if (!started) {
                 started = true;
                 state().dest = Dest::Text;
@@ -273,6 +364,7 @@ void Reader::run()
             if (m_states.size() <= 1 && m_overflowDepth == 0)
                 continue; // a stray closing brace
             popGroup();
+            m_groupStart = false;
             if (started && m_states.size() == 1 && m_overflowDepth == 0)
                 break; // the end of the document group
         } else if (c == '\\') {
@@ -320,6 +412,7 @@ void Reader::run()
                         m_pos += 2;
                     }
                 }
+                m_groupStart = false;
                 if (m_skip > 0) {
                     --m_skip;
                     continue;
@@ -328,6 +421,8 @@ void Reader::run()
                     textByte(static_cast<char>(value));
             } else {
                 ++m_pos;
+                if (next != '*')
+                    m_groupStart = false;
                 if (m_skip > 0) {
                     --m_skip;
                     continue;
@@ -339,6 +434,7 @@ void Reader::run()
             ++m_pos;
         } else {
             ++m_pos;
+            m_groupStart = false;
             if (m_skip > 0) {
                 --m_skip;
                 continue;
@@ -347,6 +443,7 @@ void Reader::run()
         }
     }
     flushBytes();
+    m_truncated = true;
     while (m_states.size() > 1)
         popGroup();
     endParagraph(true);
@@ -377,8 +474,12 @@ void Reader::popGroup()
         state().para.pnStyle = closed.para.pnStyle;
     if (m_inPicture && m_states.size() < m_picture.depth)
         finishPicture();
+    if (m_captureDepth > 0 && m_states.size() < m_captureDepth)
+        endCapture();
+    if (closed.dest == Dest::LevelText && state().dest != Dest::LevelText)
+        finishLevelText();
     if (m_listDepth > 0 && m_states.size() < m_listDepth) {
-        m_listNumbering.insert(m_currentListId, m_currentListNfc);
+        m_listLevels.insert(m_currentListId, std::exchange(m_currentListLevels, {}));
         m_listDepth = 0;
     }
 }
@@ -441,7 +542,6 @@ bool Reader::destinationWord(const QByteArray &word)
         "txe",
         "rxe",
         "shpinst",
-        "nonshppict",
         "wgrffmtfilter",
         "fontemb",
         "fontfile",
@@ -476,6 +576,7 @@ bool Reader::destinationWord(const QByteArray &word)
         "ebcstart",
         "ebcend",
         "ts",
+        "nonesttables",
         "tsrowd",
         "ioinfo",
         "mmath",
@@ -491,6 +592,8 @@ bool Reader::destinationWord(const QByteArray &word)
         m_colors.clear();
         m_pendingColorSet = false;
     } else if (word == "pict") {
+        if (m_captureDepth == 0 && st.dest == Dest::Text)
+            beginCapture(false);
         if (m_inPicture || st.dest != Dest::Text) {
             st.dest = Dest::Skip;
         } else {
@@ -525,11 +628,32 @@ bool Reader::destinationWord(const QByteArray &word)
         }
     } else if (word == "listtable") {
         st.dest = Dest::ListTable;
+    } else if (word == "leveltext" && st.dest == Dest::ListTable) {
+        st.dest = Dest::LevelText;
+        m_levelText.clear();
     } else if (word == "listoverridetable") {
         st.dest = Dest::ListOverrideTable;
     } else if (word == "shppict") {
-        // Word's picture for readers that know shapes; its twin \nonshppict is skipped.
+        // Word's picture for readers that know shapes, followed by its twin \nonshppict.
+        if (m_captureDepth == 0 && st.dest == Dest::Text)
+            beginCapture(false);
+    } else if (word == "nonshppict") {
+        if (m_captureDepth == 0 && st.dest == Dest::Text) {
+            const qsizetype gap = m_groupOpenPos - m_lastCaptureEnd;
+            const bool twin =
+                m_lastCaptureEnd >= 0 && gap >= 0 && m_lastCaptureItem >= 0 &&
+                m_lastCaptureItem == m_items.size() - 1 &&
+                std::all_of(m_data.cbegin() + m_lastCaptureEnd, m_data.cbegin() + m_groupOpenPos,
+                            [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+            beginCapture(twin);
+            if (twin)
+                st.dest = Dest::Skip;
+        } else {
+            st.dest = Dest::Skip;
+        }
     } else if (word == "object") {
+        if (m_captureDepth == 0 && st.dest == Dest::Text)
+            beginCapture(false);
         st.dest = Dest::Object;
     } else if (word == "result") {
         if (st.dest == Dest::Object)
@@ -545,7 +669,9 @@ bool Reader::destinationWord(const QByteArray &word)
 void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
 {
     const bool ignorable = m_ignorable;
+    const bool groupStart = m_groupStart;
     m_ignorable = false;
+    m_groupStart = false;
     GroupState &st = state();
 
     if (word == "bin") {
@@ -560,7 +686,9 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     }
     if (st.dest == Dest::Skip)
         return;
-    if (destinationWord(word))
+    // A destination word opens a destination only as the group's first word: inside a group the
+    // same word is a property (Word's \trowd\ts11 names a table style, it does not start one).
+    if (groupStart && destinationWord(word))
         return;
     if (ignorable) {
         st.dest = Dest::Skip;
@@ -603,8 +731,12 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
             m_picture.format = "PNG";
         else if (word == "jpegblip")
             m_picture.format = "JPG";
-        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "dibitmap" ||
-                 word == "wbitmap" || word == "pmmetafile")
+        else if (word == "dibitmap")
+            m_picture.format = "DIB";
+        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "pmmetafile") {
+            m_picture.format.clear();
+            m_picture.metafile = true;
+        } else if (word == "wbitmap")
             m_picture.format.clear();
         else if (word == "picw")
             m_picture.width = param;
@@ -639,14 +771,20 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         if (word == "list") {
             m_listDepth = m_states.size();
             m_currentListId = 0;
-            m_currentListNfc = 23;
-            m_currentListLevels = 0;
+            m_currentListLevels.clear();
         } else if (word == "listlevel") {
-            ++m_currentListLevels;
-        } else if ((word == "levelnfc" || word == "levelnfcn") && m_currentListLevels == 1) {
-            m_currentListNfc = param;
+            if (m_listDepth > 0 && m_currentListLevels.size() < 9)
+                m_currentListLevels.append(ListLevel());
+        } else if ((word == "levelnfc" || word == "levelnfcn") && !m_currentListLevels.isEmpty()) {
+            m_currentListLevels.last().nfc = param;
         } else if (word == "listid" && m_listDepth > 0) {
             m_currentListId = param;
+        }
+        return;
+    case Dest::LevelText:
+        if (word == "u" && hasParam) {
+            appendUnicode(param);
+            m_skip = st.uc;
         }
         return;
     case Dest::ListOverrideTable:
@@ -712,6 +850,12 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         ch.vertical = on ? -1 : 0;
     else if (word == "nosupersub")
         ch.vertical = 0;
+    else if (word == "up") // raised by half-points, as LibreOffice writes superscript
+        ch.vertical = !hasParam || param > 0 ? 1 : 0;
+    else if (word == "dn")
+        ch.vertical = !hasParam || param > 0 ? -1 : 0;
+    else if (word == "v")
+        ch.hidden = on;
     else if (word == "uc")
         st.uc = std::clamp(param, 0, kMaxSkip);
     else if (word == "u") {
@@ -723,6 +867,7 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     // Paragraphs.
     else if (word == "pard") {
         para = ParaState();
+        m_borderWord = false;
     } else if (word == "ql")
         para.alignment = Qt::AlignLeft;
     else if (word == "qr")
@@ -745,13 +890,40 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         para.ls = std::max(param, 0);
     else if (word == "ilvl")
         para.level = std::clamp(param, 0, 8);
+    else if (word == "intbl")
+        para.inTable = true;
+    else if (word == "tqr")
+        para.tabType = QTextOption::RightTab;
+    else if (word == "tqc")
+        para.tabType = QTextOption::CenterTab;
+    else if (word == "tqdec")
+        para.tabType = QTextOption::DelimiterTab;
+    else if (word == "tx") {
+        if (para.tabs.size() < kMaxTabs)
+            para.tabs.append(
+                QTextOption::Tab(std::clamp(param, 0, kMaxPictureTwips) / 15.0, para.tabType,
+                                 para.tabType == QTextOption::DelimiterTab ? QChar('.') : QChar()));
+        para.tabType = QTextOption::LeftTab;
+    } else if (word == "itap")
+        para.inTable = param > 0;
+    // Tables.
+    else if (word == "cell") {
+        if (inText)
+            endCell();
+    } else if (word == "row") {
+        if (inText)
+            endRow();
+    } else if (word.startsWith("trowd") || word.startsWith("cl") || word.startsWith("brdr") ||
+               word.startsWith("trbrdr") || word == "cellx") {
+        tableWord(word, param);
+    }
     // Special characters.
-    else if (word == "par" || word == "sect" || word == "page" || word == "row" || word == "nestrow") {
+    else if (word == "par" || word == "sect" || word == "page" || word == "nestrow") {
         if (inText)
             endParagraph(false);
     } else if (word == "line")
         appendText(QString(QChar::LineSeparator));
-    else if (word == "tab" || word == "cell" || word == "nestcell")
+    else if (word == "tab" || word == "nestcell")
         appendText(QStringLiteral("\t"));
     else if (word == "emdash")
         appendText(QString(QChar(0x2014)));
@@ -858,6 +1030,11 @@ void Reader::textByte(char byte)
     case Dest::Picture:
         if (hexValue(byte) >= 0)
             m_picture.hex.append(byte);
+        return;
+    case Dest::LevelText:
+        // Raw: the first character is the length and \'00 to \'08 mark the level numbers.
+        if (m_levelText.size() < 256)
+            m_levelText.append(QChar(static_cast<unsigned char>(byte)));
         return;
     case Dest::FontTable:
         if (byte == ';') {
@@ -972,6 +1149,10 @@ void Reader::appendRaw(const QString &input)
         if (st.field >= 0 && m_fields[st.field].instruction.size() < 4096)
             m_fields[st.field].instruction += text;
         return;
+    case Dest::LevelText:
+        if (m_levelText.size() < 256)
+            m_levelText += text;
+        return;
     case Dest::Text:
     case Dest::BulletText:
         break;
@@ -982,7 +1163,7 @@ void Reader::appendRaw(const QString &input)
     int field = -1;
     if (st.fieldResult && st.field >= 0 && !m_fields[st.field].href.isEmpty())
         field = st.field;
-    if (!m_items.isEmpty()) {
+    if (m_items.size() > m_mergeFloor) {
         Item &last = m_items.last();
         if (!last.isImage && last.bullet == bullet && last.field == field && last.ch == st.ch) {
             last.text += text;
@@ -1027,20 +1208,82 @@ QTextCharFormat Reader::charFormat(const Item &item)
     return format;
 }
 
+// Windows metafiles and other pictures Qt cannot draw are shown as a grey frame of their size.
+QImage placeholderImage(double width, double height)
+{
+    const QSize size(std::clamp(qRound(width), 1, 64), std::clamp(qRound(height), 1, 64));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0xE8, 0xE8, 0xE8));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x90, 0x90, 0x90));
+    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return image;
+}
+
+// A device-independent bitmap is a BMP file without its 14-byte file header.
+QImage imageOfDib(const QByteArray &dib)
+{
+    if (dib.size() < 40)
+        return {};
+    const auto u32 = [&](int at) {
+        return quint32(quint8(dib[at])) | quint32(quint8(dib[at + 1])) << 8 |
+               quint32(quint8(dib[at + 2])) << 16 | quint32(quint8(dib[at + 3])) << 24;
+    };
+    const quint32 headerSize = u32(0);
+    const int bitCount = quint8(dib[14]) | quint8(dib[15]) << 8;
+    quint32 colors = headerSize >= 36 ? u32(32) : 0;
+    if (colors == 0 && bitCount <= 8)
+        colors = 1u << bitCount;
+    if (headerSize < 12 || headerSize > 1024 || colors > 256)
+        return {};
+    const quint32 offset = 14 + headerSize + colors * 4 + (headerSize == 40 && u32(16) == 3 ? 12 : 0);
+    QByteArray file("BM");
+    const auto put32 = [&file](quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            file.append(char((value >> (8 * i)) & 0xFF));
+    };
+    put32(quint32(dib.size() + 14));
+    put32(0);
+    put32(offset);
+    file.append(dib);
+    QImage image;
+    image.loadFromData(file, "BMP");
+    return image;
+}
+
 void Reader::finishPicture()
 {
     m_inPicture = false;
     const Picture picture = std::exchange(m_picture, Picture());
-    if (picture.format.isEmpty() || state().dest != Dest::Text)
+    if (state().dest != Dest::Text)
         return;
     const QByteArray bytes = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
     QImage image;
-    if (!image.loadFromData(bytes, picture.format.constData()) || image.isNull())
-        return;
-    const double width =
-        (picture.goalWidth > 0 ? picture.goalWidth / 15.0 : image.width()) * picture.scaleX / 100.0;
-    const double height =
-        (picture.goalHeight > 0 ? picture.goalHeight / 15.0 : image.height()) * picture.scaleY / 100.0;
+    if (picture.format == "DIB")
+        image = imageOfDib(bytes);
+    else if (!picture.format.isEmpty())
+        image.loadFromData(bytes, picture.format.constData());
+
+    // The shown size: the goal size, else the picture's own size (metafiles give it in 0.01 mm).
+    constexpr double kMaxPixels = kMaxPictureTwips / 15.0;
+    double width = picture.goalWidth / 15.0;
+    double height = picture.goalHeight / 15.0;
+    if (width <= 0)
+        width = !image.isNull()    ? image.width()
+                : picture.metafile ? picture.width * 96.0 / 2540.0
+                                   : picture.width;
+    if (height <= 0)
+        height = !image.isNull()    ? image.height()
+                 : picture.metafile ? picture.height * 96.0 / 2540.0
+                                    : picture.height;
+    width = std::clamp(width * picture.scaleX / 100.0, 1.0, kMaxPixels);
+    height = std::clamp(height * picture.scaleY / 100.0, 1.0, kMaxPixels);
+    if (image.isNull()) {
+        if (m_truncated)
+            return; // a cut-off picture has nothing to show and nothing to keep
+        image = placeholderImage(width, height);
+    }
+
     const QString name = QStringLiteral("rtf-image-%1").arg(++m_imageCount);
     m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
     resolveSurrogate();
@@ -1053,25 +1296,362 @@ void Reader::finishPicture()
     m_items.append(item);
 }
 
-void Reader::endParagraph(bool atEnd)
+void Reader::beginCapture(bool twin)
+{
+    m_captureDepth = m_states.size();
+    m_captureStart = m_groupOpenPos;
+    m_captureFirstItem = m_items.size();
+    m_captureTwin = twin;
+    m_mergeFloor = m_items.size();
+}
+
+// The captured group has closed: its bytes go with the first image it showed, and whatever
+// else it showed (an object's result) is dropped, since writing the bytes back brings it back.
+void Reader::endCapture()
+{
+    const QByteArray bytes = m_data.mid(m_captureStart, m_pos - m_captureStart);
+    const qsizetype first = m_captureFirstItem;
+    m_captureDepth = 0;
+    m_lastCaptureEnd = m_pos;
+    if (m_truncated)
+        return; // only a closed group can be written back as it came
+    if (m_captureTwin) {
+        if (m_lastCaptureItem >= 0 && m_lastCaptureItem < m_items.size()) {
+            QTextImageFormat &image = m_items[m_lastCaptureItem].image;
+            image.setProperty(OriginalPictureProperty,
+                              image.property(OriginalPictureProperty).toByteArray() + bytes);
+        }
+        m_lastCaptureItem = -1; // a picture has one twin: more would copy its bytes again and again
+        return;
+    }
+    m_lastCaptureItem = -1;
+    if (first > m_items.size())
+        return; // a paragraph ended inside the group: what it showed stays as read
+    const auto image =
+        std::find_if(m_items.begin() + first, m_items.end(), [](const Item &item) { return item.isImage; });
+    if (image == m_items.end())
+        return;
+    Item kept = *image;
+    kept.image.setProperty(OriginalPictureProperty, bytes);
+    m_items.erase(m_items.begin() + first, m_items.end());
+    m_items.append(kept);
+    m_lastCaptureItem = m_items.size() - 1;
+    m_mergeFloor = m_items.size();
+}
+
+Paragraph Reader::takeParagraph()
 {
     resolveSurrogate();
+    Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {})};
+    m_mergeFloor = 0;
+    m_lastCaptureItem = -1;
+    return paragraph;
+}
+
+void Reader::endParagraph(bool atEnd)
+{
     const bool hasContent =
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
     if (atEnd && !hasContent) {
-        m_items.clear();
+        takeParagraph();
+        flushTable();
         return;
     }
-    const ParaState &para = state().para;
-    int listStyle = 0;
-    int level = 0;
-    if (para.ls > 0) {
-        const int listId = m_overrides.value(para.ls, -1);
-        listStyle = styleOfLevelNumbering(m_listNumbering.value(listId, 23));
-        level = para.level;
-    } else if (para.pnStyle != 0) {
-        listStyle = para.pnStyle;
+    Paragraph paragraph = takeParagraph();
+    if (paragraph.para.inTable) {
+        m_cell.append(paragraph);
+        if (!atEnd)
+            return;
+        flushTable();
+        return;
     }
+    flushTable();
+    insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
+    m_firstBlock = false;
+}
+
+void Reader::tableWord(const QByteArray &word, int param)
+{
+    if (word == "trowd") {
+        m_rowDefs.clear();
+        m_pendingCell = CellDef();
+        m_rowBorders = false;
+        m_borderWord = false;
+    } else if (word == "cellx") {
+        m_pendingCell.right = std::clamp(param, 0, kMaxPictureTwips);
+        if (m_rowDefs.size() < kMaxColumns)
+            m_rowDefs.append(m_pendingCell);
+        m_pendingCell = CellDef();
+        m_borderWord = false;
+    } else if (word == "clmrg") {
+        m_pendingCell.merged = true;
+    } else if (word == "clvmgf") {
+        m_pendingCell.verticalFirst = true;
+    } else if (word == "clvmrg") {
+        m_pendingCell.verticalMerged = true;
+    } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
+        m_borderWord = true;
+    } else if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl") {
+        m_borderWord = false;
+    } else if (m_borderWord && word.startsWith("brdr") && word != "brdrw" && word != "brdrcf" &&
+               word != "brdrsp") {
+        m_rowBorders = true;
+    }
+}
+
+void Reader::endCell()
+{
+    Paragraph paragraph = takeParagraph();
+    paragraph.para.inTable = true;
+    m_cell.append(paragraph);
+    if (m_rowCells.size() < kMaxColumns)
+        m_rowCells.append(std::exchange(m_cell, {}));
+    else
+        m_rowCells.last().append(std::exchange(m_cell, {}));
+}
+
+void Reader::endRow()
+{
+    const bool pending =
+        std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
+    if (pending || !m_cell.isEmpty())
+        endCell();
+    else
+        takeParagraph();
+    if (m_rowCells.isEmpty())
+        return;
+    m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
+}
+
+void Reader::insertTableAsParagraphs(const QList<TableRow> &rows)
+{
+    for (const TableRow &row : rows) {
+        for (const CellContent &cell : row.cells) {
+            for (const Paragraph &paragraph : cell) {
+                insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
+                m_firstBlock = false;
+            }
+        }
+    }
+}
+
+// Builds the gathered rows as one table: columns at every cell edge of every row, cells
+// spanning the columns between their edges, merged cells joined.
+void Reader::flushTable()
+{
+    if (!m_cell.isEmpty())
+        m_rowCells.append(std::exchange(m_cell, {}));
+    if (!m_rowCells.isEmpty())
+        m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
+    if (m_tableRows.isEmpty())
+        return;
+    const QList<TableRow> rows = std::exchange(m_tableRows, {});
+
+    struct Placed
+    {
+        int row = 0;
+        int column = 0;
+        int rowSpan = 1;
+        int columnSpan = 1;
+        CellContent content;
+    };
+    // The right edge of every cell; rows with fewer definitions than cells get default widths.
+    QList<QList<int>> rights;
+    QList<int> edges;
+    bool borders = false;
+    for (const TableRow &row : rows) {
+        QList<int> rowRights;
+        int previous = 0;
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            int right = i < row.defs.size() ? row.defs.at(i).right : previous + kDefaultCellTwips;
+            right = std::max(right, previous + 15);
+            rowRights.append(right);
+            edges.append(right);
+            previous = right;
+        }
+        rights.append(rowRights);
+        borders = borders || row.borders;
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    if (edges.size() > kMaxColumns) {
+        // Too many distinct edges: one column per cell instead.
+        edges.clear();
+        for (QList<int> &rowRights : rights) {
+            for (qsizetype i = 0; i < rowRights.size(); ++i)
+                rowRights[i] = int(i + 1) * kDefaultCellTwips;
+            if (rowRights.size() > edges.size())
+                edges = rowRights;
+        }
+    }
+    const int columns = int(edges.size());
+    const qint64 gridCells = qint64(rows.size()) * columns;
+    if (columns == 0 || gridCells > m_tableCellBudget) {
+        insertTableAsParagraphs(rows);
+        return;
+    }
+    m_tableCellBudget -= int(gridCells);
+
+    QList<Placed> placed;
+    QList<int> owner(gridCells, -1); // index into `placed` of the cell covering each grid cell
+    QHash<int, int> verticalMasters; // column -> placed index of a \clvmgf cell
+    for (int r = 0; r < rows.size(); ++r) {
+        const TableRow &row = rows.at(r);
+        int previous = 0;
+        int last = -1;
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            const CellDef def = i < row.defs.size() ? row.defs.at(i) : CellDef();
+            const int right = rights.at(r).at(i);
+            const int first = int(std::upper_bound(edges.cbegin(), edges.cend(), previous) - edges.cbegin());
+            const int lastColumn =
+                int(std::lower_bound(edges.cbegin(), edges.cend(), right) - edges.cbegin());
+            previous = right;
+            const CellContent &content = row.cells.at(i);
+            int target = -1;
+            if (def.merged && last >= 0 && placed.at(last).row == r) {
+                target = last;
+                placed[last].columnSpan = lastColumn - placed.at(last).column + 1;
+            } else if (def.verticalMerged && verticalMasters.contains(first)) {
+                target = verticalMasters.value(first);
+                placed[target].rowSpan = r - placed.at(target).row + 1;
+            } else if (first < columns && owner.at(qsizetype(r) * columns + first) < 0) {
+                placed.append(Placed{r, first, 1, lastColumn - first + 1, {}});
+                target = int(placed.size()) - 1;
+                if (def.verticalFirst)
+                    verticalMasters.insert(first, target);
+                else
+                    verticalMasters.remove(first);
+            } else if (!placed.isEmpty()) {
+                target = int(placed.size()) - 1;
+            }
+            if (target < 0)
+                continue;
+            // Claim the grid cells the (possibly grown) cell covers; stop where another cell is.
+            Placed &cell = placed[target];
+            int span = 0;
+            while (span < cell.columnSpan && cell.column + span < columns &&
+                   (owner.at(qsizetype(r) * columns + cell.column + span) < 0 ||
+                    owner.at(qsizetype(r) * columns + cell.column + span) == target)) {
+                owner[qsizetype(r) * columns + cell.column + span] = target;
+                ++span;
+            }
+            if (r == cell.row)
+                cell.columnSpan = std::max(1, span);
+            const bool hasText =
+                std::any_of(content.cbegin(), content.cend(),
+                            [](const Paragraph &paragraph) { return !paragraph.items.isEmpty(); });
+            if (cell.content.isEmpty() || hasText)
+                cell.content.append(content);
+            last = target;
+        }
+    }
+
+    QTextTableFormat format;
+    QList<QTextLength> widths;
+    int left = 0;
+    for (const int edge : std::as_const(edges)) {
+        widths.append(QTextLength(QTextLength::FixedLength, (edge - left) / 15.0));
+        left = edge;
+    }
+    format.setColumnWidthConstraints(widths);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    format.setBorderCollapse(true);
+    format.setBorder(borders ? 1 : 0);
+    format.setBorderBrush(QColor(Qt::black));
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setAlignment(Qt::AlignLeft);
+    QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
+    for (const Placed &cell : std::as_const(placed)) {
+        if (cell.rowSpan > 1 || cell.columnSpan > 1)
+            table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
+    }
+    for (const Placed &cell : std::as_const(placed)) {
+        QTextCursor cursor = table->cellAt(cell.row, cell.column).firstCursorPosition();
+        ListContext lists;
+        bool first = true;
+        for (const Paragraph &paragraph : cell.content) {
+            insertParagraph(cursor, paragraph, first, lists);
+            first = false;
+        }
+    }
+    m_cursor.setPosition(table->lastPosition() + 1);
+    m_firstBlock = true;
+    m_lists = ListContext();
+}
+
+void Reader::finishLevelText()
+{
+    if (m_currentListLevels.isEmpty() || m_levelText.isEmpty())
+        return;
+    ListLevel &level = m_currentListLevels.last();
+    const QString body = m_levelText.mid(1, m_levelText.at(0).unicode());
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body.at(i).unicode() < 9) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0) {
+        level.bullet = body;
+        level.prefix.clear();
+        level.suffix.clear();
+    } else {
+        level.prefix = body.left(first);
+        level.suffix = body.mid(last + 1);
+    }
+    m_levelText.clear();
+}
+
+// The list a paragraph belongs to, from Word's list tables or the rich-edit numbering; a
+// format without a style when it is in none.
+QTextListFormat Reader::listFormatOf(const ParaState &para, int *level) const
+{
+    QTextListFormat format;
+    *level = 0;
+    if (para.ls > 0) {
+        *level = para.level;
+        const QList<ListLevel> levels = m_listLevels.value(m_overrides.value(para.ls, -1));
+        const ListLevel def = para.level < levels.size() ? levels.at(para.level) : ListLevel();
+        if (def.nfc == 23 || def.nfc == 255) {
+            // Symbol's and Wingdings' private-use bullets, and the letter Word uses for a circle.
+            const QString bullet = def.bullet.trimmed();
+            static const QString discs = QStringLiteral("\u2022\uF0B7\u00B7");
+            static const QString circles = QStringLiteral("o\u25E6\uF06F");
+            static const QString squares = QStringLiteral("\u25AA\u25A0\uF0A7\uF0A8\u00A7");
+            if (bullet.size() == 1 && circles.contains(bullet)) {
+                format.setStyle(QTextListFormat::ListCircle);
+            } else if (bullet.size() == 1 && squares.contains(bullet)) {
+                format.setStyle(QTextListFormat::ListSquare);
+            } else {
+                format.setStyle(QTextListFormat::ListDisc);
+                if (!bullet.isEmpty() && !(bullet.size() == 1 && discs.contains(bullet)))
+                    format.setProperty(ListBulletTextProperty, bullet);
+            }
+        } else {
+            format.setStyle(styleOfLevelNumbering(def.nfc));
+            format.setNumberPrefix(def.prefix);
+            format.setNumberSuffix(def.suffix);
+        }
+    } else if (para.pnStyle != 0) {
+        format.setStyle(static_cast<QTextListFormat::Style>(para.pnStyle));
+    } else {
+        return {};
+    }
+    format.setIndent(*level + 1);
+    return format;
+}
+
+void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
+                             ListContext &lists)
+{
+    const ParaState &para = paragraph.para;
+    int level = 0;
+    const QTextListFormat listFormat = listFormatOf(para, &level);
+    const int listStyle = listFormat.style();
 
     QTextBlockFormat block;
     block.setAlignment(para.alignment);
@@ -1084,56 +1664,64 @@ void Reader::endParagraph(bool atEnd)
     block.setRightMargin(std::max(0, para.right) / 15.0);
     block.setTopMargin(para.before / 15.0);
     block.setBottomMargin(para.after / 15.0);
+    if (!para.tabs.isEmpty())
+        block.setTabPositions(para.tabs);
 
     Item blockItem;
-    blockItem.ch = state().ch;
+    blockItem.ch = paragraph.blockChar;
     const QTextCharFormat blockChar = charFormat(blockItem);
-    if (m_firstBlock) {
-        m_cursor.setBlockFormat(block);
-        m_cursor.setBlockCharFormat(blockChar);
-        m_firstBlock = false;
+    if (reuseBlock) {
+        cursor.setBlockFormat(block);
+        // A cell keeps its spans in its first block's character format: merge, never replace.
+        if (cursor.currentTable())
+            cursor.mergeBlockCharFormat(blockChar);
+        else
+            cursor.setBlockCharFormat(blockChar);
     } else {
-        m_cursor.insertBlock(block, blockChar);
+        cursor.insertBlock(block, blockChar);
     }
 
+    // A Word list numbers on across other paragraphs; a level starts again after an item of a
+    // higher level. Rich-edit numbering (list 0) ends at the first paragraph outside it.
+    const auto keyOf = [](int list, int listLevel) { return (qint64(list) << 4) | listLevel; };
     if (listStyle != 0) {
-        QTextList *list = m_openLists.value(level);
-        if (list && m_openListStyles.value(level) == listStyle) {
-            list->add(m_cursor.block());
+        const qint64 key = keyOf(para.ls, level);
+        QTextList *list = lists.lists.value(key);
+        if (list && list->format() == listFormat) {
+            list->add(cursor.block());
         } else {
-            QTextListFormat format;
-            format.setStyle(static_cast<QTextListFormat::Style>(listStyle));
-            format.setIndent(level + 1);
-            list = m_cursor.createList(format);
-            m_openLists.insert(level, list);
-            m_openListStyles.insert(level, listStyle);
+            list = cursor.createList(listFormat);
+            lists.lists.insert(key, list);
         }
-        for (auto it = m_openLists.begin(); it != m_openLists.end();) {
-            if (it.key() > level) {
-                m_openListStyles.remove(it.key());
-                it = m_openLists.erase(it);
-            } else {
+        for (auto it = lists.lists.begin(); it != lists.lists.end();) {
+            if ((it.key() >> 4) == para.ls && (it.key() & 15) > level)
+                it = lists.lists.erase(it);
+            else
                 ++it;
-            }
         }
     } else {
-        m_openLists.clear();
-        m_openListStyles.clear();
+        for (int l = 0; l < 16; ++l)
+            lists.lists.remove(keyOf(0, l));
     }
 
-    for (const Item &item : std::as_const(m_items)) {
+    for (const Item &item : paragraph.items) {
         if (item.bullet && listStyle != 0)
             continue;
         if (item.isImage) {
             QTextImageFormat image = item.image;
             image.merge(charFormat(item));
             image.setName(item.image.name());
-            m_cursor.insertImage(image);
+            cursor.insertImage(image);
+        } else if (item.ch.hidden) {
+            // Hidden text is kept in an object of no size, so it is neither shown nor lost.
+            QTextCharFormat hidden = charFormat(item);
+            hidden.setObjectType(HiddenTextObject);
+            hidden.setProperty(HiddenTextProperty, item.text);
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
         } else {
-            m_cursor.insertText(item.text, charFormat(item));
+            cursor.insertText(item.text, charFormat(item));
         }
     }
-    m_items.clear();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace tj::rtf {
 namespace {
 
 constexpr int kTwipsPerPixel = 15; // 1440 twips an inch at 96 pixels an inch
+constexpr int kTableTwips = 9360;  // a table without fixed widths fills 6.5 inches
+constexpr int kMinCellTwips = 360;
 
 struct Run
 {
@@ -47,6 +50,82 @@ bool isBulletStyle(QTextListFormat::Style style)
            style == QTextListFormat::ListSquare;
 }
 
+// Qt shows "." after a number unless the list names another suffix.
+QString numberSuffixOf(const QTextListFormat &format)
+{
+    return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+}
+
+int listLevelOf(const QTextList *list)
+{
+    return std::clamp(list->format().indent() - 1, 0, 8);
+}
+
+// Text for places where a character counts as one: ASCII as it is, the rest as \\uN?.
+QByteArray rtfChars(const QString &text)
+{
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x80 && u != '\\' && u != '{' && u != '}' && u != ';')
+            out += char(u);
+        else
+            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
+    }
+    return out;
+}
+
+QByteArray hexByte(qsizetype value)
+{
+    return "\\'" + QByteArray::number(int(std::clamp<qsizetype>(value, 0, 255)), 16).rightJustified(2, '0');
+}
+
+// One level of a Word list in the list table: the format of `format` with the number of `level`.
+QByteArray listLevelDefinition(const QTextListFormat &format, int level)
+{
+    int nfc = 0;
+    switch (format.style()) {
+    case QTextListFormat::ListUpperRoman:
+        nfc = 1;
+        break;
+    case QTextListFormat::ListLowerRoman:
+        nfc = 2;
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        nfc = 3;
+        break;
+    case QTextListFormat::ListLowerAlpha:
+        nfc = 4;
+        break;
+    case QTextListFormat::ListDisc:
+    case QTextListFormat::ListCircle:
+    case QTextListFormat::ListSquare:
+        nfc = 23;
+        break;
+    default:
+        break;
+    }
+    QByteArray out = "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
+                     QByteArray::number(nfc) +
+                     "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext";
+    if (nfc == 23) {
+        QString bullet = format.property(ListBulletTextProperty).toString();
+        if (bullet.isEmpty())
+            bullet = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("\u25E6")
+                     : format.style() == QTextListFormat::ListSquare ? QStringLiteral("\u25AA")
+                                                                     : QStringLiteral("\u2022");
+        out += hexByte(bullet.size()) + rtfChars(bullet) + ";}{\\levelnumbers;}";
+    } else {
+        const QString prefix = format.numberPrefix();
+        const QString suffix = numberSuffixOf(format);
+        out += hexByte(prefix.size() + 1 + suffix.size()) + rtfChars(prefix) + hexByte(level) +
+               rtfChars(suffix) + ";}{\\levelnumbers" + hexByte(prefix.size() + 1) + ";}";
+    }
+    const QByteArray indent = QByteArray::number(720 * (level + 1));
+    out += "\\fi-360\\li" + indent + "\\lin" + indent + '}';
+    return out;
+}
+
 class Writer
 {
 public:
@@ -63,7 +142,9 @@ private:
     void word(const char *name, qint64 param);
     void setRun(const Run &run);
     void text(const QString &text);
-    void block(const QTextBlock &block);
+    void frame(const QTextFrame *frame);
+    void table(const QTextTable *table);
+    void block(const QTextBlock &block, bool inTable = false, bool lastInCell = false);
     void fragments(const QList<QTextFragment> &fragments);
     void image(const QTextImageFormat &format);
     QImage imageOf(const QTextImageFormat &format) const;
@@ -72,7 +153,8 @@ private:
     const QTextDocument *m_doc;
     QStringList m_fonts;
     int m_symbolFont = -1;
-    QList<QColor> m_colors; // the colour table from entry 1; entry 0 is the automatic colour
+    QList<const QTextList *> m_lists; // each written as its own Word list, \\ls its index + 1
+    QList<QColor> m_colors;           // the colour table from entry 1; entry 0 is the automatic colour
     QByteArray m_out;
     Run m_run;
     bool m_runKnown = false;
@@ -117,6 +199,14 @@ Run Writer::runOf(const QTextCharFormat &format)
     double points = font.pointSizeF();
     if (points <= 0 && font.pixelSize() > 0)
         points = font.pixelSize() * 0.75;
+    if (!format.hasProperty(QTextFormat::FontPointSize) && !format.hasProperty(QTextFormat::FontPixelSize) &&
+        format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+        // A pasted HTML heading is sized relative to the notes' font, by the steps Qt shows it with.
+        static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        const int step = std::clamp(format.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6);
+        if (m_doc->defaultFont().pointSizeF() > 0)
+            points = m_doc->defaultFont().pointSizeF() * kSteps[step];
+    }
     if (points <= 0)
         points = 9;
     run.halfPoints = std::clamp(static_cast<int>(std::lround(points * 2)), 1, 3276);
@@ -225,6 +315,13 @@ QImage Writer::imageOf(const QTextImageFormat &format) const
 
 void Writer::image(const QTextImageFormat &format)
 {
+    // A picture read from RTF goes back as it came, whatever the editor could show of it.
+    const QByteArray original = format.property(OriginalPictureProperty).toByteArray();
+    if (!original.isEmpty()) {
+        m_out += original;
+        m_needSpace = false;
+        return;
+    }
     const QImage picture = imageOf(format);
     if (picture.isNull())
         return;
@@ -259,6 +356,19 @@ void Writer::fragments(const QList<QTextFragment> &fragments)
 {
     for (const QTextFragment &fragment : fragments) {
         const QTextCharFormat format = fragment.charFormat();
+        if (format.objectType() == HiddenTextObject) {
+            setRun(runOf(format));
+            for (const QChar c : fragment.text()) {
+                if (c != QChar::ObjectReplacementCharacter)
+                    continue;
+                m_out += '{';
+                word("v");
+                text(format.property(HiddenTextProperty).toString());
+                m_out += '}';
+                m_needSpace = false;
+            }
+            continue;
+        }
         if (format.isImageFormat()) {
             setRun(runOf(format));
             const QTextImageFormat imageFormat = format.toImageFormat();
@@ -273,17 +383,122 @@ void Writer::fragments(const QList<QTextFragment> &fragments)
     }
 }
 
-void Writer::block(const QTextBlock &block)
+void Writer::frame(const QTextFrame *frame)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (const QTextFrame *child = it.currentFrame()) {
+            if (const auto *childTable = qobject_cast<const QTextTable *>(child))
+                table(childTable);
+            else
+                this->frame(child);
+        } else {
+            block(it.currentBlock());
+        }
+    }
+}
+
+// The widths of the table's columns in twips: fixed widths as they are, percentages of the
+// table width, the rest shares what is left.
+QList<int> columnTwips(const QTextTable *table)
+{
+    const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    const int columns = table->columns();
+    QList<int> widths(columns, 0);
+    int used = 0;
+    int open = 0;
+    for (int c = 0; c < columns; ++c) {
+        const QTextLength length = c < constraints.size() ? constraints.at(c) : QTextLength();
+        if (length.type() == QTextLength::FixedLength)
+            widths[c] = twips(length.rawValue());
+        else if (length.type() == QTextLength::PercentageLength)
+            widths[c] = int(kTableTwips * length.rawValue() / 100.0);
+        else
+            ++open;
+        used += widths.at(c);
+    }
+    const int share = open > 0 ? std::max(kMinCellTwips, (kTableTwips - used) / open) : 0;
+    for (int &width : widths) {
+        if (width <= 0)
+            width = share > 0 ? share : kMinCellTwips;
+    }
+    return widths;
+}
+
+// A row definition and its cells, as Word writes them; a cell spanning columns is one wide
+// cell, a cell spanning rows starts a vertical merge that the rows below continue.
+void Writer::table(const QTextTable *table)
+{
+    const QList<int> widths = columnTwips(table);
+    QList<int> rights;
+    int right = 0;
+    for (const int width : widths)
+        rights.append(right += width);
+    const bool borders = table->format().border() > 0;
+    for (int r = 0; r < table->rows(); ++r) {
+        m_out += "\\trowd\\trgaph108\\trleft0";
+        if (borders)
+            m_out += "\\trbrdrt\\brdrs\\brdrw10\\trbrdrl\\brdrs\\brdrw10\\trbrdrb\\brdrs\\brdrw10\\trbrdrr\\b"
+                     "rdrs\\brdrw10";
+        QList<QTextTableCell> cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid() || cell.column() != c)
+                continue;
+            cells.append(cell);
+            if (cell.row() != r)
+                m_out += "\\clvmrg";
+            else if (cell.rowSpan() > 1)
+                m_out += "\\clvmgf";
+            if (borders)
+                m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdr"
+                         "r\\brdrs\\brdrw10";
+            const int last = std::min(c + cell.columnSpan(), table->columns()) - 1;
+            m_out += "\\cellx" + QByteArray::number(rights.at(last));
+        }
+        m_out += "\r\n";
+        m_needSpace = false;
+        for (const QTextTableCell &cell : std::as_const(cells)) {
+            if (cell.row() != r) {
+                m_out += "\\pard\\intbl\\cell\r\n";
+                continue;
+            }
+            // Every block of the cell, those of a table nested in it included, in document order.
+            QTextBlock b = m_doc->findBlock(cell.firstPosition());
+            while (b.isValid()) {
+                const QTextBlock next = b.next();
+                const bool last = !next.isValid() || next.position() > cell.lastPosition();
+                block(b, true, last);
+                if (last)
+                    break;
+                b = next;
+            }
+        }
+        m_out += "\\row\r\n";
+        m_needSpace = false;
+    }
+}
+
+void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
 {
     const QTextBlockFormat format = block.blockFormat();
     word("pard");
+    if (inTable)
+        word("intbl");
     const QTextList *list = block.textList();
     if (list) {
-        const QTextListFormat::Style style = list->format().style();
+        // The rich-edit numbering for WordPad, then Word's list and level for the others.
+        const QTextListFormat listFormat = list->format();
+        const QTextListFormat::Style style = listFormat.style();
         if (isBulletStyle(style)) {
-            const int font = symbolFont();
-            m_out += "{\\pntext\\f" + QByteArray::number(font) + "\\'B7\\tab}";
-            m_out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(font) + "\\pnindent0{\\pntxtb\\'B7}}";
+            const QString custom = listFormat.property(ListBulletTextProperty).toString();
+            if (custom.isEmpty()) {
+                const int font = symbolFont();
+                m_out += "{\\pntext\\f" + QByteArray::number(font) + "\\'B7\\tab}";
+                m_out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(font) + "\\pnindent0{\\pntxtb\\'B7}}";
+            } else {
+                m_out += "{\\pntext\\f0 " + rtfChars(custom) +
+                         "\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb " + rtfChars(custom) + "}}";
+            }
         } else {
             m_out += "{\\pntext\\f0 ";
             m_needSpace = false;
@@ -306,9 +521,18 @@ void Writer::block(const QTextBlock &block)
                 m_out += "\\pndec";
                 break;
             }
-            m_out += "{\\pntxta.}}";
+            if (!listFormat.numberPrefix().isEmpty())
+                m_out += "{\\pntxtb " + rtfChars(listFormat.numberPrefix()) + '}';
+            m_out += "{\\pntxta " + rtfChars(numberSuffixOf(listFormat)) + "}}";
+        }
+        qsizetype index = m_lists.indexOf(list);
+        if (index < 0) {
+            m_lists.append(list);
+            index = m_lists.size() - 1;
         }
         m_needSpace = false;
+        word("ls", index + 1);
+        word("ilvl", listLevelOf(list));
     }
     const int horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignHCenter)
@@ -333,6 +557,15 @@ void Writer::block(const QTextBlock &block)
         word("sb", twips(format.topMargin()));
     if (twips(format.bottomMargin()) > 0)
         word("sa", twips(format.bottomMargin()));
+    for (const QTextOption::Tab &tab : format.tabPositions()) {
+        if (tab.type == QTextOption::RightTab)
+            word("tqr");
+        else if (tab.type == QTextOption::CenterTab)
+            word("tqc");
+        else if (tab.type == QTextOption::DelimiterTab)
+            word("tqdec");
+        word("tx", twips(tab.position));
+    }
 
     // Runs, with consecutive fragments of one link in one hyperlink field.
     QList<QTextFragment> pending;
@@ -376,7 +609,7 @@ void Writer::block(const QTextBlock &block)
     flush();
     if (empty)
         setRun(runOf(block.charFormat()));
-    m_out += "\\par\r\n";
+    m_out += lastInCell ? "\\cell\r\n" : "\\par\r\n";
     m_needSpace = false;
 }
 
@@ -403,8 +636,7 @@ QByteArray Writer::escapedFontName(const QString &name)
 
 QByteArray Writer::write()
 {
-    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
-        block(b);
+    frame(m_doc->rootFrame());
 
     QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
@@ -417,7 +649,25 @@ QByteArray Writer::write()
         header += "\\red" + QByteArray::number(color.red()) + "\\green" + QByteArray::number(color.green()) +
                   "\\blue" + QByteArray::number(color.blue()) + ';';
     }
-    header += "}\r\n{\\*\\generator Tolvane Journal}\\viewkind4\\uc1 \r\n";
+    header += "}\r\n";
+    if (!m_lists.isEmpty()) {
+        header += "{\\*\\listtable";
+        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+            const QByteArray id = QByteArray::number(i + 1);
+            header += "{\\list\\listtemplateid" + id + "\\listhybrid";
+            // The levels down to the list's own: enough for every reader, and short.
+            for (int level = 0; level <= listLevelOf(m_lists.at(i)); ++level)
+                header += listLevelDefinition(m_lists.at(i)->format(), level);
+            header += "{\\listname ;}\\listid" + id + "}\r\n";
+        }
+        header += "}{\\*\\listoverridetable";
+        for (qsizetype i = 0; i < m_lists.size(); ++i) {
+            const QByteArray id = QByteArray::number(i + 1);
+            header += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+        }
+        header += "}\r\n";
+    }
+    header += "{\\*\\generator Tolvane Journal}\\viewkind4\\uc1 \r\n";
     return header + m_out + "}\r\n";
 }
 

@@ -81,6 +81,16 @@ bool ChartRepository::update(const DayChart &chart, QString *error)
         error);
 }
 
+bool ChartRepository::setDescription(qint64 idNoDayChart, const QString &description, QString *error)
+{
+    QSqlQuery query(m_db);
+    return execStatement(
+        query, QStringLiteral("UPDATE DayCharts SET Description = :Description WHERE IdNoDayChart = :Id"),
+        {{QStringLiteral(":Description"), cutToWidth(description, width::ChartDescription)},
+         {QStringLiteral(":Id"), idNoDayChart}},
+        error);
+}
+
 bool ChartRepository::remove(qint64 idNoDayChart, QString *error)
 {
     QSqlQuery query(m_db);

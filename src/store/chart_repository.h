@@ -18,6 +18,8 @@ public:
     bool chart(qint64 idNoDayChart, DayChart *chart, QString *error) const;
     bool insert(DayChart *chart, QString *error);
     bool update(const DayChart &chart, QString *error);
+    // Stores a new name and leaves the picture as it is.
+    bool setDescription(qint64 idNoDayChart, const QString &description, QString *error);
     bool remove(qint64 idNoDayChart, QString *error);
 
 private:

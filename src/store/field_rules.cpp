@@ -18,7 +18,14 @@ bool isEmptyValue(const QVariant &value)
 
 QString cutToWidth(const QString &text, int width)
 {
-    return text.size() > width ? text.left(width) : text;
+    if (text.size() <= width)
+        return text;
+    qsizetype keep = qMax(0, width);
+    // Never keep the first half of a surrogate pair: alone it is no character, and SQLite would
+    // store it as invalid UTF-8.
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep);
 }
 
 } // namespace tj

@@ -11,7 +11,8 @@ QString requiredFieldMessage(const QString &label);
 // True when the value counts as empty for a required column (null, or blank text).
 bool isEmptyValue(const QVariant &value);
 
-// A text cut to its column width, as assigning it to the column does.
+// A text cut to its column width (in UTF-16 code units), as assigning it to the column does. A
+// character of two code units that does not fit whole is left out.
 QString cutToWidth(const QString &text, int width);
 
 // Column widths of the journal's text columns.

@@ -1,9 +1,10 @@
 #include "store/import_writer.h"
 
 #include "core/import_parsing.h"
+#include "store/field_rules.h"
 #include "store/journal_database.h"
+#include "store/sql_util.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
 
@@ -12,9 +13,6 @@
 namespace tj {
 
 namespace {
-
-constexpr int kMarketWidth = 20;       // Trades.Market
-constexpr int kDescriptionWidth = 100; // Days.Description
 
 void bindText(sqlite3_stmt *statement, int index, const QString &text)
 {
@@ -28,6 +26,19 @@ void bindOptional(sqlite3_stmt *statement, int index, const std::optional<double
         sqlite3_bind_double(statement, index, *value);
     else
         sqlite3_bind_null(statement, index);
+}
+
+// What the user reads when nothing of the import reached the journal.
+QString nothingFiledMessage(int code, const QString &sqliteText)
+{
+    QString cause = sqliteText;
+    if ((code & 0xff) == SQLITE_FULL)
+        cause = QStringLiteral("the disk is full");
+    else if ((code & 0xff) == SQLITE_IOERR)
+        cause = QStringLiteral("the journal file could not be written (disk I/O error)");
+    return QStringLiteral("The import failed: %1. Nothing of this import was filed; the journal is as it "
+                          "was before the import.")
+        .arg(cause);
 }
 
 } // namespace
@@ -67,9 +78,14 @@ bool ImportWriter::step(sqlite3_stmt *statement, bool *row, QString *error)
         *row = rc == SQLITE_ROW;
         return true;
     }
+    m_failureCode = sqlite3_extended_errcode(m_handle);
+    m_failureText = QString::fromUtf8(sqlite3_errmsg(m_handle));
     if (error)
-        *error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        *error = m_failureText;
     sqlite3_reset(statement);
+    // Out of the transaction without a COMMIT: SQLite has undone all of it.
+    if (m_active && sqlite3_get_autocommit(m_handle))
+        m_rolledBack = true;
     return false;
 }
 
@@ -87,11 +103,9 @@ bool ImportWriter::begin(QString *error)
     m_days.clear();
     m_markets.clear();
     m_tradesWritten = 0;
+    m_rolledBack = false;
     QSqlDatabase db = m_database.connection();
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    sqlite3 *connection = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
-                              ? *static_cast<sqlite3 *const *>(handle.data())
-                              : nullptr;
+    sqlite3 *connection = sqliteHandle(db);
     if (!connection) {
         if (error)
             *error = QStringLiteral("The journal is not open.");
@@ -115,7 +129,7 @@ bool ImportWriter::begin(QString *error)
                     error) &&
             prepare(&m_addToDay,
                     "UPDATE Days SET SumTrades = COALESCE(SumTrades, 0) + ?1 WHERE IdNoDays = ?2", error) &&
-            prepare(&m_findMarket, "SELECT TickSize FROM Markets WHERE TickId = ?1 LIMIT 1", error) &&
+            prepare(&m_findMarket, "SELECT TickSize, Cost FROM Markets WHERE TickId = ?1 LIMIT 1", error) &&
             prepare(&m_savepoint, "SAVEPOINT import_row", error) &&
             prepare(&m_release, "RELEASE import_row", error) &&
             prepare(&m_rollbackTo, "ROLLBACK TO import_row", error);
@@ -138,33 +152,40 @@ bool ImportWriter::finish(QString *error)
     if (!m_active)
         return true;
     m_active = false;
-    QSqlDatabase db = m_database.connection();
-    if (db.commit())
-        return true;
+    if (!m_rolledBack) {
+        // Committed on SQLite directly: Qt's commit error carries no error code.
+        if (sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return true;
+        m_failureCode = sqlite3_extended_errcode(m_handle);
+        m_failureText = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        // A commit that failed may leave the transaction open: undo it, so the journal is as it
+        // was and no hot journal file stays behind.
+        if (!sqlite3_get_autocommit(m_handle))
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    m_tradesWritten = 0;
     if (error)
-        *error = db.lastError().text();
-    db.rollback();
+        *error = nothingFiledMessage(m_failureCode, m_failureText);
     return false;
 }
 
-bool ImportWriter::lookupMarketTickSize(const QString &tickId, std::optional<double> *tickSize,
-                                        QString *error)
+bool ImportWriter::lookupMarket(const QString &tickId, std::optional<ImportMarket> *market, QString *error)
 {
     const auto cached = m_markets.constFind(tickId);
     if (cached != m_markets.constEnd()) {
-        *tickSize = *cached;
+        *market = *cached;
         return true;
     }
     bindText(m_findMarket, 1, tickId);
     bool row = false;
     if (!step(m_findMarket, &row, error))
         return false;
-    std::optional<double> found;
+    std::optional<ImportMarket> found;
     if (row)
-        found = sqlite3_column_double(m_findMarket, 0);
+        found = ImportMarket{sqlite3_column_double(m_findMarket, 0), sqlite3_column_double(m_findMarket, 1)};
     sqlite3_reset(m_findMarket);
     m_markets.insert(tickId, found);
-    *tickSize = found;
+    *market = found;
     return true;
 }
 
@@ -189,7 +210,7 @@ bool ImportWriter::findOrCreateImportDay(const QDate &date, qint64 accountId, qi
     } else {
         sqlite3_reset(m_findDay);
         bindText(m_insertDay, 1, dateText);
-        bindText(m_insertDay, 2, importDayDescription(date).left(kDescriptionWidth));
+        bindText(m_insertDay, 2, cutToWidth(importDayDescription(date), width::DayDescription));
         sqlite3_bind_int(m_insertDay, 3, date.day());
         sqlite3_bind_int(m_insertDay, 4, date.month());
         sqlite3_bind_int(m_insertDay, 5, date.year());
@@ -204,8 +225,16 @@ bool ImportWriter::findOrCreateImportDay(const QDate &date, qint64 accountId, qi
 
 bool ImportWriter::appendImportedTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error)
 {
+    if (!insertTrade(idNoDays, trade, error) || !addToDayTotal(idNoDays, trade.sumTotal, error))
+        return false;
+    ++m_tradesWritten;
+    return true;
+}
+
+bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error)
+{
     sqlite3_bind_int64(m_insertTrade, 1, idNoDays);
-    bindText(m_insertTrade, 2, trade.market.left(kMarketWidth));
+    bindText(m_insertTrade, 2, cutToWidth(trade.market, width::TradeMarket));
     sqlite3_bind_double(m_insertTrade, 3, trade.priceEntry);
     bindOptional(m_insertTrade, 4, trade.priceTargetScalp);
     if (trade.contScalp)
@@ -216,32 +245,56 @@ bool ImportWriter::appendImportedTrade(qint64 idNoDays, const ImportedTrade &tra
     sqlite3_bind_int(m_insertTrade, 7, trade.ticksScalp);
     sqlite3_bind_int(m_insertTrade, 8, trade.longOrShort ? 1 : 0);
     bindOptional(m_insertTrade, 9, trade.sumFees);
-    if (!run(m_insertTrade, error))
-        return false;
-    sqlite3_bind_double(m_addToDay, 1, trade.sumTotal);
+    return run(m_insertTrade, error);
+}
+
+bool ImportWriter::addToDayTotal(qint64 idNoDays, double result, QString *error)
+{
+    sqlite3_bind_double(m_addToDay, 1, result);
     sqlite3_bind_int64(m_addToDay, 2, idNoDays);
-    if (!run(m_addToDay, error))
-        return false;
-    ++m_tradesWritten;
-    return true;
+    return run(m_addToDay, error);
 }
 
 bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error)
 {
+    return writeTrades({{date, trade}}, accountId, error);
+}
+
+bool ImportWriter::writeTrades(const QList<DatedTrade> &trades, qint64 accountId, QString *error)
+{
     if (!run(m_savepoint, error))
         return false;
-    const QPair<qint64, qint64> dayKey(date.toJulianDay(), accountId);
-    const bool dayKnown = m_days.contains(dayKey);
+    const QHash<QPair<qint64, qint64>, qint64> daysBefore = m_days;
     const int writtenBefore = m_tradesWritten;
-    qint64 idNoDays = 0;
-    if (findOrCreateImportDay(date, accountId, &idNoDays, error) &&
-        appendImportedTrade(idNoDays, trade, error))
+    QList<QPair<qint64, double>> dayResults; // in the order the days come up
+    QHash<qint64, qsizetype> dayIndex;
+    bool ok = true;
+    for (const DatedTrade &dated : trades) {
+        qint64 idNoDays = 0;
+        if (!findOrCreateImportDay(dated.date, accountId, &idNoDays, error) ||
+            !insertTrade(idNoDays, dated.trade, error)) {
+            ok = false;
+            break;
+        }
+        const auto known = dayIndex.constFind(idNoDays);
+        if (known == dayIndex.cend()) {
+            dayIndex.insert(idNoDays, dayResults.size());
+            dayResults.append({idNoDays, dated.trade.sumTotal});
+        } else {
+            dayResults[*known].second += dated.trade.sumTotal;
+        }
+        ++m_tradesWritten;
+    }
+    for (qsizetype i = 0; ok && i < dayResults.size(); ++i)
+        ok = addToDayTotal(dayResults.at(i).first, dayResults.at(i).second, error);
+    if (ok)
         return run(m_release, error);
-    // Undo the part of the row already written, and forget a day that no longer exists.
+    if (m_rolledBack)
+        return false; // the whole import is gone; finish() reports it
+    // Undo what was written, and forget the days that no longer exist.
     run(m_rollbackTo, nullptr);
     run(m_release, nullptr);
-    if (!dayKnown)
-        m_days.remove(dayKey);
+    m_days = daysBefore;
     m_tradesWritten = writtenBefore;
     return false;
 }

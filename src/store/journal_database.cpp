@@ -1,10 +1,16 @@
 #include "store/journal_database.h"
 
+#include "store/sql_util.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace tj {
 
@@ -65,6 +71,68 @@ bool run(QSqlQuery &query, const QString &statement, QString *error)
     return false;
 }
 
+// False when the open file holds none of the journal's tables (a view counts: it may stand in
+// for a table). Other trouble, such as a damaged file, is left to the steps that follow, which
+// report it in their own words.
+bool holdsJournalTables(const QSqlDatabase &db, const QString &filePath, QString *error)
+{
+    QSqlQuery query(db);
+    bool journal = true;
+    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND"
+                                  " lower(name) IN ('days', 'trades', 'daycharts', 'markets', 'setups',"
+                                  " 'accounts')")))
+        journal = query.next() && query.value(0).toInt() > 0;
+    else
+        journal = query.lastError().nativeErrorCode() != QLatin1String("26"); // SQLITE_NOTADB
+    if (!journal && error)
+        *error = QStringLiteral("The file %1 is not a Tolvane Journal database.")
+                     .arg(QDir::toNativeSeparators(filePath));
+    return journal;
+}
+
+// Copies the whole database of `source` into a new file with SQLite's online backup.
+bool copyDatabase(sqlite3 *source, const QString &target, QString *error)
+{
+    sqlite3 *destination = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &destination,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main")) {
+            for (int attempt = 0; attempt < 20; ++attempt) {
+                rc = sqlite3_backup_step(backup, -1);
+                if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                    break;
+                sqlite3_sleep(50);
+            }
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE)
+                rc = finished;
+        } else {
+            rc = sqlite3_errcode(destination);
+        }
+    }
+    if (rc != SQLITE_OK && error)
+        *error = destination ? QString::fromUtf8(sqlite3_errmsg(destination))
+                             : QString::fromUtf8(sqlite3_errstr(rc));
+    if (sqlite3_close(destination) != SQLITE_OK && rc == SQLITE_OK) {
+        rc = SQLITE_ERROR;
+        if (error)
+            *error = QStringLiteral("the copy could not be closed");
+    }
+    return rc == SQLITE_OK;
+}
+
+// Keeps the newest `kept` backups of the folder; the time stamp in their names orders them.
+void pruneBackups(const QString &folder, int kept)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^SQTolvaneJournal-\\d{8}-\\d{6}-[A-Za-z0-9-]+\\.db$"));
+    QStringList backups = QDir(folder).entryList(QDir::Files, QDir::Name);
+    backups.removeIf([](const QString &name) { return !pattern.match(name).hasMatch(); });
+    for (qsizetype i = 0; i < backups.size() - kept; ++i)
+        QFile::remove(QDir(folder).filePath(backups.at(i)));
+}
+
 } // namespace
 
 JournalDatabase::JournalDatabase(const QString &filePath)
@@ -97,6 +165,10 @@ bool JournalDatabase::open(QString *error)
             *error = db.lastError().text();
         return false;
     }
+    if (!holdsJournalTables(db, m_filePath, error)) {
+        db.close();
+        return false;
+    }
     // Reading through a memory map keeps the day list fast when large notes spread the days
     // over many pages; writes still go through the normal journal.
     QSqlQuery pragma(db);
@@ -118,6 +190,53 @@ bool JournalDatabase::isOpen() const
 QSqlDatabase JournalDatabase::connection() const
 {
     return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool JournalDatabase::backupJournal(const QString &reason, QString *error, QString *backupPath)
+{
+    sqlite3 *source = sqliteHandle(connection());
+    if (!source) {
+        if (error)
+            *error = QStringLiteral("The journal is not open.");
+        return false;
+    }
+    const QString folder = QFileInfo(m_filePath).absoluteDir().filePath(QStringLiteral("backups"));
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder);
+        return false;
+    }
+    QString cleanReason = reason;
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9-]"));
+    cleanReason.replace(unsafe, QStringLiteral("-"));
+    const QString base = QStringLiteral("SQTolvaneJournal-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-")) +
+                         cleanReason;
+    // Two backups within one second each keep their own copy.
+    QString target = QDir(folder).filePath(base + QStringLiteral(".db"));
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = QDir(folder).filePath(base + QStringLiteral("-%1.db").arg(n));
+
+    QString reasonText;
+    if (!copyDatabase(source, target, &reasonText)) {
+        QFile::remove(target);
+        QFile::remove(target + QStringLiteral("-journal"));
+        if (error)
+            *error = QStringLiteral("Unable to back up the journal to %1: %2")
+                         .arg(QDir::toNativeSeparators(target), reasonText);
+        return false;
+    }
+    pruneBackups(folder, kBackupsKept);
+    if (backupPath)
+        *backupPath = target;
+    return true;
+}
+
+bool JournalDatabase::backupJournalFile(const QString &filePath, const QString &reason, QString *error,
+                                        QString *backupPath)
+{
+    JournalDatabase journal(filePath);
+    return journal.open(error) && journal.backupJournal(reason, error, backupPath);
 }
 
 bool JournalDatabase::createJournal(const QString &folder, QString *error)

@@ -17,11 +17,25 @@ public:
     JournalDatabase(const JournalDatabase &) = delete;
     JournalDatabase &operator=(const JournalDatabase &) = delete;
 
+    // Opens the journal file, which must exist. A file that holds none of the journal's tables
+    // (an empty file, another program's database, no database at all) is refused with "The file
+    // <path> is not a Tolvane Journal database." and left as it is.
     bool open(QString *error);
     void close();
     bool isOpen() const;
     QSqlDatabase connection() const;
     QString filePath() const { return m_filePath; }
+
+    // Copies the open journal with SQLite's online backup into the folder "backups" beside it, as
+    // "SQTolvaneJournal-YYYYMMDD-HHMMSS-<reason>.db", and keeps the newest ten of these copies. Run
+    // it before work that would harm the journal if it went wrong (an import, a schema change, a
+    // sweep) and do not start that work when it fails. *backupPath receives the copy's path.
+    bool backupJournal(const QString &reason, QString *error, QString *backupPath = nullptr);
+    static constexpr int kBackupsKept = 10;
+    // The same for a journal file, through a connection of its own that lives for the copy (for
+    // work that runs on connections of its own, such as the sweep).
+    static bool backupJournalFile(const QString &filePath, const QString &reason, QString *error,
+                                  QString *backupPath = nullptr);
 
     // Creates the folder and a fresh journal in it: the six tables, an active account with id 0
     // (so days filed under "All" stay listed) and a starter list of common futures markets.

@@ -1,9 +1,20 @@
 #include "store/sql_util.h"
 
 #include <QDate>
+#include <QSqlDriver>
 #include <QSqlError>
 
+#include <sqlite3.h>
+
 namespace tj {
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+               ? *static_cast<sqlite3 *const *>(handle.data())
+               : nullptr;
+}
 
 bool execQuery(QSqlQuery &query, QString *error)
 {

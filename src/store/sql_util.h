@@ -6,7 +6,13 @@
 #include <QStringList>
 #include <QVariant>
 
+struct sqlite3;
+
 namespace tj {
+
+// The SQLite connection under an open QSQLITE database, or null. Hot paths (the import writer, the
+// statistics read) use it directly: Qt's per-value QVariant handling costs them more than SQLite.
+sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
 // Runs a prepared query; on failure puts the database's text into *error.
 bool execQuery(QSqlQuery &query, QString *error);

@@ -1,10 +1,16 @@
 #include "store/startup_maintenance.h"
 
+#include "store/journal_database.h"
 #include "store/sql_util.h"
 
 #include <QSqlQuery>
 
 namespace tj {
+
+StartupMaintenance::StartupMaintenance(JournalDatabase &journal)
+    : m_db(journal.connection()), m_journal(&journal)
+{
+}
 
 bool StartupMaintenance::ensureColumn(const QString &table, const QString &column,
                                       const QString &alterStatement, QString *error)
@@ -26,6 +32,11 @@ bool StartupMaintenance::ensureColumn(const QString &table, const QString &colum
     }
     if (found)
         return true;
+    if (m_journal && !m_backedUp) {
+        if (!m_journal->backupJournal(QStringLiteral("restructure"), error))
+            return false;
+        m_backedUp = true;
+    }
     return execStatement(query, alterStatement, {}, error);
 }
 

@@ -5,11 +5,16 @@
 
 namespace tj {
 
+class JournalDatabase;
+
 // Schema upgrades and checks run when a journal is opened.
 class StartupMaintenance
 {
 public:
     explicit StartupMaintenance(QSqlDatabase db) : m_db(std::move(db)) {}
+    // As above; before the first change of the schema the journal is backed up ("restructure"),
+    // and a failed backup stops the change.
+    explicit StartupMaintenance(JournalDatabase &journal);
 
     // Adds Days.IdNoAccount (existing days read 0) when the table lacks it.
     bool restructureDays(QString *error);
@@ -27,6 +32,8 @@ private:
                       QString *error);
 
     QSqlDatabase m_db;
+    JournalDatabase *m_journal = nullptr; // backed up before the first change, when set
+    bool m_backedUp = false;
 };
 
 } // namespace tj

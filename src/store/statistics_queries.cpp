@@ -1,11 +1,62 @@
 #include "store/statistics_queries.h"
 
+#include "store/day_repository.h"
 #include "store/sql_util.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QSqlQuery>
-#include <QStringList>
+
+#include <sqlite3.h>
 
 namespace tj {
+
+namespace {
+
+// Texts of a column as QStrings, decoded once per distinct text: markets and setups repeat.
+class TextColumn
+{
+public:
+    QString read(sqlite3_stmt *statement, int column)
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        if (!text)
+            return {};
+        const int size = sqlite3_column_bytes(statement, column);
+        const QByteArray raw = QByteArray::fromRawData(text, size);
+        if (raw == m_lastRaw)
+            return m_lastText;
+        auto known = m_texts.constFind(raw);
+        if (known == m_texts.cend())
+            known = m_texts.insert(QByteArray(text, size), QString::fromUtf8(text, size));
+        m_lastRaw = known.key(); // owned by the hash, unlike raw
+        m_lastText = known.value();
+        return m_lastText;
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+    QByteArray m_lastRaw;
+    QString m_lastText;
+};
+
+} // namespace
+
+QByteArray statisticsTradesStatement(const QList<qint64> &dayIds)
+{
+    // The ids are integers read from the journal; written as numbers they cannot change the
+    // statement, and a list of any length needs no bound-parameter limit.
+    QByteArray sql = "SELECT IdNoTrade, IdNoDays, TicksScalp, TicksRunner, SumFees, SumTotal, Market,"
+                     " TradeSetup FROM Trades WHERE IdNoDays IN (";
+    sql.reserve(sql.size() + dayIds.size() * 8 + 40);
+    for (qsizetype i = 0; i < dayIds.size(); ++i) {
+        if (i > 0)
+            sql.append(',');
+        sql.append(QByteArray::number(dayIds[i]));
+    }
+    sql.append(") ORDER BY IdNoDays, IdNoTrade");
+    return sql;
+}
 
 bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList<Trade> *trades,
                       QString *error)
@@ -13,31 +64,77 @@ bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList
     trades->clear();
     if (dayIds.isEmpty())
         return true;
-    // The ids are integers read from the journal; written as numbers they cannot change the
-    // statement, and a list of any length needs no bound-parameter limit.
-    QStringList ids;
-    ids.reserve(dayIds.size());
-    for (const qint64 id : dayIds)
-        ids.append(QString::number(id));
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle) {
+        if (error)
+            *error = QStringLiteral("The journal is not open.");
+        return false;
+    }
+    const QByteArray sql = statisticsTradesStatement(dayIds);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    TextColumn markets;
+    TextColumn setups;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        Trade &trade = trades->emplace_back();
+        trade.idNoTrade = sqlite3_column_int64(statement, 0);
+        trade.idNoDays = sqlite3_column_int64(statement, 1);
+        trade.ticksScalp = sqlite3_column_int(statement, 2);
+        trade.ticksRunner = sqlite3_column_int(statement, 3);
+        trade.sumFees = sqlite3_column_double(statement, 4);
+        trade.sumTotal = sqlite3_column_double(statement, 5);
+        trade.market = markets.read(statement, 6);
+        trade.tradeSetup = setups.read(statement, 7);
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) {
+        trades->clear();
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    }
+    sqlite3_finalize(statement);
+    return ok;
+}
+
+bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error)
+{
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const QString text =
-        QStringLiteral("SELECT IdNoTrade, IdNoDays, TicksScalp, TicksRunner, SumTotal, TradeSetup"
-                       " FROM Trades WHERE IdNoDays IN (%1) ORDER BY IdNoDays, IdNoTrade")
-            .arg(ids.join(u','));
-    if (!execStatement(query, text, {}, error))
+    if (!execStatement(query, QStringLiteral("SELECT IdNoAccount, Description FROM Accounts"), {}, error))
         return false;
-    while (query.next()) {
-        Trade trade;
-        trade.idNoTrade = query.value(0).toLongLong();
-        trade.idNoDays = query.value(1).toLongLong();
-        trade.ticksScalp = query.value(2).toInt();
-        trade.ticksRunner = query.value(3).toInt();
-        trade.sumTotal = query.value(4).toDouble();
-        trade.tradeSetup = query.value(5).toString();
-        trades->append(trade);
-    }
+    names->clear();
+    while (query.next())
+        names->insert(query.value(0).toLongLong(), query.value(1).toString());
     return true;
+}
+
+bool computeStatistics(const QSqlDatabase &db, const QList<Day> &days, StatisticsResult *result,
+                       QString *error, WorkReporter *reporter)
+{
+    QList<qint64> dayIds;
+    dayIds.reserve(days.size());
+    for (const Day &day : days)
+        dayIds.append(day.idNoDays);
+    QList<Trade> trades;
+    AccountNames names;
+    if (!statisticsTrades(db, dayIds, &trades, error) || !accountNames(db, &names, error))
+        return false;
+    *result = generateStats(days, trades, reporter, names);
+    return true;
+}
+
+bool computeStatistics(const QSqlDatabase &db, const DayListFilter &filter, StatisticsResult *result,
+                       QString *error, WorkReporter *reporter)
+{
+    QVector<Day> days;
+    if (!DayRepository(db).listDays(filter, &days, error))
+        return false;
+    return computeStatistics(db, days, result, error, reporter);
 }
 
 } // namespace tj

@@ -1,16 +1,34 @@
 #pragma once
 
+#include "core/day_list_query.h"
 #include "core/journal_types.h"
+#include "core/statistics.h"
+#include "core/work_reporter.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSqlDatabase>
 
 namespace tj {
 
 // The trades of the given days as far as the statistics need them (IdNoTrade, IdNoDays, ticks,
-// SumTotal, TradeSetup; nulls read as 0 and empty text), ordered by day and then as stored.
-// One statement for all days.
+// SumFees, SumTotal, Market, TradeSetup; nulls read as 0 and empty text), ordered by day and then
+// as stored. One statement for all days.
 bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList<Trade> *trades,
                       QString *error);
+// The statement statisticsTrades runs, for comparing its read with a plain fetch.
+QByteArray statisticsTradesStatement(const QList<qint64> &dayIds);
+
+// Every account's Description by IdNoAccount, inactive ones included.
+bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error);
+
+// The charts and the trader's figures of the given days (the rows of a day list): one read of
+// their trades and one walk. Progress goes to the reporter, one step per day.
+bool computeStatistics(const QSqlDatabase &db, const QList<Day> &days, StatisticsResult *result,
+                       QString *error, WorkReporter *reporter = nullptr);
+
+// The same for the days the filter lists, for readers without a day list (the command line).
+bool computeStatistics(const QSqlDatabase &db, const DayListFilter &filter, StatisticsResult *result,
+                       QString *error, WorkReporter *reporter = nullptr);
 
 } // namespace tj

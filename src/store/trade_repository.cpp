@@ -1,5 +1,6 @@
 #include "store/trade_repository.h"
 
+#include "core/text_decoding.h"
 #include "store/field_rules.h"
 #include "store/sql_util.h"
 
@@ -12,8 +13,37 @@ namespace {
 
 const QString kTradeColumns = QStringLiteral(
     "IdNoTrade, IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner, SumFees, SumTotal, LongOrShort,"
-    " Description, TradeNote, PriceEntry, PriceTargetScalp, Market, TradeSetup");
+    " Description, CAST(TradeNote AS BLOB), PriceEntry, PriceTargetScalp, Market, TradeSetup");
 
+QVariant optionalDouble(const std::optional<double> &value)
+{
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
+}
+
+std::optional<double> readOptionalDouble(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+// The note still reads as the stored bytes: nothing to write.
+bool noteUnchanged(const Trade &trade)
+{
+    return decodeText(trade.storedTradeNote) == trade.tradeNote;
+}
+
+// An empty note is not given; a note is written as UTF-8.
+QVariant noteValue(const Trade &trade)
+{
+    if (noteUnchanged(trade) && !trade.storedTradeNote.isNull())
+        return trade.storedTradeNote;
+    return trade.tradeNote.isEmpty() ? QVariant(QMetaType::fromType<QByteArray>())
+                                     : QVariant(trade.tradeNote.toUtf8());
+}
+
+// Columns the trade windows edit, and the prices an importer may give; the other columns of a
+// stored trade are never written here.
 QVariantMap tradeBindings(const Trade &trade)
 {
     return {
@@ -26,9 +56,8 @@ QVariantMap tradeBindings(const Trade &trade)
         {QStringLiteral(":SumTotal"), trade.sumTotal},
         {QStringLiteral(":LongOrShort"), trade.longOrShort ? 1 : 0},
         {QStringLiteral(":Description"), cutToWidth(trade.description, width::TradeDescription)},
-        {QStringLiteral(":TradeNote"), trade.tradeNote.toUtf8()},
-        {QStringLiteral(":PriceEntry"), trade.priceEntry},
-        {QStringLiteral(":PriceTargetScalp"), trade.priceTargetScalp},
+        {QStringLiteral(":PriceEntry"), optionalDouble(trade.priceEntry)},
+        {QStringLiteral(":PriceTargetScalp"), optionalDouble(trade.priceTargetScalp)},
         {QStringLiteral(":Market"), cutToWidth(trade.market, width::TradeMarket)},
         {QStringLiteral(":TradeSetup"), cutToWidth(trade.tradeSetup, width::TradeSetup)},
     };
@@ -68,9 +97,10 @@ bool TradeRepository::tradesOfDay(qint64 idNoDays, QVector<Trade> *trades, QStri
         trade.sumTotal = query.value(7).toDouble();
         trade.longOrShort = readStoredBool(query.value(8), true);
         trade.description = query.value(9).toString();
-        trade.tradeNote = QString::fromUtf8(query.value(10).toByteArray());
-        trade.priceEntry = query.value(11).toDouble();
-        trade.priceTargetScalp = query.value(12).toDouble();
+        trade.storedTradeNote = query.value(10).toByteArray();
+        trade.tradeNote = decodeText(trade.storedTradeNote);
+        trade.priceEntry = readOptionalDouble(query.value(11));
+        trade.priceTargetScalp = readOptionalDouble(query.value(12));
         trade.market = query.value(13).toString();
         trade.tradeSetup = query.value(14).toString();
         trades->append(trade);
@@ -82,6 +112,8 @@ bool TradeRepository::insert(Trade *trade, QString *error)
 {
     if (!validate(*trade, error))
         return false;
+    QVariantMap bindings = tradeBindings(*trade);
+    bindings.insert(QStringLiteral(":TradeNote"), noteValue(*trade));
     QSqlQuery query(m_db);
     if (!execStatement(
             query,
@@ -91,7 +123,7 @@ bool TradeRepository::insert(Trade *trade, QString *error)
                            " :ContRunner, :TicksScalp, :TicksRunner, :SumFees, :SumTotal, :LongOrShort,"
                            " :Description, :TradeNote, :PriceEntry, :PriceTargetScalp, :Market,"
                            " :TradeSetup)"),
-            tradeBindings(*trade), error))
+            bindings, error))
         return false;
     trade->idNoTrade = query.lastInsertId().toLongLong();
     return true;
@@ -103,16 +135,22 @@ bool TradeRepository::update(const Trade &trade, QString *error)
         return false;
     QVariantMap bindings = tradeBindings(trade);
     bindings.insert(QStringLiteral(":IdNoTrade"), trade.idNoTrade);
+    // A note not edited keeps its stored bytes and storage class, so it is left out.
+    QString noteAssignment;
+    if (!noteUnchanged(trade)) {
+        noteAssignment = QStringLiteral(" TradeNote = :TradeNote,");
+        bindings.insert(QStringLiteral(":TradeNote"), noteValue(trade));
+    }
     QSqlQuery query(m_db);
     return execStatement(
         query,
         QStringLiteral("UPDATE Trades SET IdNoDays = :IdNoDays, ContScalp = :ContScalp,"
                        " ContRunner = :ContRunner, TicksScalp = :TicksScalp,"
                        " TicksRunner = :TicksRunner, SumFees = :SumFees, SumTotal = :SumTotal,"
-                       " LongOrShort = :LongOrShort, Description = :Description,"
-                       " TradeNote = :TradeNote, PriceEntry = :PriceEntry,"
-                       " PriceTargetScalp = :PriceTargetScalp, Market = :Market,"
-                       " TradeSetup = :TradeSetup WHERE IdNoTrade = :IdNoTrade"),
+                       " LongOrShort = :LongOrShort, Description = :Description,%1"
+                       " PriceEntry = :PriceEntry, PriceTargetScalp = :PriceTargetScalp, Market = :Market,"
+                       " TradeSetup = :TradeSetup WHERE IdNoTrade = :IdNoTrade")
+            .arg(noteAssignment),
         bindings, error);
 }
 

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +30,30 @@ namespace {
 const QString kTemplateMissing = QStringLiteral("Template could not be found");
 const QString kTemplateOverwrite =
     QStringLiteral("Do you want to overwrite current content with the template?");
+
+// Clipboard types of RTF: the usual ones, and the Windows clipboard's own name.
+const QStringList &rtfMimeTypes()
+{
+    static const QStringList types = {
+        QStringLiteral("text/rtf"),
+        QStringLiteral("application/rtf"),
+        QStringLiteral("text/richtext"),
+        QStringLiteral("application/x-qt-windows-mime;value=\"Rich Text Format\""),
+    };
+    return types;
+}
+
+QByteArray rtfOf(const QMimeData *source)
+{
+    if (source->hasHtml())
+        return {}; // HTML describes a paste from a browser or office program best
+    for (const QString &type : rtfMimeTypes()) {
+        const QByteArray bytes = source->data(type);
+        if (rtf::isRtf(bytes))
+            return bytes;
+    }
+    return {};
+}
 
 const QRegularExpression &webAddressPattern()
 {
@@ -116,11 +141,45 @@ bool NotesTextEdit::viewportEvent(QEvent *event)
 
 bool NotesTextEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+    return source->hasImage() || !rtfOf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
+bool NotesTextEdit::insertRtf(const QMimeData *source)
+{
+    const QByteArray bytes = rtfOf(source);
+    if (bytes.isEmpty())
+        return false;
+    QTextDocument pasted;
+    pasted.setDefaultFont(document()->defaultFont());
+    rtf::read(bytes, &pasted);
+    // The pictures move into the notes under names of their own.
+    QList<std::pair<int, int>> images;
+    for (QTextBlock block = pasted.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                images.append({it.fragment().position(), it.fragment().length()});
+        }
+    }
+    for (const auto &[position, length] : std::as_const(images)) {
+        QTextCursor cursor(&pasted);
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        QTextImageFormat format = cursor.charFormat().toImageFormat();
+        const QString name =
+            QStringLiteral("pasted-%1").arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        document()->addResource(QTextDocument::ImageResource, QUrl(name),
+                                pasted.resource(QTextDocument::ImageResource, QUrl(format.name())));
+        format.setName(name);
+        cursor.setCharFormat(format);
+    }
+    textCursor().insertFragment(QTextDocumentFragment(&pasted));
+    return true;
 }
 
 void NotesTextEdit::insertFromMimeData(const QMimeData *source)
 {
+    if (insertRtf(source))
+        return;
     if (source->hasImage() && !source->hasText()) {
         const QImage image = qvariant_cast<QImage>(source->imageData());
         if (!image.isNull()) {

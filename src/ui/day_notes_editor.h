@@ -13,7 +13,7 @@ class QToolBar;
 namespace tj {
 
 // The rich-text editor of the day notes: shows web addresses as links with the address as a
-// hint (clicking does nothing) and takes pasted pictures into the notes.
+// hint (clicking does nothing) and takes pasted pictures and RTF into the notes.
 class NotesTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -28,6 +28,10 @@ protected:
     bool viewportEvent(QEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    // Pastes RTF through the notes reader; false when the clipboard holds no RTF.
+    bool insertRtf(const QMimeData *source);
 };
 
 // The "Day notes" tab: a tool bar of formatting and editing commands over the notes of one day.

@@ -1,14 +1,14 @@
 #include "ui/display_format.h"
 
+#include "core/amount_format.h"
+
 #include <QLocale>
 
 namespace tj {
 
 QString fixedTwoDecimals(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', 2);
+    return formatAmount(value); // rounded as the colouring sees it: never "-0.00"
 }
 
 QString generalNumber(double value)

@@ -53,6 +53,10 @@ public:
         return Prompter::instance().askOkCancel(m_parent, text);
     }
     bool askYesNo(const QString &text) override { return Prompter::instance().askYesNo(m_parent, text); }
+    YesNoCancel askYesNoCancel(const QString &text) override
+    {
+        return Prompter::instance().askYesNoCancel(m_parent, text);
+    }
 
 private:
     QWidget *m_parent;
@@ -223,8 +227,13 @@ void ImportDialog::selectFile()
 {
     const auto path = Prompter::instance().openFileName(
         this, QStringLiteral("Open"), QString(), QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
-    if (path)
-        m_pathEdit->setText(*path);
+    if (!path)
+        return;
+    m_pathEdit->setText(*path);
+    // The date format that the file's dates prove, when exactly one of the nine reads them all.
+    const QStringList fitting = nt8DateFormatsOfFile(*path);
+    if (fitting.size() == 1)
+        m_dateFormat->setEditText(fitting.first());
 }
 
 void ImportDialog::setImporting(bool importing)

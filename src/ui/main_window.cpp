@@ -7,8 +7,8 @@
 #include "core/window_geometry.h"
 #include "rtf/rtf_codec.h"
 #include "store/calendar_queries.h"
-#include "store/chart_repository.h"
 #include "store/day_repository.h"
+#include "store/integrity_check_job.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
 #include "store/startup_maintenance.h"
@@ -19,6 +19,7 @@
 #include "ui/account_selection_dialog.h"
 #include "ui/accounts_page.h"
 #include "ui/calendar_widget.h"
+#include "ui/chart_panel.h"
 #include "ui/color_conversion.h"
 #include "ui/day_list_model.h"
 #include "ui/day_notes_editor.h"
@@ -26,6 +27,7 @@
 #include "ui/display_format.h"
 #include "ui/import_dialog.h"
 #include "ui/keyboard_commands.h"
+#include "ui/list_views.h"
 #include "ui/prompter.h"
 #include "ui/result_color_delegate.h"
 #include "ui/settings_dialog.h"
@@ -53,6 +55,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,12 +65,6 @@
 namespace tj {
 
 namespace {
-
-// Layout sizes are designed at 150 % scaling; the window works in device-independent pixels.
-constexpr int px(int designed)
-{
-    return (designed * 2 + 1) / 3;
-}
 
 const char *const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
@@ -81,22 +78,6 @@ QToolButton *makeToolButton(const QString &objectName, const QString &icon, cons
     button->setToolTip(hint);
     button->setAutoRaise(true);
     return button;
-}
-
-QTableView *makeList(const QString &objectName)
-{
-    auto *view = new QTableView;
-    view->setObjectName(objectName);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    view->verticalHeader()->setDefaultSectionSize(22);
-    view->verticalHeader()->setFixedWidth(14); // the row indicator column
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->setAlternatingRowColors(false);
-    view->setWordWrap(false);
-    return view;
 }
 
 QGroupBox *makeRadioGroup(const QString &objectName, const QString &title, const QStringList &items,
@@ -124,7 +105,6 @@ MainWindow::MainWindow(const QString &homePath, JournalDatabase *journal, QWidge
     setWindowTitle(QStringLiteral("Tolvane Journal"));
     m_dayModel = new DayListModel(this);
     m_tradeModel = new TradeListModel(this);
-    m_chartModel = new ChartListModel(this);
     buildUi();
     placeOnScreen(screen() ? screen() : QGuiApplication::primaryScreen());
 }
@@ -227,6 +207,7 @@ QWidget *MainWindow::buildTopBar()
     bindButtonKey(this, settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
+    connect(newChart, &QToolButton::clicked, this, [this] { m_chartPanel->addChart(); });
     connect(accounts, &QToolButton::clicked, this, &MainWindow::selectAccounts);
     connect(settings, &QToolButton::clicked, this, &MainWindow::openSettings);
     connect(about, &QToolButton::clicked, this, &MainWindow::showAbout);
@@ -355,6 +336,7 @@ QWidget *MainWindow::buildDayColumn()
     m_daySplitter->setStretchFactor(0, 0);
     m_daySplitter->setStretchFactor(1, 1);
     layout->addWidget(m_daySplitter);
+    connect(m_daySplitter, &QSplitter::splitterMoved, this, [this] { m_splitterFollowsRatio = false; });
 
     connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::onCurrentDayRowChanged);
@@ -488,50 +470,21 @@ QWidget *MainWindow::buildTradesPage()
     m_tradeList->setItemDelegate(m_tradeColors);
     layout->addWidget(m_tradeList);
 
-    auto *strip = new QHBoxLayout;
-    m_chartList = makeList(QStringLiteral("DBGrid3"));
-    m_chartList->setModel(m_chartModel);
-    m_chartList->setFixedSize(px(624), px(192));
-    m_chartList->setColumnWidth(0, px(549));
     m_tradeNote = new QPlainTextEdit;
     m_tradeNote->setObjectName(QStringLiteral("DBMemo1"));
     m_tradeNote->setReadOnly(true);
     m_tradeNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_tradeNote->setFixedHeight(px(192));
-    strip->addWidget(m_chartList);
-    strip->addWidget(m_tradeNote, 1);
-    layout->addLayout(strip);
-
-    auto *imageArea = new QWidget;
-    auto *imageLayout = new QGridLayout(imageArea);
-    imageLayout->setContentsMargins(0, 0, 0, 0);
-    m_chartImage = new QLabel;
-    m_chartImage->setObjectName(QStringLiteral("imgDayChart"));
-    m_chartImage->setAlignment(Qt::AlignCenter);
-    m_chartImage->setMinimumSize(1, 1);
-    m_chartImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    imageLayout->addWidget(m_chartImage, 0, 0);
-    auto *buttons = new QHBoxLayout;
-    auto *maximize =
-        new QPushButton(QIcon(QStringLiteral(":/icons/maximize.svg")), QStringLiteral("Maximize"));
-    maximize->setObjectName(QStringLiteral("BitBtn1"));
-    auto *open = new QPushButton(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("Open"));
-    open->setObjectName(QStringLiteral("BitBtn2"));
-    buttons->addWidget(maximize);
-    buttons->addWidget(open);
-    buttons->addStretch(1);
-    auto *buttonBox = new QWidget;
-    buttonBox->setLayout(buttons);
-    buttons->setContentsMargins(4, 4, 4, 4);
-    imageLayout->addWidget(buttonBox, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-    layout->addWidget(imageArea, 1);
+    m_chartPanel = new ChartPanel(m_journal, [this] { return currentDay(); });
+    m_chartPanel->placeBesideList(m_tradeNote);
+    layout->addWidget(m_chartPanel, 1);
+    connect(m_chartPanel, &ChartPanel::chartSaved, this, [this] { m_tabs->setCurrentWidget(m_tradesPage); });
 
     connect(m_tradeList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &MainWindow::onCurrentTradeChanged);
     connect(m_tradeList, &QTableView::doubleClicked, this, &MainWindow::editTrade);
     // A double click on an empty list reaches only the viewport.
     m_tradeList->viewport()->installEventFilter(this);
-    connect(m_chartModel, &QAbstractItemModel::modelReset, this, &MainWindow::clearChartImage);
     return page;
 }
 
@@ -549,10 +502,6 @@ void MainWindow::buildContextMenus()
         ->addAction(QStringLiteral("Delete all trades for this date"), this,
                     &MainWindow::deleteAllTradesOfDay)
         ->setObjectName(QStringLiteral("Deletealltradesforthisdate1"));
-    auto *chartMenu = new QMenu(this);
-    chartMenu->setObjectName(QStringLiteral("pMenuCharts"));
-    chartMenu->addAction(QStringLiteral("Delete chart"), this, &MainWindow::deleteSelectedChart)
-        ->setObjectName(QStringLiteral("Deletechart1"));
 
     const auto attach = [](QTableView *view, QMenu *menu) {
         QObject::connect(view, &QWidget::customContextMenuRequested, menu, [view, menu](const QPoint &pos) {
@@ -561,7 +510,6 @@ void MainWindow::buildContextMenus()
     };
     attach(m_dayList, dayMenu);
     attach(m_tradeList, tradeMenu);
-    attach(m_chartList, chartMenu);
 
     // Delete in a list asks the same questions as its menu item, when a row is selected.
     bindWidgetKey(m_dayList, QKeySequence::Delete, [this] {
@@ -592,7 +540,7 @@ bool MainWindow::readSettings()
         return showError(error);
     if (m_settings.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
-    m_splitterRatioPending = true;
+    m_splitterFollowsRatio = true;
     if (isVisible())
         applySplitterRatio();
     return true;
@@ -603,7 +551,7 @@ bool MainWindow::readSettings()
 bool MainWindow::restructure()
 {
     QString error;
-    StartupMaintenance maintenance(m_journal->connection());
+    StartupMaintenance maintenance(*m_journal);
     if (m_settings.restructureDays) {
         if (!m_journal->open(&error) || !maintenance.restructureDays(&error) ||
             !writeRestructureFlag(m_homePath, QString::fromLatin1(kStartupDaysSection), false, &error))
@@ -640,8 +588,9 @@ bool MainWindow::startUp()
     m_filter.tagFilterText.clear();
     applyRangeControls();
     updateSelectedAccountLabels();
-    if (!maintenance.integrityOk(&error))
-        Prompter::instance().information(this, QStringLiteral("Database integrity check failed!"));
+    // Reading every page of a journal full of pictures takes a while: the check runs in the
+    // background once the window has been painted (startIntegrityCheck).
+    m_integrityCheckDue = true;
     if (!maintenance.initializeIndexes(&error))
         return showError(error);
     if (!filterDaysQuery())
@@ -662,9 +611,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-// The day list's share of the panel holding the list and the calendar.
+// The day list's share of the panel holding the list and the calendar. Until the trader moves the
+// splitter it is the ratio applied, exactly, so it does not drift from start to start.
 double MainWindow::splitterRatio() const
 {
+    if (m_splitterFollowsRatio)
+        return m_settings.calendarSplitterRatio;
     const int panel = m_dayColumn->height();
     return panel > 0 ? static_cast<double>(m_dayList->height()) / panel : m_settings.calendarSplitterRatio;
 }
@@ -673,8 +625,43 @@ void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     fitFrameToScreen();
-    if (m_splitterRatioPending)
+    if (m_splitterFollowsRatio)
         applySplitterRatio();
+}
+
+// The window reaches its final size after it is shown (maximised, or fitted to the screen), so
+// the stored ratio is applied again at each size until the trader moves the splitter.
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_splitterFollowsRatio && isVisible())
+        applySplitterRatio();
+    // Should the first paint not come (a window that opens minimised), the check starts anyway.
+    if (m_integrityCheckDue)
+        QTimer::singleShot(2000, this, &MainWindow::startIntegrityCheck);
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    // After the first paint: the worker's reading would otherwise compete with it.
+    if (m_integrityCheckDue)
+        QTimer::singleShot(0, this, &MainWindow::startIntegrityCheck);
+}
+
+void MainWindow::startIntegrityCheck()
+{
+    if (!m_integrityCheckDue || !m_journal)
+        return;
+    m_integrityCheckDue = false;
+    if (!m_integrityCheck) {
+        m_integrityCheck = new IntegrityCheckJob(this);
+        connect(m_integrityCheck, &IntegrityCheckJob::finished, this, [this](bool ok) {
+            if (!ok)
+                Prompter::instance().information(this, QStringLiteral("Database integrity check failed!"));
+        });
+    }
+    m_integrityCheck->start(m_journal->filePath());
 }
 
 void MainWindow::applySplitterRatio()
@@ -689,7 +676,6 @@ void MainWindow::applySplitterRatio()
         std::clamp(static_cast<int>(std::nearbyint(panel * m_settings.calendarSplitterRatio)), 45,
                    std::max(45, total - calendarMinimum));
     m_daySplitter->setSizes({listHeight, total - listHeight});
-    m_splitterRatioPending = false;
 }
 
 // --- Day list ---------------------------------------------------------------------------------
@@ -785,33 +771,41 @@ void MainWindow::showNotesOfCurrentDay()
 void MainWindow::reloadDetails()
 {
     QVector<Trade> trades;
-    QVector<DayChart> charts;
     QString error;
     if (m_shownDayId > 0 && m_journal && m_journal->isOpen()) {
-        if (!TradeRepository(m_journal->connection()).tradesOfDay(m_shownDayId, &trades, &error) ||
-            !ChartRepository(m_journal->connection()).chartsOfDay(m_shownDayId, &charts, &error))
+        if (!TradeRepository(m_journal->connection()).tradesOfDay(m_shownDayId, &trades, &error))
             showError(error);
     }
     m_tradeModel->setTrades(std::move(trades));
-    m_chartModel->setCharts(std::move(charts));
     if (m_tradeModel->rowCount() > 0)
         m_tradeList->setCurrentIndex(m_tradeModel->index(m_tradeModel->rowCount() - 1, 0));
     onCurrentTradeChanged();
-    clearChartImage();
+    m_chartPanel->reload();
 }
 
 void MainWindow::onCurrentTradeChanged()
 {
     const std::optional<Trade> trade = currentTrade();
     m_tradeNote->setPlainText(trade ? trade->tradeNote : QString());
-    // The trade windows' market list follows the current trade's market.
-    if (trade && !trade->market.isEmpty())
-        m_marketTickId = trade->market;
+    // The trade windows' market list follows the current trade's market, when it is in the list.
+    if (trade && !trade->market.isEmpty() && trade->market != m_marketTickId && m_journal) {
+        const QList<Market> markets = marketList();
+        m_marketTickId = markets.value(followMarket(markets, trade->market, marketRow(markets))).tickId;
+    }
 }
 
-void MainWindow::clearChartImage()
+QList<Market> MainWindow::marketList() const
 {
-    m_chartImage->clear();
+    QVector<Market> markets;
+    QString error;
+    MarketRepository(m_journal->connection()).list(&markets, &error);
+    return QList<Market>(markets.begin(), markets.end());
+}
+
+// The row the market list stands on: the one of m_marketTickId, else the first.
+qsizetype MainWindow::marketRow(const QList<Market> &markets) const
+{
+    return followMarket(markets, m_marketTickId, 0);
 }
 
 void MainWindow::updateTotalSum()
@@ -1102,19 +1096,11 @@ void MainWindow::editTrade()
 
 void MainWindow::showTradeDialog(TradeDialog &dialog, const Trade &trade)
 {
-    QVector<Market> markets;
-    QString error;
-    MarketRepository(m_journal->connection()).list(&markets, &error);
-    qsizetype marketRow = 0;
-    for (qsizetype row = 0; row < markets.size(); ++row)
-        if (markets.at(row).tickId == m_marketTickId) {
-            marketRow = row;
-            break;
-        }
     connect(&dialog, &TradeDialog::tradeStored, this, [this] { updateTotalSum(); });
-    dialog.setTrade(trade, marketRow, currentDay() ? currentDay()->date : QDate());
+    dialog.setTrade(trade, marketRow(marketList()), currentDay() ? currentDay()->date : QDate());
     const bool saved = dialog.exec() == QDialog::Accepted;
-    if (const QString market = dialog.trade().market; !market.isEmpty())
+    // Only a market of the list moves it; a trade on a market missing from it leaves it.
+    if (const QString market = dialog.marketTickId(); !market.isEmpty())
         m_marketTickId = market;
     if (saved && dialog.mode() == TradeDialog::Mode::New)
         m_tabs->setCurrentWidget(m_tradesPage);
@@ -1167,18 +1153,15 @@ void MainWindow::generateStatistics()
 {
     if (!m_journal || !m_journal->isOpen())
         return;
-    QList<qint64> dayIds;
-    for (const Day &day : m_dayModel->days())
-        dayIds.append(day.idNoDays);
-    QList<Trade> trades;
+    // A copy: the window stays live while the walk reports progress.
+    const QVector<Day> listed = m_dayModel->days();
+    StatisticsResult result;
     QString error;
-    if (!statisticsTrades(m_journal->connection(), dayIds, &trades, &error)) {
+    if (!computeStatistics(m_journal->connection(), listed, &result, &error,
+                           m_statistics->progressReporter())) {
         showError(error);
         return;
     }
-    const QVector<Day> &listed = m_dayModel->days();
-    const StatisticsResult result =
-        generateStats(QList<Day>(listed.begin(), listed.end()), trades, m_statistics->progressReporter());
     m_statistics->showStatistics(result);
     // The walk ends on the newest day, which stays the current one.
     if (!listed.isEmpty()) {
@@ -1231,20 +1214,6 @@ void MainWindow::deleteAllTradesOfDay()
     }
     updateTotalSum();
     emit calendarRepaintRequested();
-}
-
-void MainWindow::deleteSelectedChart()
-{
-    if (!Prompter::instance().askYesNoInformation(this, QStringLiteral("Do you want to delete this chart")))
-        return;
-    const QModelIndex index = m_chartList->currentIndex();
-    if (!index.isValid() || index.row() >= m_chartModel->rowCount())
-        return;
-    QString error;
-    if (!ChartRepository(m_journal->connection())
-             .remove(m_chartModel->charts().at(index.row()).idNoDayChart, &error))
-        showError(error);
-    reloadDetails();
 }
 
 void MainWindow::deleteTradingDay()

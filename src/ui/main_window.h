@@ -24,12 +24,13 @@ namespace tj {
 
 class AccountLabels;
 class CalendarWidget;
+class ChartPanel;
 class DayTagDialog;
 class TagChipPanel;
 class TagFilterDialog;
 class DayNotesEditor;
-class ChartListModel;
 class DayListModel;
+class IntegrityCheckJob;
 class SettingsDialog;
 class StatisticsPanel;
 class JournalDatabase;
@@ -102,6 +103,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildUi();
@@ -140,17 +143,17 @@ private:
     void showNotesOfCurrentDay();
     void reloadDetails();
     void onCurrentTradeChanged();
-    void clearChartImage();
 
     // Deletions.
     void deleteSelectedTrade();
     void deleteAllTradesOfDay();
-    void deleteSelectedChart();
     void deleteTradingDay();
 
     void applyResultColors();
     void refreshCalendar();
     void showTradeDialog(class TradeDialog &dialog, const Trade &trade);
+    QList<Market> marketList() const;
+    qsizetype marketRow(const QList<Market> &markets) const;
     void showDayWindow(const Day &day, bool isNew, const QByteArray &notes);
     // Stores a day from the day window and shows it as the selected day.
     void storeDay(Day day, bool isNew, const QByteArray &notes);
@@ -161,25 +164,27 @@ private:
     // All accounts by name, then id; false (with the error shown) when they could not be read.
     bool listAccounts(QVector<Account> *accounts);
     bool restructure();
+    // The integrity check runs in the background once the window has been painted.
+    void startIntegrityCheck();
     double splitterRatio() const;
 
     QString m_homePath;
     JournalDatabase *m_journal;
     DayListFilter m_filter;
     AppSettings m_settings;
-    bool m_splitterRatioPending = true;
+    bool m_splitterFollowsRatio = true; // the stored ratio holds until the trader moves the splitter
+    bool m_integrityCheckDue = false;
+    IntegrityCheckJob *m_integrityCheck = nullptr;
 
     DayListModel *m_dayModel = nullptr;
     TradeListModel *m_tradeModel = nullptr;
-    ChartListModel *m_chartModel = nullptr;
     ResultColorDelegate *m_dayColors = nullptr;
     ResultColorDelegate *m_tradeColors = nullptr;
 
     QTableView *m_dayList = nullptr;
     QTableView *m_tradeList = nullptr;
-    QTableView *m_chartList = nullptr;
     QPlainTextEdit *m_tradeNote = nullptr;
-    QLabel *m_chartImage = nullptr;
+    ChartPanel *m_chartPanel = nullptr;
     QSplitter *m_daySplitter = nullptr;
     QWidget *m_dayColumn = nullptr;
     QWidget *m_calendarPanel = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/maintenance_page.h"
 
 #include "store/database_maintenance.h"
+#include "store/journal_database.h"
 #include "ui/prompter.h"
 #include "ui/update_checker.h"
 
@@ -129,7 +130,9 @@ void MaintenancePage::sweepDatabase()
     bool swept;
     {
         BusyCursor busy;
-        swept = sweepJournal(m_journalFilePath, &error);
+        // A copy first: a sweep rewrites the whole file.
+        swept = JournalDatabase::backupJournalFile(m_journalFilePath, QStringLiteral("sweep"), &error) &&
+                sweepJournal(m_journalFilePath, &error);
     }
     // A failed sweep is never reported as complete: the file stays as it was.
     if (swept)

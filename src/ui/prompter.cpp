@@ -54,6 +54,20 @@ bool DialogPrompter::askOkCancel(QWidget *parent, const QString &text)
                                  QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+YesNoCancel DialogPrompter::askYesNoCancel(QWidget *parent, const QString &text)
+{
+    switch (QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return YesNoCancel::Yes;
+    case QMessageBox::No:
+        return YesNoCancel::No;
+    default:
+        return YesNoCancel::Cancel;
+    }
+}
+
 bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
@@ -148,6 +162,16 @@ bool ScriptedPrompter::askYesNo(QWidget *, const QString &text)
 bool ScriptedPrompter::askOkCancel(QWidget *, const QString &text)
 {
     return nextAnswer(QStringLiteral("okcancel"), text);
+}
+
+YesNoCancel ScriptedPrompter::askYesNoCancel(QWidget *, const QString &text)
+{
+    prompts.append({QStringLiteral("yesnocancel"), text});
+    if (choices.empty())
+        return YesNoCancel::Cancel;
+    const YesNoCancel choice = choices.front();
+    choices.pop_front();
+    return choice;
 }
 
 bool ScriptedPrompter::askYesNoInformation(QWidget *, const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/work_reporter.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -17,6 +19,8 @@ namespace tj {
 class Prompter
 {
 public:
+    using Choice = YesNoCancel;
+
     virtual ~Prompter() = default;
 
     virtual void information(QWidget *parent, const QString &text) = 0;
@@ -24,6 +28,7 @@ public:
     virtual void error(QWidget *parent, const QString &text) = 0;
     virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
     virtual bool askOkCancel(QWidget *parent, const QString &text) = 0;
+    virtual YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) = 0;
     // A Yes/No question shown with the information icon (the colour reset asks this way).
     virtual bool askYesNoInformation(QWidget *parent, const QString &text) = 0;
     virtual std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
@@ -47,6 +52,7 @@ public:
     void error(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
+    YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;
@@ -63,12 +69,14 @@ class ScriptedPrompter : public Prompter
 public:
     struct Prompt
     {
-        QString
-            kind; // "information", "warning", "error", "yesno", "okcancel", "input", "file", "color", "font"
+        // "information", "warning", "error", "yesno", "okcancel", "yesnocancel", "input", "file",
+        // "color", "font"
+        QString kind;
         QString text;
     };
 
     std::deque<bool> answers;
+    std::deque<YesNoCancel> choices;     // Yes/No/Cancel questions; empty answers Cancel
     QList<std::optional<QString>> texts; // input boxes and file pickers
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
@@ -84,6 +92,7 @@ public:
     void error(QWidget *parent, const QString &text) override;
     bool askYesNo(QWidget *parent, const QString &text) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
+    YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;

@@ -1,5 +1,6 @@
 #include "ui/result_color_delegate.h"
 
+#include "core/amount_format.h"
 #include "ui/display_format.h"
 
 #include <QPainter>
@@ -22,11 +23,8 @@ QColor ResultColorDelegate::backgroundFor(double result) const
 {
     if (!m_enabled)
         return {};
-    if (result > 0)
-        return m_win;
-    if (result < 0)
-        return m_loss;
-    return {};
+    const int sign = resultSign(result);
+    return sign > 0 ? m_win : sign < 0 ? m_loss : QColor();
 }
 
 void ResultColorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

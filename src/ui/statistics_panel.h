@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QAreaSeries;
+class QCategoryAxis;
 class QChart;
 class QChartView;
 class QLineSeries;
@@ -17,10 +19,15 @@ class QToolButton;
 
 namespace tj {
 
-// The Statistics tab: a "Generate" button, a progress bar and three charts (cumulative P&L,
-// win rate, setups). The panel reads nothing itself: "Generate" emits generateRequested(), and
+class BreakdownTable;
+class StatisticsSummary;
+
+// The Statistics tab: a "Generate" button, a progress bar and, in one scrolling column, the
+// trader's figures, three charts (cumulative P&L with its drawdown band, win rate, setups) and a
+// table per breakdown. The panel reads nothing itself: "Generate" emits generateRequested(), and
 // whoever holds the listed days computes the statistics (reporting through progressReporter())
-// and hands them to showStatistics(). The charts keep what they show until the next run.
+// and hands them to showStatistics(). Nothing shows before the first run, and everything keeps
+// what it shows until the next one.
 class StatisticsPanel : public QWidget
 {
     Q_OBJECT
@@ -33,8 +40,11 @@ public:
 
     void setProgressRange(int minimum, int maximum);
     void setProgress(int value);
-    // Moves the progress bar and lets the window repaint once per step.
+    // Moves the progress bar and lets the window repaint, at most every few milliseconds.
     WorkReporter *progressReporter();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 signals:
     // Emitted by "Generate"; the button stays disabled until the connected slots return, so a
@@ -44,6 +54,10 @@ signals:
 private:
     void generate();
     void setUpCharts();
+    void setUpBreakdowns(QWidget *parent);
+    void showLine(const StatisticsResult &result);
+    void showBars(const StatisticsResult &result);
+    void labelDateAxis();
 
     QToolButton *m_generateButton = nullptr;
     QProgressBar *m_progressBar = nullptr;
@@ -51,6 +65,13 @@ private:
     QChartView *m_winRateView = nullptr;
     QChartView *m_setupsView = nullptr;
     QLineSeries *m_lineSeries = nullptr;
+    QLineSeries *m_peakSeries = nullptr;
+    QLineSeries *m_bandFloor = nullptr;
+    QAreaSeries *m_drawdownBand = nullptr;
+    QCategoryAxis *m_dateAxis = nullptr;
+    StatisticsSummary *m_summary = nullptr;
+    QWidget *m_breakdowns = nullptr;
+    QList<BreakdownTable *> m_breakdownTables; // weekday, market, setup, tag, account
     QPieSeries *m_pieSeries = nullptr;
     QStackedBarSeries *m_barSeries = nullptr;
     QStringList m_lineLabels;

@@ -1,10 +1,12 @@
 #include "ui/trade_dialog.h"
 
+#include "core/amount_format.h"
 #include "core/app_settings.h"
 #include "core/trade_calc.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
 #include "store/trade_repository.h"
+#include "ui/pick_list.h"
 #include "ui/prompter.h"
 
 #include <QButtonGroup>
@@ -42,20 +44,6 @@ QPushButton *makeButton(const QString &name, const QString &text, const QString 
     // leaving a count field (Save calculates itself), so it never shows a count error twice.
     button->setFocusPolicy(Qt::TabFocus);
     return button;
-}
-
-// The money texts as shown, back to the numbers they stand for (separators dropped).
-double shownAmount(const QString &text)
-{
-    QLocale locale;
-    bool ok = false;
-    double value = locale.toDouble(text.trimmed(), &ok);
-    if (ok)
-        return value;
-    QString plain = text.trimmed();
-    plain.remove(locale.groupSeparator());
-    value = locale.toDouble(plain, &ok);
-    return ok ? value : 0.0;
 }
 
 } // namespace
@@ -150,6 +138,8 @@ void TradeDialog::buildUi()
     connect(save, &QPushButton::clicked, this, &TradeDialog::onSave);
     connect(cancel, &QPushButton::clicked, this, &TradeDialog::reject);
     connect(m_market, &QComboBox::activated, this, &TradeDialog::onMarketChosen);
+    for (QLineEdit *amount : {m_fees, m_total})
+        connect(amount, &QLineEdit::textEdited, this, [this] { m_amountsTyped = true; });
     if (m_mode == Mode::New) {
         connect(m_contScalp, &QLineEdit::editingFinished, this, &TradeDialog::onCountLeft);
         connect(m_contRunner, &QLineEdit::editingFinished, this, &TradeDialog::onCountLeft);
@@ -170,12 +160,14 @@ void TradeDialog::loadLists()
         !SetupRepository(m_journal.connection()).list(&setups, &error))
         Prompter::instance().error(this, error);
     m_markets = QList<Market>(markets.begin(), markets.end());
-    m_market->clear();
+    QStringList tickIds;
     for (const Market &market : m_markets)
-        m_market->addItem(market.tickId);
-    m_setup->clear();
+        tickIds << market.tickId;
+    fillPickList(m_market, tickIds, m_trade.market);
+    QStringList setupNames;
     for (const Setup &setup : setups)
-        m_setup->addItem(setup.setupName);
+        setupNames << setup.setupName;
+    fillPickList(m_setup, setupNames, m_trade.tradeSetup);
 }
 
 void TradeDialog::setTrade(const Trade &trade, qsizetype marketRow, const QDate &dayDate)
@@ -199,11 +191,9 @@ void TradeDialog::setTrade(const Trade &trade, qsizetype marketRow, const QDate 
 
 void TradeDialog::showTrade()
 {
-    // The pick list shows the trade's market; the rates may come from another row (see followMarket).
-    const bool known = !m_trade.market.isEmpty() && m_markets.value(m_marketRow).tickId == m_trade.market;
-    m_market->setCurrentIndex(known ? static_cast<int>(m_marketRow) : -1);
+    // The pick lists show the trade's market and setup (loadLists); the rates may come from another
+    // market row (see followMarket).
     m_direction->button(m_trade.longOrShort ? 1 : 0)->setChecked(true);
-    m_setup->setCurrentIndex(m_setup->findText(m_trade.tradeSetup));
     const bool stored = m_trade.idNoTrade > 0;
     const auto count = [stored](int value) { return stored ? QString::number(value) : QString(); };
     m_contScalp->setText(count(m_trade.contScalp));
@@ -212,25 +202,45 @@ void TradeDialog::showTrade()
     m_ticksRunner->setText(count(m_trade.ticksRunner));
     m_remark->setText(m_trade.description);
     m_note->setPlainText(m_trade.tradeNote);
+    m_shownNote = m_note->toPlainText();
     const QLocale locale;
     m_fees->setText(stored ? locale.toString(m_trade.sumFees, 'f', 2) : QString());
     m_total->setText(stored ? locale.toString(m_trade.sumTotal, 'f', 2) : QString());
+    m_shownFees = m_fees->text();
+    m_shownTotal = m_total->text();
+    // The stored result stands for the stored counts.
+    rememberCalculation();
+}
+
+QString TradeDialog::marketTickId() const
+{
+    return m_markets.value(m_marketRow).tickId;
 }
 
 void TradeDialog::onMarketChosen(int index)
 {
-    if (index < 0 || index >= m_markets.size())
+    if (index < 0)
         return;
-    m_trade.market = m_markets.at(index).tickId;
-    m_marketRow = index;
+    m_trade.market = m_market->itemText(index);
+    m_marketRow = followMarket(m_markets, m_trade.market, m_marketRow);
+}
+
+TradeCountTexts TradeDialog::countTexts() const
+{
+    return {m_contScalp->text(), m_contRunner->text(), m_ticksScalp->text(), m_ticksRunner->text()};
+}
+
+void TradeDialog::rememberCalculation()
+{
+    m_calculatedCounts = countTexts();
+    m_calculatedMarket = m_market->currentText();
+    m_amountsTyped = false;
 }
 
 bool TradeDialog::calculate()
 {
     const MarketRates rates = marketRates(m_markets, m_marketRow);
-    const TradeCalcResult result =
-        calcTrade({m_contScalp->text(), m_contRunner->text(), m_ticksScalp->text(), m_ticksRunner->text()},
-                  rates.tickValue, rates.cost);
+    const TradeCalcResult result = calcTrade(countTexts(), rates.tickValue, rates.cost);
     m_contScalp->setText(result.counts.contScalp);
     m_contRunner->setText(result.counts.contRunner);
     m_ticksScalp->setText(result.counts.ticksScalp);
@@ -241,6 +251,11 @@ bool TradeDialog::calculate()
     }
     m_fees->setText(result.feesText);
     m_total->setText(result.totalText);
+    m_trade.sumFees = result.fees;
+    m_trade.sumTotal = result.total;
+    m_shownFees = result.feesText;
+    m_shownTotal = result.totalText;
+    rememberCalculation();
     return true;
 }
 
@@ -262,9 +277,8 @@ void TradeDialog::onTicksLeft(QLineEdit *contracts, QLineEdit *ticks)
 
 void TradeDialog::readFields()
 {
-    const int index = m_market->currentIndex();
-    if (index >= 0 && index < m_markets.size())
-        m_trade.market = m_markets.at(index).tickId;
+    // A market or setup that is not in its list stays as stored: the list shows it as an extra item.
+    m_trade.market = m_market->currentText();
     m_trade.longOrShort = m_direction->checkedId() == 1;
     m_trade.tradeSetup = m_setup->currentText();
     qint32 value = 0;
@@ -274,14 +288,13 @@ void TradeDialog::readFields()
     m_trade.contRunner = parseCount(m_contRunner->text(), &value, &ignored) ? value : 0;
     m_trade.ticksRunner = parseCount(m_ticksRunner->text(), &value, &ignored) ? value : 0;
     m_trade.description = m_remark->text();
-    m_trade.tradeNote = m_note->toPlainText();
-    m_trade.sumFees = shownAmount(m_fees->text());
-    m_trade.sumTotal = shownAmount(m_total->text());
+    // An untouched note keeps the text it was read as, so the store keeps its stored bytes.
+    if (m_note->toPlainText() != m_shownNote)
+        m_trade.tradeNote = m_note->toPlainText();
 }
 
-bool TradeDialog::store()
+bool TradeDialog::countsAreWholeNumbers()
 {
-    // Counts that are not whole numbers cannot be stored.
     for (QLineEdit *edit : {m_contScalp, m_ticksScalp, m_contRunner, m_ticksRunner}) {
         qint32 value = 0;
         QString error;
@@ -290,7 +303,40 @@ bool TradeDialog::store()
             return false;
         }
     }
+    return true;
+}
+
+// A money field still showing what the window put there stands for the value behind it (a stored
+// amount keeps all its decimals); a typed text must be an amount in the locale.
+bool TradeDialog::readAmount(const QLineEdit *edit, const QString &shownText, double shownValue,
+                             const QString &label, double *value)
+{
+    if (edit->text() == shownText) {
+        *value = shownValue;
+        return true;
+    }
+    const std::optional<double> typed = parseAmount(edit->text());
+    if (!typed) {
+        Prompter::instance().error(this,
+                                   QStringLiteral("%1: '%2' is not a valid amount").arg(label, edit->text()));
+        return false;
+    }
+    *value = roundAmount(*typed).value;
+    return true;
+}
+
+bool TradeDialog::store()
+{
+    if (!countsAreWholeNumbers())
+        return false;
+    double fees = 0.0;
+    double total = 0.0;
+    if (!readAmount(m_fees, m_shownFees, m_trade.sumFees, QStringLiteral("Total cost"), &fees) ||
+        !readAmount(m_total, m_shownTotal, m_trade.sumTotal, QStringLiteral("Result"), &total))
+        return false;
     readFields();
+    m_trade.sumFees = fees;
+    m_trade.sumTotal = total;
     QString error;
     TradeRepository trades(m_journal.connection());
     const bool ok = m_trade.idNoTrade > 0 ? trades.update(m_trade, &error) : trades.insert(&m_trade, &error);
@@ -298,13 +344,37 @@ bool TradeDialog::store()
         Prompter::instance().error(this, error);
         return false;
     }
+    m_shownFees = m_fees->text();
+    m_shownTotal = m_total->text();
     emit tradeStored(m_trade.idNoTrade);
     return true;
 }
 
+// The edit window's Save stores the result as shown. When the counts or the market changed since
+// the result was calculated, and fees and result were not typed by hand since, the trader decides
+// whether it is calculated first.
+bool TradeDialog::calculateIfWanted()
+{
+    const bool changed =
+        !sameCounts(countTexts(), m_calculatedCounts) || m_market->currentText() != m_calculatedMarket;
+    if (!changed || m_amountsTyped)
+        return true;
+    switch (Prompter::instance().askYesNoCancel(
+        this,
+        QStringLiteral("The counts changed since the result was calculated. Calculate before saving?"))) {
+    case Prompter::Choice::Yes:
+        return calculate();
+    case Prompter::Choice::No:
+        return true;
+    case Prompter::Choice::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TradeDialog::onSave()
 {
-    if (m_mode == Mode::New && !calculate())
+    if (m_mode == Mode::New ? !calculate() : !countsAreWholeNumbers() || !calculateIfWanted())
         return;
     if (store())
         accept();

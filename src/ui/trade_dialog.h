@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/journal_types.h"
+#include "core/trade_calc.h"
 
 #include <QDialog>
 #include <QList>
@@ -38,6 +39,8 @@ public:
 
     Trade trade() const { return m_trade; }
     qsizetype marketRow() const { return m_marketRow; }
+    // The TickId of the market row the list stands on; empty when there are no markets.
+    QString marketTickId() const;
     Mode mode() const { return m_mode; }
 
     // Runs the calculation on the fields; false (with its message shown) when a count is not a
@@ -56,6 +59,12 @@ private:
     void loadLists();
     void showTrade();
     void readFields();
+    TradeCountTexts countTexts() const;
+    bool countsAreWholeNumbers();
+    bool readAmount(const QLineEdit *edit, const QString &shownText, double shownValue, const QString &label,
+                    double *value);
+    void rememberCalculation();
+    bool calculateIfWanted();
     bool store();
     void onSave();
     void onCalculate();
@@ -69,6 +78,16 @@ private:
     Trade m_trade;
     QList<Market> m_markets;
     qsizetype m_marketRow = 0;
+    // What the note, fees and result fields showed when they were last set by the window; a field
+    // still showing it is stored as the value behind it, untouched.
+    QString m_shownNote;
+    QString m_shownFees;
+    QString m_shownTotal;
+    // Counts and market of the last calculation (or as opened), and whether the trader typed into
+    // fees or result since.
+    TradeCountTexts m_calculatedCounts;
+    QString m_calculatedMarket;
+    bool m_amountsTyped = false;
 
     QComboBox *m_market = nullptr;
     QButtonGroup *m_direction = nullptr;

@@ -80,8 +80,20 @@ private slots:
                                << ",";
         QTest::newRow("none") << "21500"
                               << "";
-        QTest::newRow("both") << "21,500.25"
-                              << "";
+        QTest::newRow("grouped dot decimals") << "$1,250.00"
+                                              << ".";
+        QTest::newRow("grouped comma decimals") << "1.250,00 $"
+                                                << ",";
+        QTest::newRow("one decimal") << "6012.5"
+                                     << ".";
+        QTest::newRow("three digits may be grouping") << "$1,250"
+                                                      << "";
+        QTest::newRow("grouping only") << "1,250,000"
+                                       << "";
+        QTest::newRow("bad grouping") << "1,25.00"
+                                      << "";
+        QTest::newRow("no decimals after") << "5."
+                                           << "";
         QTest::newRow("accounting") << "$(4.12)"
                                     << ".";
         QTest::newRow("money with comma") << "-$ 200,00"
@@ -217,12 +229,17 @@ private slots:
                                         << "DD-MMM-YY" << QDate(2049, 2, 27);
         QTest::newRow("position month case") << french << "27-feb-25"
                                              << "DD-MMM-YY" << QDate();
-        QTest::newRow("position year 8-9") << french << "27-Feb-2025"
-                                           << "DD-MMM-YY" << QDate(2020, 2, 27);
-        QTest::newRow("unpadded US") << english << "2/27/2025"
-                                     << "MM/DD/YYYY" << QDate();
-        QTest::newRow("separators not examined") << english << "02.27.2025"
-                                                 << "MM/DD/YYYY" << QDate(2025, 2, 27);
+        // Never misfiled: a year, separator or field the format does not write is a date error.
+        QTest::newRow("four-digit year in DD-MMM-YY") << french << "27-Feb-2025"
+                                                      << "DD-MMM-YY" << QDate();
+        QTest::newRow("separators examined") << english << "02.27.2025"
+                                             << "MM/DD/YYYY" << QDate();
+        QTest::newRow("US date, day-first dots") << english << "10/12/2026"
+                                                 << "DD.MM.YYYY" << QDate();
+        QTest::newRow("month above 12") << english << "10/13/2026"
+                                        << "DD/MM/YYYY" << QDate();
+        QTest::newRow("day-first proves itself") << english << "13/10/2026"
+                                                 << "MM/DD/YYYY" << QDate();
         QTest::newRow("no 31 February") << english << "31.02.2025"
                                         << "DD.MM.YYYY" << QDate();
         QTest::newRow("DD.MM.YYYY") << english << "27.02.2025"
@@ -239,8 +256,33 @@ private slots:
                                   << "DDMMYYYY" << QDate(2025, 2, 27);
         QTest::newRow("MMDDYYYY") << english << "02272025"
                                   << "MMDDYYYY" << QDate(2025, 2, 27);
-        QTest::newRow("characters after ignored") << english << "27.02.2025xyz"
-                                                  << "DD.MM.YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("characters after") << english << "27.02.2025xyz"
+                                          << "DD.MM.YYYY" << QDate();
+        QTest::newRow("compact with a ninth digit") << english << "202502271"
+                                                    << "YYYYMMDD" << QDate();
+        QTest::newRow("fourth piece") << english << "27.02.2025.1"
+                                      << "DD.MM.YYYY" << QDate();
+        // Platforms write their regional dates unpadded.
+        QTest::newRow("US unpadded") << english << "2/27/2025"
+                                     << "MM/DD/YYYY" << QDate(2025, 2, 27);
+        QTest::newRow("US one digit each") << english << "1/2/2025"
+                                           << "MM/DD/YYYY" << QDate(2025, 1, 2);
+        QTest::newRow("Spanish") << english << "2/9/2025"
+                                 << "DD/MM/YYYY" << QDate(2025, 9, 2);
+        QTest::newRow("German") << english << "9.2.2025"
+                                << "DD.MM.YYYY" << QDate(2025, 2, 9);
+        QTest::newRow("MM.DD unpadded") << english << "2.9.2025"
+                                        << "MM.DD.YYYY" << QDate(2025, 2, 9);
+        QTest::newRow("ISO unpadded") << english << "2025-2-9"
+                                      << "YYYY-MM-DD" << QDate(2025, 2, 9);
+        QTest::newRow("unpadded, other separator") << english << "9/2/2025"
+                                                   << "DD.MM.YYYY" << QDate();
+        QTest::newRow("unpadded, two-digit year") << english << "2/27/25"
+                                                  << "MM/DD/YYYY" << QDate();
+        QTest::newRow("unpadded, invalid day") << english << "2/30/2025"
+                                               << "MM/DD/YYYY" << QDate();
+        QTest::newRow("compact stays strict") << english << "2272025"
+                                              << "MMDDYYYY" << QDate();
         QTest::newRow("unknown format") << english << "27.02.2025"
                                         << "dd.mm.yyyy" << QDate();
         QTest::newRow("too short") << english << "27.02"
@@ -263,42 +305,22 @@ private slots:
         QCOMPARE(tj::parseImportDate("1-Jan-80", "x"), QDate(1980, 1, 1));
     }
 
-    void parseImportDateUnpadded_data()
+    void fittingDateFormats_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QDate>("date");
-        QTest::newRow("US unpadded") << "2/27/2025"
-                                     << "MM/DD/YYYY" << QDate(2025, 2, 27);
-        QTest::newRow("US one digit each") << "1/2/2025"
-                                           << "MM/DD/YYYY" << QDate(2025, 1, 2);
-        QTest::newRow("Spanish") << "2/9/2025"
-                                 << "DD/MM/YYYY" << QDate(2025, 9, 2);
-        QTest::newRow("German") << "9.2.2025"
-                                << "DD.MM.YYYY" << QDate(2025, 2, 9);
-        QTest::newRow("MM.DD") << "2.9.2025"
-                               << "MM.DD.YYYY" << QDate(2025, 2, 9);
-        QTest::newRow("ISO") << "2025-2-9"
-                             << "YYYY-MM-DD" << QDate(2025, 2, 9);
-        QTest::newRow("padded keeps fixed reading") << "02.27.2025"
-                                                    << "MM/DD/YYYY" << QDate(2025, 2, 27);
-        QTest::newRow("other separator") << "9/2/2025"
-                                         << "DD.MM.YYYY" << QDate();
-        QTest::newRow("two-digit year") << "2/27/25"
-                                        << "MM/DD/YYYY" << QDate();
-        QTest::newRow("invalid day") << "2/30/2025"
-                                     << "MM/DD/YYYY" << QDate();
-        QTest::newRow("compact stays strict") << "2272025"
-                                              << "MMDDYYYY" << QDate();
-        QTest::newRow("month name still first") << "27-feb-25"
-                                                << "MM/DD/YYYY" << QDate(2025, 2, 27);
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QStringList>("formats");
+        QTest::newRow("US") << QStringList{"10/12/2026", "10/13/2026"} << QStringList{"MM/DD/YYYY"};
+        QTest::newRow("Spanish") << QStringList{"2/9/2025", "15/9/2025"} << QStringList{"DD/MM/YYYY"};
+        QTest::newRow("either order") << QStringList{"10/12/2026"} << QStringList{"DD/MM/YYYY", "MM/DD/YYYY"};
+        QTest::newRow("compact") << QStringList{"20250227"} << QStringList{"YYYYMMDD"};
+        QTest::newRow("month names read in all") << QStringList{"27-feb-25"} << importDateFormatNames();
+        QTest::newRow("none") << QStringList{"10/12/2026", "2026-10-13"} << QStringList{};
     }
-    void parseImportDateUnpadded()
+    void fittingDateFormats()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, format);
-        QFETCH(QDate, date);
-        QCOMPARE(tj::parseImportDateUnpadded(text, format), date);
+        QFETCH(QStringList, dates);
+        QFETCH(QStringList, formats);
+        QCOMPARE(tj::fittingDateFormats(dates), formats);
     }
 
     void parseTimeOfDay_data()
@@ -422,6 +444,45 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, result);
         QCOMPARE(tj::truncateToInt(value), result);
+    }
+
+    void roundToInt_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("result");
+        QTest::newRow("just below two") << (75.32 - 75.30) / 0.01 << 2;
+        QTest::newRow("MGC just below seven") << (2650.8 - 2650.1) / 0.1 << 7;
+        QTest::newRow("negative") << (75.30 - 75.32) / 0.01 << -2;
+        QTest::newRow("half away from zero") << -2.5 << -3;
+        QTest::newRow("nan") << std::nan("") << 0;
+        QTest::newRow("huge") << -1e20 << std::numeric_limits<int>::min();
+    }
+    void roundToInt()
+    {
+        QFETCH(double, value);
+        QFETCH(int, result);
+        QCOMPARE(tj::roundToInt(value), result);
+    }
+
+    void splitDelimitedViews_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << "1,NQ 03-25,,21500.25,";
+        QTest::newRow("quoted") << "1,\"$1,125.00\",\"x\"\"y\",z";
+        QTest::newRow("semicolons only") << ";;";
+        QTest::newRow("empty") << "";
+    }
+    void splitDelimitedViews()
+    {
+        QFETCH(QString, line);
+        const QChar delimiter = line.startsWith(u';') ? QChar(u';') : QChar(u',');
+        QList<QStringView> views{u"left over"};
+        QStringList storage;
+        tj::splitDelimitedViews(line, delimiter, &views, &storage);
+        QStringList fields;
+        for (const QStringView view : views)
+            fields.append(view.toString());
+        QCOMPARE(fields, tj::splitDelimitedLine(line, delimiter, false));
     }
 };
 

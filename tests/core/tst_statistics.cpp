@@ -172,6 +172,18 @@ private slots:
         QCOMPARE(result.losses, 2);
         QCOMPARE(result.breakEvens, 0);
     }
+
+    void setupThatCancelsOutIsNoLoss()
+    {
+        const QList<Day> days{day(1, QDate(2024, 5, 1), 0.0)};
+        const QList<Trade> trades{trade(1, 1, 0, 10.10, QStringLiteral("Fade")),
+                                  trade(1, 2, 0, 20.20, QStringLiteral("Fade")),
+                                  trade(1, -3, 0, -30.30, QStringLiteral("Fade"))};
+        const StatisticsResult result = generateStats(days, trades);
+        QCOMPARE(result.bars.size(), 1);
+        QVERIFY(result.bars.first().value < 0); // a hair below zero, shown as 0.00
+        QCOMPARE(result.bars.first().color, kStatisticsWinColor);
+    }
 };
 
 QTEST_GUILESS_MAIN(StatisticsTest)

@@ -58,16 +58,17 @@ private slots:
         QTest::newRow("signs and blanks")
             << "en_US" << QStringList{" +2 ", "1", "-3", " 007"} << 10.0 << 1.0 << 3.0 << 7.0 << "3.00"
             << "7.00";
-        // 65536 * 65536 wraps to 0 in 32 bits; 2^31 - 1 + 1 wraps to -2^31.
-        QTest::newRow("product wraps to zero")
-            << "en_US" << QStringList{"65536", "0", "65536", "0"} << 1.0 << 0.0 << 0.0 << 0.0 << "0.00"
-            << "0.00";
-        QTest::newRow("product wraps negative") << "en_US" << QStringList{"50000", "0", "50000", "0"} << 1.0
-                                                << 0.0 << 0.0 << -1794967296.0 << "0.00"
-                                                << "-1,794,967,296.00";
-        QTest::newRow("contract sum wraps") << "en_US" << QStringList{"2147483647", "1", "0", "0"} << 1.0
-                                            << 1.0 << -2147483648.0 << 2147483648.0 << "-2,147,483,648.00"
-                                            << "2,147,483,648.00";
+        // Products and sums of 32-bit counts beyond 32 bits keep their true values.
+        QTest::newRow("product beyond 32 bits") << "en_US" << QStringList{"65536", "0", "65536", "0"} << 1.0
+                                                << 0.0 << 0.0 << 4294967296.0 << "0.00"
+                                                << "4,294,967,296.00";
+        QTest::newRow("big product stays positive") << "en_US" << QStringList{"50000", "0", "50000", "0"}
+                                                    << 1.0 << 0.0 << 0.0 << 2500000000.0 << "0.00"
+                                                    << "2,500,000,000.00";
+        QTest::newRow("contract sum beyond 32 bits")
+            << "en_US" << QStringList{"2147483647", "1", "0", "0"} << 1.0 << 1.0 << 2147483648.0
+            << -2147483648.0 << "2,147,483,648.00"
+            << "-2,147,483,648.00";
     }
     void calculates()
     {
@@ -144,6 +145,86 @@ private slots:
         QCOMPARE(value, std::numeric_limits<qint32>::max());
         QVERIFY(!parseCount(QStringLiteral("-2147483649"), &value, nullptr));
         QVERIFY(!parseCount(QString(), &value, nullptr));
+    }
+
+    void readsTypedAmounts_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "en_US"
+                               << "186.5" << true << 186.5;
+        QTest::newRow("grouped") << "en_US"
+                                 << " 1,234.56 " << true << 1234.56;
+        QTest::newRow("minus") << "en_US"
+                               << "-88.48" << true << -88.48;
+        QTest::newRow("blank is zero") << "en_US"
+                                       << "  " << true << 0.0;
+        QTest::newRow("comma decimals grouped") << "de_DE"
+                                                << "1.234,56" << true << 1234.56;
+        QTest::newRow("comma decimals minus") << "de_DE"
+                                              << "-1234,5" << true << -1234.5;
+        QTest::newRow("typed blank groups") << "fr_FR"
+                                            << "1 234,5" << true << 1234.5;
+        QTest::newRow("letters") << "en_US"
+                                 << "abc" << false << 0.0;
+        QTest::newRow("lone minus") << "en_US"
+                                    << "-" << false << 0.0;
+        QTest::newRow("trailing letters") << "en_US"
+                                          << "12x" << false << 0.0;
+        QTest::newRow("other locale's form") << "en_US"
+                                             << "1.234,56" << false << 0.0;
+        // In a comma locale the point groups thousands: "12.50" is no amount, never 1250.
+        QTest::newRow("point in a comma locale") << "de_DE"
+                                                 << "12.50" << false << 0.0;
+        QTest::newRow("misplaced group") << "en_US"
+                                         << "12,34.5" << false << 0.0;
+        QTest::newRow("two decimal points") << "en_US"
+                                            << "1.2.3" << false << 0.0;
+        QTest::newRow("exponent") << "en_US"
+                                  << "1e5" << false << 0.0;
+        QTest::newRow("infinity") << "en_US"
+                                  << "inf" << false << 0.0;
+        QTest::newRow("beyond a double") << "en_US" << QString(400, u'9') << false << 0.0;
+    }
+    void readsTypedAmounts()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const std::optional<double> amount = parseAmount(text, QLocale(locale));
+        QCOMPARE(amount.has_value(), ok);
+        if (ok)
+            QCOMPARE(*amount, value);
+    }
+
+    void countsCompareByValue_data()
+    {
+        QTest::addColumn<QStringList>(
+            "before"); // contracts scalp, contracts runner, ticks scalp, ticks runner
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("unchanged") << QStringList{"2", "1", "4", "8"} << QStringList{"2", "1", "4", "8"}
+                                   << true;
+        QTest::newRow("same values") << QStringList{"2", "", "4", "8"} << QStringList{" 02", "0", "+4", "8"}
+                                     << true;
+        QTest::newRow("ticks changed")
+            << QStringList{"2", "1", "4", "8"} << QStringList{"2", "1", "4", "9"} << false;
+        QTest::newRow("contracts changed")
+            << QStringList{"2", "1", "4", "8"} << QStringList{"3", "1", "4", "8"} << false;
+        QTest::newRow("not a number")
+            << QStringList{"2", "1", "4", "8"} << QStringList{"2", "1", "4x", "8"} << false;
+    }
+    void countsCompareByValue()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, same);
+        QCOMPARE(sameCounts({before[0], before[1], before[2], before[3]},
+                            {after[0], after[1], after[2], after[3]}),
+                 same);
     }
 
     void zeroTicksRule_data()

@@ -32,6 +32,18 @@ bool RecordingReporter::answer(const QString &kind, const QString &text)
     return result;
 }
 
+YesNoCancel RecordingReporter::askYesNoCancel(const QString &text)
+{
+    messages.append({QStringLiteral("yesnocancel"), text});
+    if (onQuestion)
+        onQuestion();
+    if (choices.empty())
+        return YesNoCancel::Cancel;
+    const YesNoCancel choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
 TestJournal::TestJournal()
 {
     QString error;

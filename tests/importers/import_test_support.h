@@ -23,11 +23,12 @@ class RecordingReporter : public WorkReporter
 public:
     struct Message
     {
-        QString kind; // "warning", "information", "okcancel", "yesno"
+        QString kind; // "warning", "information", "okcancel", "yesno", "yesnocancel"
         QString text;
     };
 
     std::deque<bool> answers;
+    std::deque<YesNoCancel> choices; // Yes/No/Cancel questions; empty answers Cancel
     QList<Message> messages;
     QList<int> progress;
     int maximum = -1;
@@ -39,6 +40,7 @@ public:
     void information(const QString &text) override { messages.append({QStringLiteral("information"), text}); }
     bool askOkCancel(const QString &text) override { return answer(QStringLiteral("okcancel"), text); }
     bool askYesNo(const QString &text) override { return answer(QStringLiteral("yesno"), text); }
+    YesNoCancel askYesNoCancel(const QString &text) override;
 
     QStringList textsOf(const QString &kind) const;
 

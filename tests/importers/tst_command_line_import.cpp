@@ -2,8 +2,10 @@
 
 #include "core/ini_file.h"
 #include "importers/command_line_import.h"
+#include "importers/import_session.h"
 
 // The command-line glue of the executable, compiled in here to drive it through a parser.
+#include "app/command_line.cpp"
 #include "app/import_command.cpp"
 
 #include <QCommandLineParser>
@@ -18,6 +20,10 @@ class CommandLineImportTest : public ImportTestCase
     Q_OBJECT
 
 private:
+    static QString counts(int filed, int days, int duplicates = 0, int skipped = 0)
+    {
+        return ImportCounts{filed, days, duplicates, skipped}.text() + '\n';
+    }
     static int run(const CommandLineImport &request, QString *output, bool bar = false)
     {
         QTextStream stream(output);
@@ -28,10 +34,13 @@ private slots:
     void importsWithOptions()
     {
         TestJournal journal;
+        journal.exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (4, 'Live', 1)");
         CommandLineImport request{journal.folder(), "NT8", fixture("nt8_us.csv"), "MM/DD/YYYY", {"4"}, false};
         QString output;
         QCOMPARE(run(request, &output), 0);
-        QCOMPARE(output, "Import complete\n");
+        QCOMPARE(output,
+                 "Import complete\nTrades filed: 5, days created: 3, duplicates skipped: 0, rows skipped "
+                 "with a warning: 0\n");
         QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 5);
         QCOMPARE(journal.rows("SELECT DISTINCT IdNoAccount FROM Days"), QStringList{"4"});
     }
@@ -42,14 +51,14 @@ private slots:
         CommandLineImport request{journal.folder(), "nt8", fixture("nt8_us.csv"), std::nullopt, {}, false};
         QString output;
         QCOMPARE(run(request, &output), 1); // DD.MM.YYYY when nothing is saved
-        QCOMPARE(output, "Invalid date format at row 1: 1/28/2025\n");
+        QCOMPARE(output, "The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY\n" + counts(0, 0));
 
         IniFile ini(QDir(journal.folder()).filePath("settings.ini"));
         QString error;
         QVERIFY(ini.writeString("Import", "NT8DateFormat", "MM/DD/YYYY", &error));
         output.clear();
         QCOMPARE(run(request, &output), 0);
-        QCOMPARE(output, "Import complete\n");
+        QCOMPARE(output, "Import complete\n" + counts(5, 3));
     }
 
     void missingMarket_data()
@@ -60,8 +69,10 @@ private slots:
         QTest::addColumn<int>("trades");
         const QString question = "FOO was not found. Number of ticks for each trade cannot be calculated\nDo "
                                  "you want to continue import?\n";
-        QTest::newRow("cancel") << false << 1 << question + "-> Cancel (give --yes to go on)\n" << 0;
-        QTest::newRow("yes") << true << 0 << question + "-> OK (--yes)\nRithmic import complete\n" << 1;
+        QTest::newRow("cancel") << false << 1 << question + "-> Cancel (give --yes to go on)\n" + counts(0, 0)
+                                << 0;
+        QTest::newRow("yes") << true << 0
+                             << question + "-> OK (--yes)\nRithmic import complete\n" + counts(1, 1) << 1;
     }
     void missingMarket()
     {
@@ -134,32 +145,103 @@ private slots:
                      &said, true),
                  0);
         QVERIFY(said.startsWith("\r[                                        ] 0% (0/7)"));
-        QVERIFY(said.endsWith("\r[########################################] 100% (7/7)\nImport complete\n"));
+        QVERIFY(said.endsWith("\r[########################################] 100% (7/7)\nImport complete\n" +
+                              counts(6, 3)));
+    }
+
+    void refusesWhatCannotRun_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("format") << "dd.mm.yyyy"
+                                << ""
+                                << "--nt8-date-format must be one of: DD.MM.YYYY, MM.DD.YYYY, DD/MM/YYYY, "
+                                   "MM/DD/YYYY, YYYY-MM-DD, YYYYMMDD, DDMMYYYY, MMDDYYYY, DD-MMM-YY\n";
+        QTest::newRow("missing account") << "MM/DD/YYYY"
+                                         << "9"
+                                         << "--account 9 is not an active account of this journal\n";
+        QTest::newRow("inactive account") << "MM/DD/YYYY"
+                                          << "5"
+                                          << "--account 5 is not an active account of this journal\n";
+    }
+    void refusesWhatCannotRun()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, account);
+        QFETCH(QString, output);
+        TestJournal journal;
+        journal.exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (5, 'Closed', 0)");
+        QString said;
+        const QStringList accounts = account.isEmpty() ? QStringList() : QStringList{account};
+        QCOMPARE(run({journal.folder(), "nt8", fixture("nt8_us.csv"), format, accounts, false}, &said), 2);
+        QCOMPARE(said, output);
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
+    }
+
+    void duplicates_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("trades");
+        const QString question = "6 of the 6 trades in this file are already in the journal. Skip them?\n";
+        QTest::newRow("skip") << true
+                              << question + "-> Yes (--duplicates skip)\nImport complete\n" + counts(0, 0, 6)
+                              << 6;
+        QTest::newRow("import") << false
+                                << question + "-> No (--duplicates import)\nImport complete\n" + counts(6, 0)
+                                << 12;
+    }
+    void duplicates()
+    {
+        QFETCH(bool, skip);
+        QFETCH(QString, output);
+        QFETCH(int, trades);
+        TestJournal journal;
+        CommandLineImport request{
+            journal.folder(), "tradovate", fixture("tradovate.csv"), std::nullopt, {}, false, skip};
+        QString said;
+        QCOMPARE(run(request, &said), 0);
+        said.clear();
+        QCOMPARE(run(request, &said), 0);
+        QCOMPARE(said, output);
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), trades);
     }
 
     void parserGlue()
     {
         TestJournal journal;
-        const auto parse = [](const QStringList &arguments) {
-            auto parser = std::make_unique<QCommandLineParser>();
-            addImportOptions(*parser);
-            parser->process(QStringList{"tolvane-journal"} + arguments);
-            return parser;
+        // The command chosen, empty for the window, "error" when the arguments do not parse.
+        const auto command = [](const QStringList &arguments) {
+            CommandLine commandLine;
+            if (!commandLine.parse(QStringList{"tolvane-journal"} + arguments))
+                return QStringLiteral("error");
+            const HeadlessCommand *chosen = commandLine.headlessCommand();
+            return chosen ? chosen->option : QString();
         };
-        QCOMPARE(runImportCommand(*parse({}), journal.folder()), std::nullopt);
-        QCOMPARE(
-            runImportCommand(*parse({"--import", "tradovate", fixture("tradovate.csv"), "--account", "x"}),
-                             journal.folder()),
-            std::optional<int>(2));
-        QCOMPARE(
-            runImportCommand(*parse({"--import", "tradovate", fixture("tradovate.csv"), "--account", "3"}),
-                             journal.folder()),
-            std::optional<int>(0));
+        QCOMPARE(command({}), QString());
+        QCOMPARE(command({"--screenshot", "x.png", "--journal", "j"}), QString());
+        QCOMPARE(command({"--version"}), "version");
+        QCOMPARE(command({"--help", "--journal", "j"}), "help");
+        QCOMPARE(command({"--import", "nt8", "f.csv"}), "import");
+        QCOMPARE(command({"--import", "nt8", "--bogus"}), "error");
+
+        const auto runImport = [&](const QStringList &arguments) {
+            CommandLine commandLine;
+            if (!commandLine.parse(QStringList{"tolvane-journal"} + arguments) ||
+                !commandLine.headlessCommand())
+                return -1;
+            return commandLine.headlessCommand()->run(commandLine.parser(), journal.folder());
+        };
+        journal.exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (3, 'Live', 1)");
+        QCOMPARE(runImport({"--import", "tradovate", fixture("tradovate.csv"), "--account", "x"}), 2);
+        QCOMPARE(runImport({"--import", "tradovate", fixture("tradovate.csv"), "--duplicates", "maybe"}), 2);
+        QCOMPARE(runImport({"--import", "tradovate", fixture("tradovate.csv"), "--account", "3"}), 0);
         QCOMPARE(journal.rows("SELECT DISTINCT IdNoAccount FROM Days"), QStringList{"3"});
-        QCOMPARE(runImportCommand(*parse({"--import", "nt8", fixture("nt8_us.csv"), "--nt8-date-format",
-                                          "MM/DD/YYYY", "--yes"}),
-                                  journal.folder()),
-                 std::optional<int>(0));
+        QCOMPARE(runImport({"--import", "nt8", fixture("nt8_us.csv"), "--nt8-date-format", "MM/DD/YYYY",
+                            "--yes", "--duplicates", "import"}),
+                 0);
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 11);
     }
 };
 

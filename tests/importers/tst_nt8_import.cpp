@@ -20,12 +20,12 @@ const QByteArray kGoodRow = "1,NQ 03-25,Sim101,,Long,1,21500.25,21510.75,01/28/2
                             "09:40:12,Entry,Exit,$210.00,$210.00,$4.12,$25.00,$250.00,$40.00,3,";
 
 // A data row with the given fields put in place (1-based field numbers).
-QByteArray row(const QList<QPair<int, QByteArray>> &changes)
+QByteArray row(const QList<QPair<int, QByteArray>> &changes, char delimiter = ',')
 {
     QList<QByteArray> fields = kGoodRow.split(',');
     for (const auto &change : changes)
         fields[change.first - 1] = change.second;
-    return fields.join(',');
+    return fields.join(delimiter);
 }
 
 } // namespace
@@ -43,17 +43,19 @@ private slots:
         const ImportResult result =
             importNT8(journal.database(), {"4"}, fixture("nt8_us.csv"), "MM/DD/YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(result.tradesImported, 5);
+        QCOMPARE(result.counts.tradesFiled, 5);
         QCOMPARE(reporter.messages.size(), 1);
-        QCOMPARE(reporter.textsOf("information"), QStringList{"Import complete"});
+        QCOMPARE(reporter.textsOf("information"),
+                 QStringList{"Import complete\nTrades filed: 5, days created: 3, duplicates skipped: 0, rows "
+                             "skipped with a warning: 0"});
 
-        // Quantity and fees are checked but not stored; no exit price or contracts either.
+        // Quantity and commission are stored; no exit price. 75.30 to 75.32 is 2 ticks of 0.01.
         QCOMPARE(journal.importedTrades(), (QStringList{
-                                               "2025-01-28|NQ|21500.25|NULL|NULL|210|42|1|NULL",
-                                               "2025-01-28|NQ|21500.25|NULL|NULL|-210|-42|0|NULL",
-                                               "2025-02-03|CL|75.3|NULL|NULL|40|1|1|NULL",
-                                               "2024-12-31|MYM|39500|NULL|NULL|15|10|1|NULL",
-                                               "2025-01-28|ES|6010.25|NULL|NULL|1125|9|1|NULL",
+                                               "2025-01-28|NQ|21500.25|NULL|1|210|42|1|4.12",
+                                               "2025-01-28|NQ|21500.25|NULL|1|-210|-42|0|4.12",
+                                               "2025-02-03|CL|75.3|NULL|2|40|2|1|5",
+                                               "2024-12-31|MYM|39500|NULL|3|15|10|1|1.56",
+                                               "2025-01-28|ES|6010.25|NULL|10|1125|9|1|20.6",
                                            }));
         QCOMPARE(journal.rows(kDays), (QStringList{
                                           "2025-01-28|28|1|2025|Tuesday, January 28, 2025|1125|4|NULL",
@@ -74,9 +76,9 @@ private slots:
             importNT8(journal.database(), {}, fixture("nt8_eu.csv"), "DD.MM.YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
         QCOMPARE(journal.importedTrades(), (QStringList{
-                                               "2025-02-27|NQ|21500.25|NULL|NULL|200|42|1|NULL",
-                                               "2025-02-27|NQ|21510.75|NULL|NULL|-200|-40|0|NULL",
-                                               "2025-09-02|ES|6010.25|NULL|NULL|1125|9|1|NULL",
+                                               "2025-02-27|NQ|21500.25|NULL|1|200|42|1|4.12",
+                                               "2025-02-27|NQ|21510.75|NULL|1|-200|-40|0|4.12",
+                                               "2025-09-02|ES|6010.25|NULL|10|1125|9|1|20.6",
                                            }));
         QCOMPARE(journal.rows(kDays), (QStringList{
                                           "2025-02-27|27|2|2025|Donnerstag, Februar 27, 2025|0|0|NULL",
@@ -115,12 +117,16 @@ private slots:
         QTest::newRow("too few fields") << good + "1,NQ 03-25,Sim101,,Long"
                                         << "MM/DD/YYYY"
                                         << "Invalid CSV line at row 2: 1,NQ 03-25,Sim101,,Long" << 1;
+        // A date that fits no format stops the import before anything is filed.
         QTest::newRow("date in other format") << good + row({{9, "28.01.2025 09:31:05"}}) << "MM/DD/YYYY"
-                                              << "Invalid date format at row 2: 28.01.2025" << 1;
+                                              << "Invalid date format at row 2: 28.01.2025" << 0;
         QTest::newRow("two-digit year") << good + row({{9, "1/28/25 9:31:05 AM"}}) << "MM/DD/YYYY"
-                                        << "Invalid date format at row 2: 1/28/25" << 1;
-        QTest::newRow("no separator anywhere")
-            << good + row({{7, "39500"}, {8, "39510"}, {13, "\"$1,125.00\""}}) << "MM/DD/YYYY"
+                                        << "Invalid date format at row 2: 1/28/25" << 0;
+        QTest::newRow("date after a stop")
+            << good + row({{7, "x"}}) + "\r\n" + row({{9, "x"}}) << "MM/DD/YYYY"
+            << "Invalid date format at row 3: x" << 0;
+        QTest::newRow("no separator shown")
+            << good + row({{7, "39500"}, {8, "39510"}, {13, "\"$1,125\""}, {15, "$1"}}) << "MM/DD/YYYY"
             << "Could not locate decimal separator in row 2: 39500" << 1;
         QTest::newRow("entry price") << good + row({{7, "21500.2x"}}) << "MM/DD/YYYY"
                                      << "Invalid price format at row 2: 21500.2x" << 1;
@@ -134,8 +140,8 @@ private slots:
                                   << "Invalid integer in Qty field at row 2:  1.5" << 1;
         QTest::newRow("zero tick size") << good + row({{2, "ZERO 03-25"}}) << "MM/DD/YYYY"
                                         << "Tick value is zero for market: ZERO" << 1;
-        QTest::newRow("third row") << good + kGoodRow + "\r\n" + row({{9, "x"}}) << "MM/DD/YYYY"
-                                   << "Invalid date format at row 3: x" << 2;
+        QTest::newRow("third row") << good + kGoodRow + "\r\n" + row({{8, "x"}}) << "MM/DD/YYYY"
+                                   << "Invalid price format at row 3: x" << 2;
     }
     void stops()
     {
@@ -196,26 +202,173 @@ private slots:
         QCOMPARE(reporter.textsOf("okcancel"),
                  QStringList{"FOO was not found. Number of ticks cannot be calculated\r\n"
                              "Do you want to continue import?"});
-        QCOMPARE(reporter.textsOf("information"), answer ? QStringList{"Import complete"} : QStringList{});
+        QCOMPARE(reporter.textsOf("information").size(), answer ? 1 : 0);
         QCOMPARE(tradesSeenAtQuestion, 0);
         QCOMPARE(journal.rows("SELECT Market, TicksScalp FROM Trades ORDER BY IdNoTrade"), trades);
         QCOMPARE(reporter.progress.last(), 5);
     }
 
-    void secondImportDoublesTradesNotDays()
+    void secondImportOfTheSameFile_data()
     {
+        QTest::addColumn<YesNoCancel>("choice");
+        QTest::addColumn<ImportOutcome>("outcome");
+        QTest::addColumn<int>("trades");
+        QTest::addColumn<QStringList>("days");
+        const QStringList once{"2025-01-28|Mine|1225|A+", "2025-02-03|Monday, February 3, 2025|40|NULL",
+                               "2024-12-31|Tuesday, December 31, 2024|15|NULL"};
+        QTest::newRow("Yes skips them") << YesNoCancel::Yes << ImportOutcome::Completed << 5 << once;
+        QTest::newRow("No files them all")
+            << YesNoCancel::No << ImportOutcome::Completed << 10
+            << QStringList{"2025-01-28|Mine|2350|A+", "2025-02-03|Monday, February 3, 2025|80|NULL",
+                           "2024-12-31|Tuesday, December 31, 2024|30|NULL"};
+        QTest::newRow("Cancel files nothing") << YesNoCancel::Cancel << ImportOutcome::Cancelled << 5 << once;
+    }
+    void secondImportOfTheSameFile()
+    {
+        QFETCH(YesNoCancel, choice);
+        QFETCH(ImportOutcome, outcome);
+        QFETCH(int, trades);
+        QFETCH(QStringList, days);
         TestJournal journal;
         journal.exec(
             "INSERT INTO Days (Date, DayNo, MonthNo, YearNo, Description, SumTrades, IdNoAccount, Tags)"
             " VALUES ('2025-01-28', 28, 1, 2025, 'Mine', 100, 0, 'A+')");
+        RecordingReporter first;
+        QVERIFY(importNT8(journal.database(), {"0", "3"}, fixture("nt8_us.csv"), "MM/DD/YYYY", first)
+                    .completed());
+        QVERIFY(first.textsOf("yesnocancel").isEmpty());
+        QCOMPARE(first.textsOf("information"),
+                 QStringList{"Import complete\nTrades filed: 5, days created: 2, duplicates skipped: 0, rows "
+                             "skipped with a warning: 0"});
+
+        RecordingReporter second;
+        second.choices = {choice};
+        const ImportResult result =
+            importNT8(journal.database(), {"0"}, fixture("nt8_us.csv"), "MM/DD/YYYY", second);
+        QCOMPARE(result.outcome, outcome);
+        QCOMPARE(second.textsOf("yesnocancel"),
+                 QStringList{"5 of the 5 trades in this file are already in the journal. Skip them?"});
+        QCOMPARE(result.counts.duplicatesSkipped, choice == YesNoCancel::Yes ? 5 : 0);
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), trades);
+        QCOMPARE(journal.rows("SELECT Date, Description, SumTrades, Tags FROM Days ORDER BY IdNoDays"), days);
+    }
+
+    void identicalTradesOfOneFile()
+    {
+        TestJournal journal;
+        const QString file = journal.writeFile("nt8.csv", kHeader + "\n" + kGoodRow + "\n" + kGoodRow + "\n");
+        RecordingReporter first;
+        QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", first).completed());
+        QVERIFY(first.textsOf("yesnocancel").isEmpty());
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+
+        // Each stored trade stands for one row of the file.
+        journal.exec("DELETE FROM Trades WHERE IdNoTrade = (SELECT MIN(IdNoTrade) FROM Trades)");
+        RecordingReporter second;
+        second.choices = {YesNoCancel::Yes};
+        QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", second).completed());
+        QCOMPARE(second.textsOf("yesnocancel"),
+                 QStringList{"1 of the 2 trades in this file are already in the journal. Skip them?"});
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+    }
+
+    void duplicateNeedsEveryFact_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("account") << "UPDATE Days SET IdNoAccount = 4";
+        QTest::newRow("day") << "UPDATE Days SET Date = '2025-01-29'";
+        QTest::newRow("market") << "UPDATE Trades SET Market = 'MNQ'";
+        QTest::newRow("direction") << "UPDATE Trades SET LongOrShort = 0";
+        QTest::newRow("entry price") << "UPDATE Trades SET PriceEntry = 21500.5";
+        QTest::newRow("ticks") << "UPDATE Trades SET TicksScalp = 41";
+        QTest::newRow("result") << "UPDATE Trades SET SumTotal = 209.99";
+    }
+    void duplicateNeedsEveryFact()
+    {
+        QFETCH(QString, change);
+        TestJournal journal;
+        const QString file = journal.writeFile("nt8.csv", kHeader + "\n" + kGoodRow + "\n");
         RecordingReporter reporter;
-        for (int i = 0; i < 2; ++i)
-            QVERIFY(importNT8(journal.database(), {"0", "3"}, fixture("nt8_us.csv"), "MM/DD/YYYY", reporter)
-                        .completed());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 10);
-        QCOMPARE(journal.rows("SELECT Date, Description, SumTrades, Tags FROM Days ORDER BY IdNoDays"),
-                 (QStringList{"2025-01-28|Mine|2350|A+", "2025-02-03|Monday, February 3, 2025|80|NULL",
-                              "2024-12-31|Tuesday, December 31, 2024|30|NULL"}));
+        QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", reporter).completed());
+        journal.exec(change);
+        QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", reporter).completed());
+        QVERIFY(reporter.textsOf("yesnocancel").isEmpty());
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+    }
+
+    void datesMustFitTheChosenFormat_data()
+    {
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("US file, default format")
+            << QStringList{"10/12/2026", "10/13/2026"} << "DD.MM.YYYY"
+            << "The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY";
+        // Read day-first, 10/12 would be 10 December; 10/13 proves the file month-first.
+        QTest::newRow("US file, day-first slashes")
+            << QStringList{"10/12/2026", "10/13/2026"} << "DD/MM/YYYY"
+            << "The dates of this file read as MM/DD/YYYY, not as DD/MM/YYYY";
+        QTest::newRow("Spanish file") << QStringList{"2/9/2025", "15/9/2025"} << "MM/DD/YYYY"
+                                      << "The dates of this file read as DD/MM/YYYY, not as MM/DD/YYYY";
+        QTest::newRow("either order") << QStringList{"10/12/2026"} << "DD.MM.YYYY"
+                                      << "The dates of this file read as DD/MM/YYYY or MM/DD/YYYY, not as "
+                                         "DD.MM.YYYY";
+        QTest::newRow("a format of its own") << QStringList{"2026-10-12"} << "my own"
+                                             << "The dates of this file read as YYYY-MM-DD, not as my own";
+    }
+    void datesMustFitTheChosenFormat()
+    {
+        QFETCH(QStringList, dates);
+        QFETCH(QString, format);
+        QFETCH(QString, message);
+        TestJournal journal;
+        QByteArray content = kHeader + "\n";
+        for (const QString &date : dates)
+            content += row({{9, date.toLatin1() + " 09:31:05"}}) + "\n";
+        RecordingReporter reporter;
+        const ImportResult result =
+            importNT8(journal.database(), {}, journal.writeFile("nt8.csv", content), format, reporter);
+        QCOMPARE(result.outcome, ImportOutcome::Stopped);
+        QCOMPARE(reporter.textsOf("warning"), QStringList{message});
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Days").toInt(), 0);
+        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
+    }
+
+    void dayFirstFileFilesItsDays()
+    {
+        TestJournal journal;
+        const QByteArray content =
+            kHeader + "\n" + row({{9, "2/9/2025 09:31:05"}}) + "\n" + row({{9, "15/9/2025 09:31:05"}}) + "\n";
+        const QString file = journal.writeFile("nt8.csv", content);
+        QCOMPARE(nt8DateFormatsOfFile(file), QStringList{"DD/MM/YYYY"});
+        RecordingReporter reporter;
+        QVERIFY(importNT8(journal.database(), {}, file, "DD/MM/YYYY", reporter).completed());
+        QCOMPARE(journal.rows("SELECT Date FROM Days ORDER BY Date"),
+                 (QStringList{"2025-09-02", "2025-09-15"}));
+    }
+
+    void wholePointMarketsWithLargeProfits_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray header = kHeader + "\n";
+        QTest::newRow("dollar grouping")
+            << header + row({{2, "YM 03-25"}, {7, "39500"}, {8, "39525"}, {13, "\"$1,250.00\""}, {15, "$4"}});
+        QTest::newRow("comma decimals")
+            << QByteArray(header).replace(',', ';') +
+                   row({{2, "YM 03-25"}, {7, "39500"}, {8, "39525"}, {13, "1.250,00 $"}, {15, "4,00 $"}},
+                       ';');
+        QTest::newRow("whole money")
+            << header + row({{2, "YM 03-25"}, {7, "39500"}, {8, "39525"}, {13, "1250"}, {15, "4"}});
+    }
+    void wholePointMarketsWithLargeProfits()
+    {
+        QFETCH(QByteArray, content);
+        TestJournal journal;
+        RecordingReporter reporter;
+        const ImportResult result =
+            importNT8(journal.database(), {}, journal.writeFile("nt8.csv", content), "MM/DD/YYYY", reporter);
+        QCOMPARE(result.outcome, ImportOutcome::Completed);
+        QCOMPARE(journal.importedTrades(), QStringList{"2025-01-28|YM|39500|NULL|1|1250|25|1|4"});
     }
 
     void daysAreKeptApartByAccount()

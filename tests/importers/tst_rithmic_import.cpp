@@ -39,7 +39,10 @@ private slots:
                 "Error parsing prices: '5000,25' is not a valid floating point value",
                 "Skipped line 12, a trade line needs at least 9 fields: 20250228,APEX-12345,S,11:20:00"}));
         QVERIFY(reporter.textsOf("okcancel").isEmpty());
-        QCOMPARE(reporter.textsOf("information"), QStringList{"Rithmic import complete"});
+        QCOMPARE(
+            reporter.textsOf("information"),
+            QStringList{"Rithmic import complete\nTrades filed: 5, days created: 2, duplicates skipped: 0, "
+                        "rows skipped with a warning: 3"});
         QCOMPARE(journal.importedTrades(), (QStringList{
                                                "2025-02-27|ES|5000.25|5001.75|2|75|6|1|4.24",
                                                "2025-02-27|ES|5000.25|5001.75|1|-75|-6|0|2.12",
@@ -68,7 +71,9 @@ private slots:
         QVERIFY(
             importRithmic(journal.database(), {}, journal.writeFile("r.csv", "ESH5\n" + kTradeLine), reporter)
                 .completed());
-        QCOMPARE(reporter.textsOf("information"), QStringList{"Rithmic import complete"});
+        QCOMPARE(reporter.textsOf("information").size(), 1);
+        QVERIFY(
+            reporter.textsOf("information").first().startsWith("Rithmic import complete\nTrades filed: 0,"));
         QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
     }
 
@@ -114,6 +119,43 @@ private slots:
         QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
         QCOMPARE(journal.scalar("SELECT SumTrades FROM Days").toDouble(), 150.0);
         QCOMPARE(reporter.progress.last(), 7);
+    }
+
+    void ticksAreRounded()
+    {
+        TestJournal journal;
+        RecordingReporter reporter;
+        const QByteArray line =
+            "20250227,A1,B,09:31:05,75.30,20250227,09:40:12,0,75.32,10.00,1,1.00,0.50,20.00\n";
+        QVERIFY(importRithmic(journal.database(), {}, journal.writeFile("r.csv", "CLJ5\n" + kHeader + line),
+                              reporter)
+                    .completed());
+        QCOMPARE(journal.rows("SELECT Market, TicksScalp FROM Trades"), QStringList{"CL|2"});
+    }
+
+    void feesFromTheMarketWhenTheReportHasNone_data()
+    {
+        QTest::addColumn<QByteArray>("fees");
+        QTest::addColumn<QString>("trade");
+        QTest::newRow("fees given") << QByteArray("4.24") << "2|75|4.24";
+        QTest::newRow("fees 0") << QByteArray("0") << "2|71|4";
+        QTest::newRow("fees empty") << QByteArray("") << "2|71|4";
+        QTest::newRow("fees unreadable") << QByteArray("n/a") << "2|0|0"; // the amounts count as 0
+    }
+    void feesFromTheMarketWhenTheReportHasNone()
+    {
+        QFETCH(QByteArray, fees);
+        QFETCH(QString, trade);
+        TestJournal journal;
+        journal.exec("UPDATE Markets SET Cost = 2 WHERE TickId = 'ES'");
+        RecordingReporter reporter;
+        const QByteArray line =
+            "20250227,A1,B,09:31:05,5000.25,20250227,09:40:12,00:09:07,5001.75,12.50,2,3.00," + fees +
+            ",75.00\n";
+        QVERIFY(importRithmic(journal.database(), {}, journal.writeFile("r.csv", "ESH5\n" + kHeader + line),
+                              reporter)
+                    .completed());
+        QCOMPARE(journal.rows("SELECT ContScalp, SumTotal, SumFees FROM Trades"), QStringList{trade});
     }
 
     void unreadableAmounts_data()

@@ -29,7 +29,9 @@ private slots:
         const ImportResult result =
             importTradovate(journal.database(), {"3"}, fixture("tradovate.csv"), reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(reporter.textsOf("information"), QStringList{"Import complete"});
+        QCOMPARE(reporter.textsOf("information"),
+                 QStringList{"Import complete\nTrades filed: 6, days created: 3, duplicates skipped: 0, rows "
+                             "skipped with a warning: 0"});
         QCOMPARE(reporter.messages.size(), 1);
         QCOMPARE(journal.importedTrades(),
                  (QStringList{
@@ -77,6 +79,18 @@ private slots:
             << QByteArray("ESH5,-2,0,\"0,25\",1,2,1,\"6000,25\",\"6001,25\",\"$ 1.125,00\","
                           "02/27/2025 09:30:00,02/27/2025 09:31:00,0")
             << "2025-02-27|ES|6000.25|6001.25|1|1125|4|1|NULL";
+        // Prices lie on the tick grid: the quotient is rounded, not cut.
+        QTest::newRow("CL ticks")
+            << QByteArray("CLH5,-2,0,0.01,1,2,1,75.30,75.32,$20.00,02/27/2025 09:30:00,02/27/2025 09:31:00,0")
+            << "2025-02-27|CL|75.3|75.32|1|20|2|1|NULL";
+        QTest::newRow("MGC ticks")
+            << QByteArray(
+                   "MGCJ5,-2,0,0.1,1,2,1,2650.1,2650.8,$7.00,02/27/2025 09:30:00,02/27/2025 09:31:00,0")
+            << "2025-02-27|MGC|2650.1|2650.8|1|7|7|1|NULL";
+        QTest::newRow("whole points, grouped pnl")
+            << QByteArray("YMH5,-2,0,1,1,2,10,39500,39525,\"$1,250.00\",02/27/2025 09:30:00,02/27/2025 "
+                          "09:31:00,0")
+            << "2025-02-27|YM|39500|39525|10|1250|25|1|NULL";
         QTest::newRow("short symbol")
             << QByteArray("E,-2,0,0.25,1,2,1,1.00,2.00,$1.00,02/27/2025 09:30:00,02/27/2025 "
                           "09:31:00,0")
@@ -101,9 +115,9 @@ private slots:
         QTest::newRow("date") << QByteArray("ESH5,-2,0,0.25,1,2,1,6000.00,6001.00,$50.00,2025-02-27 09:30:00,"
                                             "2025-02-27 09:31:00,0")
                               << "Invalid date format: 2025-02-27";
-        QTest::newRow("no separator")
+        QTest::newRow("no separator shown")
             << QByteArray(
-                   "MYMH5,-2,0,1,1,2,1,39500,39510,\"$1,000.00\",02/27/2025 09:30:00,02/27/2025 09:31:00,0")
+                   "MYMH5,-2,0,1,1,2,1,39500,39510,\"$1,000\",02/27/2025 09:30:00,02/27/2025 09:31:00,0")
             << "Could not locate decimal separator in row 2: 39500";
     }
     void stops()
@@ -133,8 +147,38 @@ private slots:
         QCOMPARE(reporter.textsOf("warning"),
                  (QStringList{"Skipped row 2, it has fewer than 12 fields: ",
                               "Skipped row 3, it has fewer than 12 fields: NQH5,-2,0,0.25,1,2,1"}));
-        QCOMPARE(reporter.textsOf("information"), QStringList{"Import complete"});
+        QCOMPARE(reporter.textsOf("information"),
+                 QStringList{"Import complete\nTrades filed: 2, days created: 1, duplicates skipped: 0, rows "
+                             "skipped with a warning: 2"});
         QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+    }
+
+    void resultsAreNetOfTheMarketCost_data()
+    {
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("trade");
+        QTest::addColumn<double>("day");
+        QTest::newRow("no cost") << "0"
+                                 << "NQ|2|420|NULL" << 420.0;
+        QTest::newRow("no cost set") << "NULL"
+                                     << "NQ|2|420|NULL" << 420.0;
+        QTest::newRow("cost per contract") << "2.25"
+                                           << "NQ|2|415.5|4.5" << 415.5;
+    }
+    void resultsAreNetOfTheMarketCost()
+    {
+        QFETCH(QString, cost);
+        QFETCH(QString, trade);
+        QFETCH(double, day);
+        TestJournal journal;
+        journal.exec("UPDATE Markets SET Cost = " + cost + " WHERE TickId = 'NQ'");
+        const QByteArray line = "NQH5,-2,0,0.25,201,202,2,21500.25,21510.75,$420.00,01/28/2025 "
+                                "09:31:05,01/28/2025 09:40:12,9min\n";
+        RecordingReporter reporter;
+        QVERIFY(importTradovate(journal.database(), {}, journal.writeFile("t.csv", kHeader + line), reporter)
+                    .completed());
+        QCOMPARE(journal.rows("SELECT Market, ContScalp, SumTotal, SumFees FROM Trades"), QStringList{trade});
+        QCOMPARE(journal.scalar("SELECT SumTrades FROM Days").toDouble(), day);
     }
 
     void unreadableTimeFails()
@@ -158,7 +202,9 @@ private slots:
         RecordingReporter reporter;
         QVERIFY(importTradovate(journal.database(), {}, journal.writeFile("t.csv", kHeader), reporter)
                     .completed());
-        QCOMPARE(reporter.textsOf("information"), QStringList{"Import complete"});
+        QCOMPARE(reporter.textsOf("information"),
+                 QStringList{"Import complete\nTrades filed: 0, days created: 0, duplicates skipped: 0, rows "
+                             "skipped with a warning: 0"});
         QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Days").toInt(), 0);
 
         const ImportResult empty =

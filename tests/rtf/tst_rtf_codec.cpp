@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 using namespace tj;
@@ -181,6 +182,85 @@ QStringList blockTexts(const QTextDocument &doc)
     return texts;
 }
 
+// The balanced group that starts at the first occurrence of `start`.
+QByteArray groupOf(const QByteArray &rtf, const QByteArray &start)
+{
+    const qsizetype from = rtf.indexOf(start);
+    if (from < 0)
+        return {};
+    int depth = 0;
+    for (qsizetype i = from; i < rtf.size(); ++i) {
+        if (rtf.at(i) == '\\') {
+            ++i;
+        } else if (rtf.at(i) == '{') {
+            ++depth;
+        } else if (rtf.at(i) == '}' && --depth == 0) {
+            return rtf.mid(from, i + 1 - from);
+        }
+    }
+    return {};
+}
+
+QList<QTextImageFormat> imagesOf(const QTextDocument &doc)
+{
+    QList<QTextImageFormat> images;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                images.append(it.fragment().charFormat().toImageFormat());
+        }
+    }
+    return images;
+}
+
+// Each table as its widths and one line per cell: row, column, spans, paragraphs, and the
+// bold or italic words in it.
+QStringList describeTables(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextFrame *frame : doc.rootFrame()->childFrames()) {
+        const auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        QStringList widths;
+        for (const QTextLength &width : table->format().columnWidthConstraints())
+            widths.append(QString::number(qRound(width.rawValue())));
+        lines.append(QStringLiteral("table %1x%2 widths %3 border %4")
+                         .arg(table->rows())
+                         .arg(table->columns())
+                         .arg(widths.join(QLatin1Char(',')))
+                         .arg(table->format().border()));
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                QStringList paragraphs;
+                QStringList styled;
+                for (QTextBlock block = doc.findBlock(cell.firstPosition());
+                     block.isValid() && block.position() <= cell.lastPosition(); block = block.next()) {
+                    paragraphs.append(block.text());
+                    for (auto it = block.begin(); !it.atEnd(); ++it) {
+                        const QTextCharFormat format = it.fragment().charFormat();
+                        if (format.fontWeight() == QFont::Bold)
+                            styled.append(QStringLiteral("bold:") + it.fragment().text());
+                        if (format.fontItalic())
+                            styled.append(QStringLiteral("italic:") + it.fragment().text());
+                    }
+                }
+                lines.append(QStringLiteral("%1,%2 %3x%4 %5 %6")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(cell.rowSpan())
+                                 .arg(cell.columnSpan())
+                                 .arg(paragraphs.join(QLatin1Char('|')), styled.join(QLatin1Char(' ')))
+                                 .trimmed());
+            }
+        }
+    }
+    return lines;
+}
+
 QTextCharFormat formatAt(const QTextDocument &doc, const QString &text)
 {
     const QTextCursor found = doc.find(text);
@@ -205,6 +285,12 @@ private slots:
     void readsRichEditFormats();
     void readsCyrillicRichEdit();
     void readsWordProcessorDocument();
+    void picturesAreShownAndKeptByteForByte_data();
+    void picturesAreShownAndKeptByteForByte();
+    void tablesReadWithWidthsMergesAndFormatting();
+    void raisedTabsAndHiddenTextReadAndWritten();
+    void nestedListsKeepFormatsAndNumbering();
+    void separateListsStaySeparate();
     void groupsRestoreCharacterState();
     void automaticColourAndHighlight();
     void malformedInputShowsWhatCouldBeRead_data();
@@ -297,9 +383,14 @@ void TestRtfCodec::readsPlainText_data()
         << QByteArray(
                R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc23}\listid5}}{\*\listoverridetable{\listoverride\listid5\ls1}}{\listtext \'b7\tab}\ls1 item\par})")
         << QStringLiteral("item");
-    QTest::newRow("nonshppict skipped")
+    QTest::newRow("nonshppict twin skipped")
         << QByteArray(R"({\rtf1 a{\*\shppict{\pict\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}b}c\par})")
-        << QStringLiteral("ac");
+        << QStringLiteral("a\uFFFCc");
+    QTest::newRow("table style inside a row")
+        << fixture(QStringLiteral("table_style.rtf"))
+        << QStringLiteral("Before the table.\nCell 1\nCell 2\nAfter the table.");
+    QTest::newRow("destination words inside a group are no destinations")
+        << QByteArray(R"({\rtf1 a{\b\ts3 b\pict c}\fonttbl d\par})") << QStringLiteral("abcd");
     QTest::newRow("last paragraph without par")
         << QByteArray(R"({\rtf1 one\par two})") << QStringLiteral("one\ntwo");
     QTest::newRow("final par adds no paragraph") << QByteArray(R"({\rtf1 one\par})") << QStringLiteral("one");
@@ -407,6 +498,192 @@ void TestRtfCodec::readsWordProcessorDocument()
     QCOMPARE(QColor(picture.pixel(3, 1)), QColor(0, 0, 255));
 }
 
+void TestRtfCodec::picturesAreShownAndKeptByteForByte_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QSize>("decoded"); // empty: a placeholder
+    QTest::addColumn<QSizeF>("shown");
+
+    const QByteArray rtf = fixture(QStringLiteral("wordpad_pictures.rtf"));
+    QTest::newRow("metafile") << 0 << groupOf(rtf, "{\\pict{") << QSize() << QSizeF(100, 50);
+    QTest::newRow("jpeg") << 1 << groupOf(rtf, "{\\pict\\jpegblip") << QSize(4, 2) << QSizeF(40, 20);
+    QTest::newRow("bitmap") << 2 << groupOf(rtf, "{\\pict\\dibitmap") << QSize(4, 2) << QSizeF(40, 20);
+    QTest::newRow("object") << 3 << groupOf(rtf, "{\\object") << QSize() << QSizeF(40, 20);
+    QTest::newRow("shape and its twin")
+        << 4 << groupOf(rtf, "{\\*\\shppict") + groupOf(rtf, "{\\nonshppict") << QSize(4, 2) << QSizeF(4, 2);
+}
+
+void TestRtfCodec::picturesAreShownAndKeptByteForByte()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, group);
+    QFETCH(QSize, decoded);
+    QFETCH(QSizeF, shown);
+    QVERIFY(!group.isEmpty());
+
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("wordpad_pictures.rtf")), &doc);
+    QCOMPARE(blockTexts(doc), QStringList({QStringLiteral("Metafile: \uFFFC"), QStringLiteral("Jpeg: \uFFFC"),
+                                           QStringLiteral("Bitmap: \uFFFC"), QStringLiteral("Object: \uFFFC"),
+                                           QStringLiteral("Shape: \uFFFC")}));
+    const QList<QTextImageFormat> images = imagesOf(doc);
+    QCOMPARE(images.size(), 5);
+    const QTextImageFormat image = images.at(index);
+    QCOMPARE(QSizeF(image.width(), image.height()), shown);
+    const QImage picture = imageOf(doc, image);
+    QVERIFY(!picture.isNull());
+    if (decoded.isValid()) {
+        QCOMPARE(picture.size(), decoded);
+        const QColor topLeft = picture.pixel(0, 0);
+        const QColor bottomRight = picture.pixel(3, 1);
+        QVERIFY2(topLeft.red() > bottomRight.red() + 50 && bottomRight.blue() > bottomRight.red() + 50,
+                 "a red pixel at the top left of blue ones");
+    }
+
+    // Saved and read again, the picture's original group is written back unchanged, once.
+    const QByteArray written = rtf::write(&doc);
+    QCOMPARE(written.count(group), 1);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(rtf::write(&again), written);
+}
+
+void TestRtfCodec::tablesReadWithWidthsMergesAndFormatting()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("tables.rtf")), &doc);
+    const QStringList expected = {
+        QStringLiteral("table 3x4 widths 133,67,67,133 border 1"),
+        QStringLiteral("0,0 1x1 Level bold:Level"),
+        QStringLiteral("0,1 1x2 Price"),
+        QStringLiteral("0,3 2x1 Note line 1|Note line 2"),
+        QStringLiteral("1,0 1x3 Both columns"),
+        QStringLiteral("2,0 1x1 R"),
+        QStringLiteral("2,1 1x1 4510.25"),
+        QStringLiteral("2,2 1x2 late italic:late"),
+    };
+    QCOMPARE(describeTables(doc), expected);
+    QCOMPARE(blockTexts(doc).first(), QStringLiteral("Levels:"));
+    QCOMPARE(blockTexts(doc).last(), QStringLiteral("After."));
+
+    // Written and read again, the table keeps its shape, widths, merges and text.
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeTables(again), expected);
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(rtf::write(&again), written);
+
+    // A table pasted from a web page or a spreadsheet has no fixed widths; it survives too.
+    QTextDocument pasted;
+    pasted.setHtml(QStringLiteral("<table border=1><tr><td colspan=2>ES</td><td rowspan=2>note</td></tr>"
+                                  "<tr><td>4510</td><td><b>win</b></td></tr></table>"));
+    QTextDocument reloaded;
+    rtf::read(rtf::write(&pasted), &reloaded);
+    QCOMPARE(describeTables(reloaded),
+             QStringList({QStringLiteral("table 2x3 widths 208,208,208 border 1"),
+                          QStringLiteral("0,0 1x2 ES"), QStringLiteral("0,2 2x1 note"),
+                          QStringLiteral("1,0 1x1 4510"), QStringLiteral("1,1 1x1 win bold:win")}));
+}
+
+void TestRtfCodec::raisedTabsAndHiddenTextReadAndWritten()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("formatting.rtf")), &doc);
+    const auto check = [](const QTextDocument &d) {
+        QCOMPARE(blockTexts(d), QStringList({QStringLiteral("Stop1 H2O x3\uFFFC\tleft\tright\t4510.25"),
+                                             QStringLiteral("After level")}));
+        QCOMPARE(formatAt(d, QStringLiteral("1")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(d, QStringLiteral("2")).verticalAlignment(), QTextCharFormat::AlignSubScript);
+        QCOMPARE(formatAt(d, QStringLiteral("3")).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(d, QStringLiteral("O")).verticalAlignment(), QTextCharFormat::AlignNormal);
+        QCOMPARE(formatAt(d, QStringLiteral("level")).verticalAlignment(), QTextCharFormat::AlignNormal);
+        const QTextCharFormat hidden = formatAt(d, QString(QChar::ObjectReplacementCharacter));
+        QCOMPARE(hidden.objectType(), rtf::HiddenTextObject);
+        QCOMPARE(hidden.property(rtf::HiddenTextProperty).toString(), QStringLiteral(" hidden note"));
+        const QList<QTextOption::Tab> tabs = d.begin().blockFormat().tabPositions();
+        QCOMPARE(tabs.size(), 3);
+        QCOMPARE(tabs.at(0), QTextOption::Tab(96, QTextOption::LeftTab));
+        QCOMPARE(tabs.at(1), QTextOption::Tab(384, QTextOption::RightTab));
+        QCOMPARE(tabs.at(2), QTextOption::Tab(480, QTextOption::DelimiterTab, QLatin1Char('.')));
+        QVERIFY(d.begin().next().blockFormat().tabPositions().isEmpty());
+    };
+    check(doc);
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray written = rtf::write(&doc);
+    QVERIFY(written.contains("{\\v  hidden note}"));
+    QTextDocument again;
+    rtf::read(written, &again);
+    check(again);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+// Each paragraph as its text, the number or bullet shown before it and its level.
+QStringList describeListItems(const QTextDocument &doc)
+{
+    QStringList items;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        if (!list) {
+            items.append(block.text());
+            continue;
+        }
+        const QTextListFormat::Style style = list->format().style();
+        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                            style == QTextListFormat::ListSquare;
+        QString marker =
+            bullet ? list->format().property(rtf::ListBulletTextProperty).toString() : list->itemText(block);
+        if (marker.isEmpty())
+            marker = QStringLiteral("bullet%1").arg(style);
+        items.append(QStringLiteral("%1 %2 level %3").arg(marker, block.text()).arg(list->format().indent()));
+    }
+    return items;
+}
+
+void TestRtfCodec::nestedListsKeepFormatsAndNumbering()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("nested_lists.rtf")), &doc);
+    const QStringList expected = {
+        QStringLiteral("1. one level 1"),
+        QStringLiteral("a) sub a level 2"),
+        QStringLiteral("b) sub b level 2"),
+        QStringLiteral("i. deep level 3"),
+        QStringLiteral("2. two level 1"),
+        QStringLiteral("a) sub again level 2"),
+        QStringLiteral("plain"),
+        QStringLiteral("- dash level 1"),
+        QStringLiteral("bullet%1 dot level 2").arg(QTextListFormat::ListDisc),
+        QStringLiteral("3. three level 1"),
+    };
+    QCOMPARE(describeListItems(doc), expected);
+
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeListItems(again), expected);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+void TestRtfCodec::separateListsStaySeparate()
+{
+    // Two numbered lists the trader made apart: each is its own Word list when written.
+    QTextDocument doc;
+    doc.setHtml(
+        QStringLiteral("<ol><li>first</li><li>second</li></ol><p>between</p><ol><li>again</li></ol>"));
+    const QByteArray written = rtf::write(&doc);
+    QVERIFY(written.contains("\\ls1\\ilvl0"));
+    QVERIFY(written.contains("\\ls2\\ilvl0"));
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeListItems(again),
+             QStringList({QStringLiteral("1. first level 1"), QStringLiteral("2. second level 1"),
+                          QStringLiteral("between"), QStringLiteral("1. again level 1")}));
+}
+
 void TestRtfCodec::groupsRestoreCharacterState()
 {
     QTextDocument doc;
@@ -456,8 +733,9 @@ void TestRtfCodec::malformedInputShowsWhatCouldBeRead_data()
                                   << QStringLiteral("adeepb");
     QTest::newRow("truncated picture")
         << QByteArray(R"({\rtf1 a{\pict\pngblip 89504e47)") << QStringLiteral("a");
-    QTest::newRow("bad picture") << QByteArray(R"({\rtf1 a{\pict\jpegblip\picwgoal-5\picscalex0 zz00}b\par})")
-                                 << QStringLiteral("ab");
+    QTest::newRow("bad picture kept as a placeholder")
+        << QByteArray(R"({\rtf1 a{\pict\jpegblip\picwgoal-5\picscalex0 zz00}b\par})")
+        << QStringLiteral("a\uFFFCb");
 }
 
 void TestRtfCodec::malformedInputShowsWhatCouldBeRead()

@@ -59,6 +59,8 @@ class CalendarStatisticsQueriesTest : public QObject
             trade.ticksScalp = i % 2 == 0 ? 4 : -2;
             trade.sumTotal = sum / trades;
             trade.tradeSetup = QStringLiteral("Setup %1").arg(i);
+            trade.market = i % 2 == 0 ? QStringLiteral("ES") : QStringLiteral("NQ");
+            trade.sumFees = 2.25;
             if (!repository.insert(&trade, &error))
                 qFatal("%s", qPrintable(error));
         }
@@ -193,11 +195,16 @@ private slots:
         QCOMPARE(trades[1].ticksScalp, -2);
         QCOMPARE(trades[1].tradeSetup, QStringLiteral("Setup 1"));
         QCOMPARE(trades[1].sumTotal, 50.0);
+        QCOMPARE(trades[0].market, QStringLiteral("ES"));
+        QCOMPARE(trades[1].market, QStringLiteral("NQ"));
+        QCOMPARE(trades[1].sumFees, 2.25);
         QCOMPARE(trades[2].idNoTrade, bare);
         QCOMPARE(trades[2].ticksScalp, 0);
         QCOMPARE(trades[2].ticksRunner, 0);
         QCOMPARE(trades[2].sumTotal, 0.0);
+        QCOMPARE(trades[2].sumFees, 0.0);
         QVERIFY(trades[2].tradeSetup.isEmpty());
+        QVERIFY(trades[2].market.isEmpty());
 
         QVERIFY(statisticsTrades(db(), {}, &trades, &error));
         QVERIFY(trades.isEmpty());
@@ -213,6 +220,43 @@ private slots:
         QCOMPARE(result.wins + result.losses + result.breakEvens, 6);
     }
 
+    void figuresFollowTheFilter_data()
+    {
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QString>("tagFilter");
+        QTest::addColumn<QStringList>("accountRows"); // label|trades|net
+        QTest::addColumn<int>("days");
+        QTest::newRow("all active accounts")
+            << QStringList{"0"} << QString() << QStringList{"Default account|2|100.00", "Live|3|-30.00"} << 1;
+        QTest::newRow("tag filter") << QStringList{"0"} << QStringLiteral("Good")
+                                    << QStringList{"Default account|2|100.00"} << 1;
+        QTest::newRow("inactive account")
+            << QStringList{"__inactive__"} << QString() << QStringList{"Closed|1|7.00"} << 1;
+        QTest::newRow("no days") << QStringList{"987654"} << QString() << QStringList{} << 0;
+    }
+    void figuresFollowTheFilter()
+    {
+        QFETCH(QStringList, accounts);
+        QFETCH(QString, tagFilter);
+        accounts.replaceInStrings(QStringLiteral("__inactive__"), QString::number(m_inactive));
+        DayListFilter filter = march(accounts);
+        filter.tagFilterOn = !tagFilter.isEmpty();
+        filter.tagFilterText = tagFilter;
+        StatisticsResult result;
+        QString error;
+        QVERIFY2(computeStatistics(db(), filter, &result, &error), qPrintable(error));
+        QStringList rows;
+        for (const BreakdownRow &row : result.figures.byAccount)
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(row.label)
+                        .arg(row.tally.trades)
+                        .arg(fromCents(row.tally.net()), 0, 'f', 2);
+        QTEST(rows, "accountRows");
+        // Both accounts of 4 March make one trading day.
+        QTEST(result.figures.days.tradingDays, "days");
+        QCOMPARE(result.line.size(), listed(filter).size() + 1);
+    }
+
     void reportsDatabaseErrors()
     {
         QSqlQuery drop(db());
@@ -224,6 +268,10 @@ private slots:
         QVERIFY2(error.contains(QLatin1String("Trades")), qPrintable(error));
         error.clear();
         QVERIFY(!statisticsTrades(db(), {m_good}, &trades, &error));
+        QVERIFY2(error.contains(QLatin1String("Trades")), qPrintable(error));
+        StatisticsResult result;
+        error.clear();
+        QVERIFY(!computeStatistics(db(), march(), &result, &error));
         QVERIFY2(error.contains(QLatin1String("Trades")), qPrintable(error));
     }
 };

@@ -93,18 +93,36 @@ private slots:
                  QStringList{QString(20, u'X') + "|NULL|NULL"});
     }
 
-    void marketLookup()
+    void cutNeverSplitsACharacter()
     {
-        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd', 1, 0.5, 'ODD')");
-        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd 2', 1, 2, 'ODD')");
+        // An emoji whose second half falls beyond the 20 code units of Market is left out whole.
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x88");
         ImportWriter writer(*m_journal);
         QString error;
         QVERIFY(writer.begin(&error));
-        std::optional<double> tickSize;
-        QVERIFY(writer.lookupMarketTickSize("ODD", &tickSize, &error));
-        QCOMPARE(tickSize, std::optional<double>(0.5));
-        QVERIFY(writer.lookupMarketTickSize("odd", &tickSize, &error));
-        QCOMPARE(tickSize, std::nullopt);
+        QVERIFY(writer.writeTrade(QDate(2025, 2, 27), 0, trade(QString(19, u'X') + emoji, 1), &error));
+        QVERIFY(writer.finish(&error));
+        QCOMPARE(rows("SELECT hex(CAST(Market AS BLOB)), length(Market), NULL FROM Trades"),
+                 QStringList(QString(19, u'X').toUtf8().toHex().toUpper() + "|19|NULL"));
+    }
+
+    void marketLookup()
+    {
+        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost) VALUES ('Odd', 1, 0.5, "
+             "'ODD', "
+             "2.25)");
+        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Odd 2', 1, 2, 'ODD')");
+        exec("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId) VALUES ('Free', 1, 2, 'FREE')");
+        ImportWriter writer(*m_journal);
+        QString error;
+        QVERIFY(writer.begin(&error));
+        std::optional<ImportMarket> market;
+        QVERIFY(writer.lookupMarket("ODD", &market, &error));
+        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{0.5, 2.25}));
+        QVERIFY(writer.lookupMarket("FREE", &market, &error));
+        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{2, 0})); // no cost counts as 0
+        QVERIFY(writer.lookupMarket("odd", &market, &error));
+        QCOMPARE(market, std::nullopt);
         QVERIFY(writer.finish(&error));
     }
 };

@@ -1,11 +1,15 @@
 #include "store/chart_repository.h"
 #include "store/day_repository.h"
+#include "store/field_rules.h"
+#include "store/import_writer.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
 #include "store/startup_maintenance.h"
+#include "store/statistics_queries.h"
 #include "store/trade_repository.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +47,27 @@ private:
         query.exec(sql);
         query.next();
         return query.value(0).toInt();
+    }
+
+    QString text(const QString &sql)
+    {
+        QSqlQuery query(db());
+        query.exec(sql);
+        query.next();
+        return query.value(0).toString();
+    }
+
+    // Every column of a trade as an SQL literal: value and storage class, byte for byte.
+    QString storedRow(qint64 idNoTrade)
+    {
+        QStringList literals;
+        QSqlQuery columns(db());
+        columns.exec(QStringLiteral("SELECT name FROM pragma_table_info('Trades')"));
+        while (columns.next())
+            literals << text(QStringLiteral("SELECT quote(%1) FROM Trades WHERE IdNoTrade = %2")
+                                 .arg(columns.value(0).toString())
+                                 .arg(idNoTrade));
+        return literals.join(u'|');
     }
 
 private slots:
@@ -99,6 +124,98 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
+    void fileThatIsNoJournalIsRefusedAndLeftAlone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("another program's database") << "other";
+        QTest::newRow("no database at all") << "text";
+    }
+    void fileThatIsNoJournalIsRefusedAndLeftAlone()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kJournalFileName);
+        if (kind == "other") {
+            {
+                QSqlDatabase raw =
+                    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+                raw.setDatabaseName(path);
+                QVERIFY(raw.open());
+                QVERIFY(
+                    QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE moz_places (id INTEGER, url TEXT)")));
+                raw.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(kind == "text" ? QByteArray("Date;Result\n2025-01-02;10\n") : QByteArray());
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        JournalDatabase journal(path);
+        QString error;
+        QVERIFY(!journal.open(&error));
+        QCOMPARE(error, QStringLiteral("The file %1 is not a Tolvane Journal database.").arg(path));
+        QVERIFY(!journal.isOpen());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList(kJournalFileName));
+    }
+
+    void backupCopiesTheJournalAndKeepsTheNewestTen()
+    {
+        addDay(QDate(2025, 3, 5));
+        const QDir folder(QFileInfo(m_journal->filePath()).dir().filePath(QStringLiteral("backups")));
+        QVERIFY(QDir().mkpath(folder.path()));
+        QStringList older;
+        for (int i = 10; i < 22; ++i) // twelve older backups, oldest first
+            older << QStringLiteral("SQTolvaneJournal-202001%1-120000-import.db").arg(i);
+        for (const QString &name : std::as_const(older) + QStringList(QStringLiteral("my notes.db"))) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        QString error;
+        QString path;
+        QVERIFY2(m_journal->backupJournal(QStringLiteral("sweep"), &error, &path), qPrintable(error));
+        QCOMPARE(QFileInfo(path).dir(), folder);
+        QVERIFY2(QRegularExpression(QStringLiteral("^SQTolvaneJournal-\\d{8}-\\d{6}-sweep\\.db$"))
+                     .match(QFileInfo(path).fileName())
+                     .hasMatch(),
+                 qPrintable(path));
+        // The newest ten stay; files of other names are not touched.
+        QStringList expected =
+            older.mid(3) + QStringList{QFileInfo(path).fileName(), QStringLiteral("my notes.db")};
+        expected.sort();
+        QCOMPARE(folder.entryList(QDir::Files, QDir::Name), expected);
+
+        // The copy is a whole journal with the day in it.
+        JournalDatabase copy(path);
+        QVERIFY2(copy.open(&error), qPrintable(error));
+        QSqlQuery query(copy.connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM Days")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+        QVERIFY(StartupMaintenance(copy.connection()).integrityOk(&error));
+    }
+
+    void failedBackupReportsWhy()
+    {
+        const QString blocked = QFileInfo(m_journal->filePath()).dir().filePath(QStringLiteral("backups"));
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the folder would go
+        QString error;
+        QVERIFY(!m_journal->backupJournal(QStringLiteral("sweep"), &error));
+        QCOMPARE(error, QStringLiteral("Unable to create the folder ") + blocked);
+        m_journal->close();
+        QVERIFY(!m_journal->backupJournal(QStringLiteral("sweep"), &error));
+        QCOMPARE(error, QStringLiteral("The journal is not open."));
+    }
+
     void dayIsStoredWithDateTextAndNumbers()
     {
         const qint64 id = addDay(QDate(2025, 3, 5), 0);
@@ -153,6 +270,31 @@ private slots:
         QVERIFY(TradeRepository(db()).tradesOfDay(id, &trades, &error));
         QCOMPARE(trades.first().description.size(), 50);
         QCOMPARE(trades.first().market.size(), 20);
+    }
+
+    void cutKeepsWholeCharacters_data()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x93\x88"); // two UTF-16 code units
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("pair across the edge") << QString(99, u'x') + emoji + "y" << QString(99, u'x');
+        QTest::newRow("pair ends at the edge")
+            << QString(98, u'x') + emoji + "y" << QString(98, u'x') + emoji;
+        QTest::newRow("only pairs") << emoji.repeated(51) << emoji.repeated(50);
+        QTest::newRow("short text untouched") << "a" + emoji << "a" + emoji;
+    }
+    void cutKeepsWholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QCOMPARE(cutToWidth(text, width::DayTags), stored);
+        // What lands in the file is valid UTF-8 of exactly those characters.
+        const qint64 id = addDay(QDate(2024, 3, 5), 0, text);
+        QSqlQuery query(db());
+        QVERIFY(
+            query.exec(QStringLiteral("SELECT CAST(Tags AS BLOB) FROM Days WHERE IdNoDays = %1").arg(id)));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toByteArray(), stored.toUtf8());
     }
 
     void accountWithoutActivityFlagIsActive()
@@ -245,6 +387,113 @@ private slots:
         DayChart loaded;
         QVERIFY(ChartRepository(db()).chart(chart.idNoDayChart, &loaded, &error));
         QCOMPARE(loaded.picture.size(), 1000);
+        QVERIFY(ChartRepository(db()).setDescription(chart.idNoDayChart, QStringLiteral("renamed"), &error));
+        QVERIFY(ChartRepository(db()).chart(chart.idNoDayChart, &loaded, &error));
+        QCOMPARE(loaded.description, QStringLiteral("renamed"));
+        QCOMPARE(loaded.picture, chart.picture);
+    }
+
+    // The trade windows give no prices and may give no note: those columns stay empty on insert and
+    // update, and every reader of trades takes such rows.
+    void columnsNotGivenStayEmpty()
+    {
+        const QDate date(2025, 1, 2);
+        const qint64 id = addDay(date);
+        Trade trade;
+        trade.idNoDays = id;
+        trade.market = QStringLiteral("ES");
+        trade.sumTotal = 50;
+        trade.tradeSetup = QStringLiteral("Breakout");
+        QString error;
+        TradeRepository trades(db());
+        QVERIFY(trades.insert(&trade, &error));
+        const QString empty = QStringLiteral(
+            "SELECT typeof(PriceEntry) || typeof(PriceTargetScalp) || typeof(PriceTargetRunner) ||"
+            " typeof(TradeNote) FROM Trades WHERE IdNoTrade = %1");
+        QCOMPARE(text(empty.arg(trade.idNoTrade)), QStringLiteral("nullnullnullnull"));
+
+        QVector<Trade> read;
+        QVERIFY(trades.tradesOfDay(id, &read, &error));
+        QCOMPARE(read.size(), 1);
+        QVERIFY(!read.first().priceEntry && !read.first().priceTargetScalp);
+        QVERIFY(read.first().tradeNote.isEmpty());
+        read.first().description = QStringLiteral("edited");
+        QVERIFY(trades.update(read.first(), &error));
+        QCOMPARE(text(empty.arg(trade.idNoTrade)), QStringLiteral("nullnullnullnull"));
+
+        QList<Trade> statistics;
+        QVERIFY2(statisticsTrades(db(), {id}, &statistics, &error), qPrintable(error));
+        QCOMPARE(statistics.size(), 1);
+        QCOMPARE(statistics.first().sumTotal, 50.0);
+        double sum = 0;
+        QVERIFY(DayRepository(db()).updateTotalSum(id, &sum, &error));
+        QCOMPARE(sum, 50.0);
+        // An import into the same day finds the day and adds to its total; the day list shows it.
+        ImportWriter writer(*m_journal);
+        ImportedTrade imported;
+        imported.market = QStringLiteral("ES");
+        imported.sumTotal = 25;
+        QVERIFY2(writer.begin(&error) && writer.writeTrade(date, 0, imported, &error) &&
+                     writer.finish(&error),
+                 qPrintable(error));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Trades WHERE IdNoDays = %1").arg(id)), 2);
+        DayListFilter filter;
+        filter.range = DisplayRange::All;
+        QVector<Day> days;
+        QVERIFY2(DayRepository(db()).listDays(filter, &days, &error), qPrintable(error));
+        QCOMPARE(days.size(), 1);
+        QCOMPARE(days.first().sumTrades, 75.0);
+    }
+
+    // An update writes back what it read for what the trade windows do not edit: notes of older
+    // journals (Windows code page, stored as text or bytes) and prices given by an import.
+    void updateKeepsWhatItDidNotChange_data()
+    {
+        QTest::addColumn<QString>("stored"); // assignments of the stored row
+        QTest::addColumn<QString>("note");   // the note as read
+        QTest::newRow("Windows-1252 bytes") << "TradeNote = X'436166E920656E7472E965'"
+                                            << "Café entrée";
+        QTest::newRow("UTF-8 text") << "TradeNote = 'Café entrée'"
+                                    << "Café entrée";
+        QTest::newRow("Windows-1252 as text") << "TradeNote = CAST(X'436166E9' AS TEXT)"
+                                              << "Café";
+        QTest::newRow("empty blob") << "TradeNote = X''"
+                                    << "";
+        QTest::newRow("imported prices") << "PriceEntry = 4500.25, PriceTargetScalp = 4501"
+                                         << "";
+    }
+    void updateKeepsWhatItDidNotChange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, note);
+        const qint64 id = addDay(QDate(2025, 1, 2));
+        QSqlQuery insert(db());
+        QVERIFY(insert.exec(
+            QStringLiteral("INSERT INTO Trades (IdNoDays, Market, ContScalp, ContRunner, TicksScalp,"
+                           " TicksRunner, SumFees, SumTotal, LongOrShort, Description, TradeSetup)"
+                           " VALUES (%1, 'ES', 2, 1, 4, 8, 13.5, 186.5, 0, 'first', 'Breakout')")
+                .arg(id)));
+        const qint64 tradeId = insert.lastInsertId().toLongLong();
+        QVERIFY(QSqlQuery(db()).exec(
+            QStringLiteral("UPDATE Trades SET %1 WHERE IdNoTrade = %2").arg(stored).arg(tradeId)));
+        const QString before = storedRow(tradeId);
+
+        QVector<Trade> trades;
+        QString error;
+        TradeRepository repository(db());
+        QVERIFY(repository.tradesOfDay(id, &trades, &error));
+        QCOMPARE(trades.first().tradeNote, note);
+        QVERIFY(repository.update(trades.first(), &error));
+        QCOMPARE(storedRow(tradeId), before);
+
+        // An edited note is stored as UTF-8.
+        trades.first().tradeNote = note + QStringLiteral(" ü");
+        QVERIFY(repository.update(trades.first(), &error));
+        QCOMPARE(text(QStringLiteral("SELECT CAST(TradeNote AS BLOB) FROM Trades WHERE IdNoTrade = %1")
+                          .arg(tradeId)),
+                 note + QStringLiteral(" ü"));
+        QCOMPARE(text(QStringLiteral("SELECT hex(TradeNote) FROM Trades WHERE IdNoTrade = %1").arg(tradeId)),
+                 QString::fromLatin1((note + QStringLiteral(" ü")).toUtf8().toHex().toUpper()));
     }
 
     void storedBooleansReadInBothForms()
@@ -321,6 +570,55 @@ private slots:
         QVERIFY2(DayRepository(journal.connection()).listDays(filter, &days, &error), qPrintable(error));
         QCOMPARE(days.size(), 1);
         QCOMPARE(days.first().date, QDate(2020, 1, 2));
+    }
+
+    // The journal is copied once before its schema changes, and not at all when nothing changes;
+    // without the copy nothing changes.
+    void restructureBacksUpFirst()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("restructure/SQTolvaneJournal.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(path);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE Days (IdNoDays INTEGER PRIMARY KEY, Date DATE)")));
+            QVERIFY(q.exec(
+                QStringLiteral("CREATE TABLE Accounts (IdNoAccount INTEGER PRIMARY KEY, Description TEXT)")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        const QString backups = QFileInfo(path).dir().filePath(QStringLiteral("backups"));
+        const auto columnCount = [](JournalDatabase &journal, const QString &table) {
+            QSqlQuery q(journal.connection());
+            q.exec(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('%1')").arg(table));
+            return q.next() ? q.value(0).toInt() : -1;
+        };
+
+        JournalDatabase journal(path);
+        QString error;
+        QVERIFY(journal.open(&error));
+        QFile blocker(backups);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!StartupMaintenance(journal).restructureDays(&error));
+        QCOMPARE(error, QStringLiteral("Unable to create the folder ") + backups);
+        QCOMPARE(columnCount(journal, QStringLiteral("Days")), 2);
+
+        QVERIFY(blocker.remove());
+        StartupMaintenance maintenance(journal);
+        QVERIFY2(maintenance.restructureDays(&error), qPrintable(error));
+        QVERIFY2(maintenance.restructureAccounts(&error), qPrintable(error));
+        QVERIFY(StartupMaintenance(journal).restructureDays(&error)); // nothing to change, no copy
+        const QStringList copies = QDir(backups).entryList(QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QVERIFY(copies.first().endsWith(QStringLiteral("-restructure.db")));
+        JournalDatabase copy(QDir(backups).filePath(copies.first()));
+        QVERIFY(copy.open(&error));
+        QCOMPARE(columnCount(copy, QStringLiteral("Days")), 2); // as it was before
+        QCOMPARE(columnCount(journal, QStringLiteral("Days")), 3);
+        QCOMPARE(columnCount(journal, QStringLiteral("Accounts")), 3);
     }
 
     void integrityCheckFailsOnADamagedFile()

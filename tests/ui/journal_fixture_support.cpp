@@ -70,11 +70,12 @@ qint64 JournalFixture::addTrade(Trade trade)
     return trade.idNoTrade;
 }
 
-qint64 JournalFixture::addChart(qint64 idNoDays, const QString &description)
+qint64 JournalFixture::addChart(qint64 idNoDays, const QString &description, const QByteArray &picture)
 {
     DayChart chart;
     chart.idNoDays = idNoDays;
     chart.description = description;
+    chart.picture = picture;
     QString error;
     if (!ChartRepository(m_journal->connection()).insert(&chart, &error))
         qFatal("%s", qPrintable(error));

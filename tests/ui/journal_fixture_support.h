@@ -28,7 +28,7 @@ public:
                   const QString &description = {});
     qint64 addTrade(qint64 idNoDays, double sumTotal, int ticksScalp = 0, const QString &setup = {});
     qint64 addTrade(tj::Trade trade);
-    qint64 addChart(qint64 idNoDays, const QString &description);
+    qint64 addChart(qint64 idNoDays, const QString &description, const QByteArray &picture = {});
     qint64 addAccount(const QString &name, bool active);
     int count(const QString &sql);
     QVariant value(const QString &sql);

@@ -200,6 +200,11 @@ private slots:
         QString error;
         QVERIFY(IniFile(settingsFilePath(m_fixture->folder()))
                     .writeBool(QStringLiteral("Settings"), QStringLiteral("AddTemplate"), false, &error));
+        // Empty vocabularies, so the settings window reports no missing tag file.
+        for (const char *name : {"pos.tag", "neu.tag", "neg.tag"}) {
+            QFile file(QDir(m_fixture->folder()).filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
     }
     void cleanup()
     {

@@ -9,12 +9,18 @@
 #include "ui/trading_day_dialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QTableView>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QTimer>
 
 #include <memory>
@@ -39,6 +45,29 @@ private:
                      m_fixture->value(QStringLiteral("SELECT Notes FROM Days WHERE IdNoDays = %1").arg(day))
                          .toByteArray());
         return document.toPlainText();
+    }
+    // Pastes the mime data at the end of the notes with the Paste command, then Save.
+    void pasteAndSave(QMimeData *mime)
+    {
+        QApplication::clipboard()->setMimeData(mime);
+        editor()->editor()->moveCursor(QTextCursor::End);
+        editor()->findChild<QAction *>(QStringLiteral("EditPaste1"))->trigger();
+        editor()->findChild<QAction *>(QStringLiteral("Action3"))->trigger();
+    }
+    void loadStored(qint64 day, QTextDocument *document)
+    {
+        document->setDefaultFont(notesFont());
+        loadRichText(document,
+                     m_fixture->value(QStringLiteral("SELECT Notes FROM Days WHERE IdNoDays = %1").arg(day))
+                         .toByteArray());
+    }
+    static QTextCharFormat formatOf(QTextDocument &document, const QString &text)
+    {
+        QTextCursor cursor = document.find(text);
+        if (cursor.isNull())
+            return {};
+        cursor.setPosition(cursor.selectionStart() + 1);
+        return cursor.charFormat();
     }
     void type(const QString &text)
     {
@@ -107,6 +136,61 @@ private slots:
         m_window->filterDaysQuery(); // the same day stays current
         QCOMPARE(storedText(day), QStringLiteral("Plan: fade the open"));
         QCOMPARE(shownText(), QStringLiteral("Plan: fade the open"));
+    }
+
+    void pastedRtfArrivesFormatted_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("bold");
+        const QString none;
+        QTest::newRow("text/rtf") << QStringLiteral("text/rtf") << none << true;
+        QTest::newRow("application/rtf") << QStringLiteral("application/rtf") << none << true;
+        QTest::newRow("text/richtext") << QStringLiteral("text/richtext") << none << true;
+        QTest::newRow("html beside it wins")
+            << QStringLiteral("text/rtf") << QStringLiteral("<p>Plan <i>fade</i></p>") << false;
+    }
+    void pastedRtfArrivesFormatted()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, html);
+        QFETCH(bool, bold);
+        const qint64 day = m_fixture->addDay(QDate(2025, 3, 10));
+        start();
+        auto *mime = new QMimeData;
+        mime->setData(type, R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 Plan {\b fade}\par})");
+        mime->setText(QStringLiteral("Plan fade"));
+        if (!html.isEmpty())
+            mime->setHtml(html);
+        pasteAndSave(mime);
+        QTextDocument stored;
+        loadStored(day, &stored);
+        QCOMPARE(stored.toPlainText().trimmed(), QStringLiteral("Plan fade"));
+        QCOMPARE(formatOf(stored, QStringLiteral("fade")).fontWeight() == QFont::Bold, bold);
+        QCOMPARE(formatOf(stored, QStringLiteral("fade")).fontItalic(), !bold);
+    }
+
+    void pastedHeadingAndTableSurviveSaving()
+    {
+        const qint64 day = m_fixture->addDay(QDate(2025, 3, 10));
+        start();
+        auto *mime = new QMimeData;
+        mime->setHtml(QStringLiteral("<h1>Review</h1><p>body</p>"
+                                     "<table border=1><tr><td>ES</td><td>4510</td></tr><tr><td>NQ</td><td>"
+                                     "<b>18020</b></td></tr></table>"));
+        pasteAndSave(mime);
+        QTextDocument stored;
+        loadStored(day, &stored);
+        const double heading = formatOf(stored, QStringLiteral("Review")).font().pointSizeF();
+        const double body = formatOf(stored, QStringLiteral("body")).font().pointSizeF();
+        QVERIFY2(heading >= body * 1.4, qPrintable(QStringLiteral("%1 against %2").arg(heading).arg(body)));
+        QTextTable *table = QTextCursor(stored.find(QStringLiteral("NQ"))).currentTable();
+        QVERIFY(table);
+        QCOMPARE(table->rows(), 2);
+        QCOMPARE(table->columns(), 2);
+        QCOMPARE(QTextCursor(table->cellAt(1, 1).firstCursorPosition()).block().text(),
+                 QStringLiteral("18020"));
+        QCOMPARE(formatOf(stored, QStringLiteral("18020")).fontWeight(), int(QFont::Bold));
     }
 
     void newDayStartsWithTheTemplate()

@@ -189,7 +189,10 @@ private slots:
         choose(copyFixture(file));
         m_fixture->prompter().answers = {true};
         click(button);
-        QCOMPARE(m_fixture->prompter().textsOf("information"), QStringList{completion});
+        const QStringList said = m_fixture->prompter().textsOf("information");
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(completion + "\nTrades filed: " + QString::number(trades) + ", "),
+                 qPrintable(said.first()));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Trades"), trades);
         QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days WHERE IdNoAccount <> 4"), 0);
@@ -205,12 +208,64 @@ private slots:
         open();
         QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
         choose(copyFixture("nt8_us.csv"));
+        find<QComboBox>("cbDateFormatNT8")->setEditText("DD.MM.YYYY"); // against the file's dates
         m_fixture->prompter().answers = {true};
-        click("SpeedButton2"); // the box still says DD.MM.YYYY
+        click("SpeedButton2");
         QCOMPARE(m_fixture->prompter().textsOf("warning"),
-                 QStringList{"Invalid date format at row 1: 1/28/2025"});
+                 QStringList{"The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY"});
+        QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days"), 0);
         QVERIFY(m_fixture->prompter().textsOf("information").isEmpty());
         QCOMPARE(finished.count(), 1);
+    }
+
+    void pickingAFilePreselectsItsDateFormat_data()
+    {
+        QTest::addColumn<QByteArray>("dates");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("US") << QByteArray("1/28/2025,2/3/2025") << "MM/DD/YYYY";
+        QTest::newRow("Spanish") << QByteArray("2/9/2025,15/9/2025") << "DD/MM/YYYY";
+        QTest::newRow("German") << QByteArray("27.02.2025,2.9.2025") << "DD.MM.YYYY";
+        QTest::newRow("either order: kept") << QByteArray("10/12/2026") << "YYYYMMDD";
+        QTest::newRow("not an export: kept") << QByteArray() << "YYYYMMDD";
+    }
+    void pickingAFilePreselectsItsDateFormat()
+    {
+        QFETCH(QByteArray, dates);
+        QFETCH(QString, format);
+        open();
+        QByteArray content =
+            "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit "
+            "price,Entry time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission\n";
+        for (const QByteArray &date : dates.split(','))
+            content += "1,NQ 03-25,Sim101,,Long,1,21500.25,21510.75," + date +
+                       " 09:31:05,x,Entry,Exit,$1.00,x,$1.00\n";
+        const QString path = QDir(m_fixture->folder()).filePath("picked.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(dates.isEmpty() ? QByteArray("no export") : content);
+        file.close();
+        find<QComboBox>("cbDateFormatNT8")->setEditText("YYYYMMDD");
+        choose(path);
+        QCOMPARE(find<QComboBox>("cbDateFormatNT8")->currentText(), format);
+    }
+
+    void secondImportAsksAboutTheTradesAlreadyFiled()
+    {
+        open();
+        choose(copyFixture("nt8_us.csv"));
+        ScriptedPrompter &prompter = m_fixture->prompter();
+        prompter.answers = {true, true};
+        click("SpeedButton2");
+        prompter.prompts.clear();
+        prompter.choices = {YesNoCancel::Yes};
+        click("SpeedButton2");
+        QCOMPARE(prompter.textsOf("yesnocancel"),
+                 QStringList{"5 of the 5 trades in this file are already in the journal. Skip them?"});
+        QCOMPARE(prompter.textsOf("information"),
+                 QStringList{"Import complete\nTrades filed: 0, days created: 0, duplicates skipped: 5, rows "
+                             "skipped with a warning: 0"});
+        QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Trades"), 5);
+        QCOMPARE(m_fixture->value("SELECT SUM(SumTrades) FROM Days").toDouble(), 1180.0);
     }
 
     void failedImportShowsAnError()

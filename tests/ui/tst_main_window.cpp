@@ -348,6 +348,40 @@ private slots:
         QCOMPARE(cellColour(trades, 0, 8), winColour);
         QCOMPARE(cellColour(trades, 1, 8), lossColour); // selected
     }
+
+    void dayWhoseTradesCancelOutIsNeitherWinNorLoss()
+    {
+        m_fixture->addDay(QDate(2024, 12, 9));
+        const qint64 even = m_fixture->addDay(QDate(2024, 12, 2));
+        for (const double result : {10.10, 20.20, -30.30})
+            m_fixture->addTrade(even, result);
+        m_fixture->addTrade(even, 10.10 + 20.20 - 30.30);
+        QSqlQuery update(m_fixture->journal().connection());
+        update.prepare(QStringLiteral("UPDATE Days SET SumTrades = :Sum WHERE IdNoDays = :Id"));
+        update.bindValue(QStringLiteral(":Sum"), 10.10 + 20.20 - 30.30); // a hair below zero
+        update.bindValue(QStringLiteral(":Id"), even);
+        QVERIFY(update.exec());
+        QVERIFY(m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days WHERE IdNoDays = %1").arg(even))
+                    .toDouble() < 0);
+        start();
+        m_window->resize(1400, 989);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const auto cellColour = [](QTableView *view, int row, int column) {
+            const QRect rect = view->visualRect(view->model()->index(row, column));
+            const QImage image = view->viewport()->grab().toImage();
+            return QColor(image.pixel(rect.left() + 3, rect.center().y()));
+        };
+        // Row 1, not selected: its result cell keeps the background of the row's other cells.
+        QCOMPARE(dayList()->model()->index(1, DayListModel::ResultColumn).data().toString(), "0.00");
+        QCOMPARE(cellColour(dayList(), 1, DayListModel::ResultColumn),
+                 cellColour(dayList(), 1, DayListModel::ResultColumn - 1));
+        m_window->selectDay(even);
+        auto *trades = find<QTableView>(QStringLiteral("DBGrid2"));
+        find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
+        QCOMPARE(trades->model()->index(3, 8).data().toString(), "0.00");
+        QCOMPARE(cellColour(trades, 3, 8), cellColour(trades, 3, 7));
+    }
 };
 
 QTEST_MAIN(MainWindowTest)

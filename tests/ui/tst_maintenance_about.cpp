@@ -7,6 +7,7 @@
 #include "ui/update_checker.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -184,6 +185,41 @@ private slots:
                  QString::fromLatin1(said.size() == 1           ? "yesno"
                                      : button == "SpeedButton4" ? "warning"
                                                                 : "information"));
+    }
+
+    // The sweep rewrites the whole file, so the journal is copied first; without the copy there
+    // is no sweep.
+    void sweepIsBackedUpFirst_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("copy made") << false;
+        QTest::newRow("copy impossible") << true;
+    }
+    void sweepIsBackedUpFirst()
+    {
+        QFETCH(bool, blocked);
+        const QString backups = QDir(m_fixture->folder()).filePath(QStringLiteral("backups"));
+        if (blocked) {
+            QFile file(backups);
+            QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the folder would go
+        }
+        const QString journalFile = m_fixture->journal().filePath();
+        const QDateTime changedBefore = QFileInfo(journalFile).lastModified();
+        m_fixture->prompter().answers.push_back(true);
+
+        MaintenancePage page(m_fixture->folder(), journalFile);
+        page.findChild<QPushButton *>(QStringLiteral("SpeedButton5"))->click();
+
+        if (blocked) {
+            QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("error")),
+                     QStringList(QStringLiteral("Unable to create the folder ") + backups));
+            QCOMPARE(QFileInfo(journalFile).lastModified(), changedBefore);
+        } else {
+            QCOMPARE(m_fixture->prompter().allTexts().last(), QStringLiteral("Sweep is complete. "));
+            const QStringList copies = QDir(backups).entryList(QDir::Files);
+            QCOMPARE(copies.size(), 1);
+            QVERIFY(copies.first().endsWith(QStringLiteral("-sweep.db")));
+        }
     }
 
     void aboutWindowShowsTheVersion()

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -156,6 +158,22 @@ private slots:
         QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
     }
 
+    void fileThatIsNoJournalIsNamedAndLeftAlone()
+    {
+        QFile empty(databasePath());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        JournalDatabase journal(databasePath());
+        MainWindow window(m_dir.path(), &journal);
+        QVERIFY(!window.startUp());
+        QCOMPARE(m_prompter.allTexts(),
+                 QStringList(QStringLiteral("The file %1 is not a Tolvane Journal database.")
+                                 .arg(QDir::toNativeSeparators(databasePath()))));
+        QCOMPARE(QFileInfo(databasePath()).size(), 0);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList(kJournalFileName));
+        QCOMPARE(window.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->rowCount(), 0);
+    }
+
     void damagedDatabaseIsReportedOnceAndStartUpGoesOn()
     {
         QString error;
@@ -179,8 +197,13 @@ private slots:
         JournalDatabase journal(databasePath());
         MainWindow window(m_dir.path(), &journal);
         window.startUp();
-        QCOMPARE(m_prompter.textsOf(QStringLiteral("information")),
-                 QStringList{QStringLiteral("Database integrity check failed!")});
+        // The check runs in the background once the window shows, never before.
+        QVERIFY(m_prompter.textsOf(QStringLiteral("information")).isEmpty());
+        window.show();
+        QTRY_COMPARE(m_prompter.textsOf(QStringLiteral("information")),
+                     QStringList{QStringLiteral("Database integrity check failed!")});
+        QTest::qWait(50);
+        QCOMPARE(m_prompter.textsOf(QStringLiteral("information")).size(), 1);
         QCOMPARE(window.windowTitle(), QStringLiteral("Tolvane Journal"));
     }
 
@@ -223,6 +246,88 @@ private slots:
             settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
         QVERIFY(ratio.has_value());
         QVERIFY2(qAbs(*ratio - shownRatio) < 0.02, qPrintable(QString::number(*ratio)));
+    }
+
+    // The day list's share of its panel holds from start to start, maximised or not, until the
+    // trader moves the splitter.
+    void splitterRatioHoldsAcrossStarts_data()
+    {
+        QTest::addColumn<QString>("maximized");
+        QTest::addColumn<QString>("ratio");
+        QTest::addColumn<int>("moveBy"); // pixels the trader drags the splitter down in the first run
+        QTest::newRow("maximised") << "1"
+                                   << "0.45" << 0;
+        QTest::newRow("maximised, long list") << "1"
+                                              << "0.8" << 0;
+        QTest::newRow("normal") << "0"
+                                << "0.45" << 0;
+        QTest::newRow("maximised, moved") << "1"
+                                          << "0.45" << 40;
+    }
+    void splitterRatioHoldsAcrossStarts()
+    {
+        QFETCH(QString, maximized);
+        QFETCH(QString, ratio);
+        QFETCH(int, moveBy);
+        QString error;
+        QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
+        IniFile settings(settingsFilePath(m_dir.path()));
+        QVERIFY(
+            settings.writeString(QStringLiteral("Settings"), QStringLiteral("Maximized"), maximized, &error));
+        QVERIFY(settings.writeString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"),
+                                     ratio, &error));
+        JournalDatabase journal(databasePath());
+        QStringList written;
+        for (int run = 0; run < 3; ++run) {
+            MainWindow window(m_dir.path(), &journal);
+            QVERIFY(window.startUp());
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(window.isMaximized(), maximized == QLatin1String("1"));
+            QCoreApplication::processEvents();
+            auto *list = window.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+            auto *panel = window.findChild<QWidget *>(QStringLiteral("Panel6"));
+            auto *splitter = window.findChild<QSplitter *>(QStringLiteral("Splitter1"));
+            // Applied against the panel at the window's final size.
+            const double stored = QLocale().toDouble(
+                settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
+            // The calendar keeps room for a six-row month: a longer list gives way.
+            const int calendarMinimum =
+                window.findChild<QWidget *>(QStringLiteral("pnlCalendar"))->minimumHeight();
+            const double expected =
+                std::min(stored * panel->height(),
+                         double(splitter->height() - splitter->handleWidth() - calendarMinimum));
+            QVERIFY2(qAbs(list->height() - expected) <= 1.0,
+                     qPrintable(QStringLiteral("%1 of %2").arg(list->height()).arg(panel->height())));
+            if (run == 0 && moveBy != 0)
+                dragSplitter(splitter, moveBy);
+            const double shown = double(list->height()) / panel->height();
+            window.close();
+            written << settings.readString(QStringLiteral("Settings"),
+                                           QStringLiteral("CalendarSplitterRatio"), {});
+            if (run == 0 && moveBy != 0) {
+                QCOMPARE(QLocale().toDouble(written.last()), shown);
+                QVERIFY(written.last() != ratio);
+            }
+            QCOMPARE(settings.readString(QStringLiteral("Settings"), QStringLiteral("Maximized"), {}),
+                     maximized);
+        }
+        QCOMPARE(written, QStringList(3, moveBy != 0 ? written.first() : ratio));
+    }
+
+private:
+    // Drags the splitter's handle with the mouse, as the trader does.
+    static void dragSplitter(QSplitter *splitter, int by)
+    {
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint start = handle->rect().center();
+        const auto send = [handle](QEvent::Type type, const QPoint &at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, start + QPoint(0, by), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + QPoint(0, by), Qt::NoButton);
     }
 };
 

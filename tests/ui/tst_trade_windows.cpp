@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -69,7 +70,7 @@ QStringList counts(QDialog *dialog)
     return texts;
 }
 
-QStringList marketItems(QDialog *dialog, const QString &name)
+QStringList listItems(QDialog *dialog, const QString &name)
 {
     auto *box = child<QComboBox>(dialog, name);
     QStringList items;
@@ -129,6 +130,25 @@ private:
         return m_fixture->value(QStringLiteral("SELECT MAX(IdNoTrade) FROM Trades")).toLongLong();
     }
     int tradeCount() { return m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")); }
+    // Every column of a trade as an SQL literal: value and storage class, byte for byte.
+    QString storedRow(qint64 id)
+    {
+        QStringList literals;
+        const QStringList columns{"IdNoTrade",        "IdNoDays",    "IdNoMarket",
+                                  "IdNoAccount",      "ContScalp",   "ContRunner",
+                                  "TicksScalp",       "TicksRunner", "SumFees",
+                                  "SumScalp",         "SumRunner",   "SumTotal",
+                                  "LongOrShort",      "Tags",        "Description",
+                                  "TradeNote",        "PriceEntry",  "PriceTargetRunner",
+                                  "PriceTargetScalp", "Market",      "TradeSetup"};
+        for (const QString &column : columns)
+            literals << m_fixture
+                            ->value(QStringLiteral("SELECT quote(%1) FROM Trades WHERE IdNoTrade = %2")
+                                        .arg(column)
+                                        .arg(id))
+                            .toString();
+        return literals.join(u'|');
+    }
     double daySum(qint64 day)
     {
         return m_fixture->value(QStringLiteral("SELECT SumTrades FROM Days WHERE IdNoDays = %1").arg(day))
@@ -161,6 +181,7 @@ private slots:
         m_fixture->exec(QStringLiteral("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost)"
                                        " VALUES ('Zeta test', 2, 1, 'ZT', 1)"));
         m_day = m_fixture->addDay(QDate(2025, 3, 5));
+        m_fixture->exec(QStringLiteral("INSERT INTO Setups (SetupName) VALUES ('Breakout'), ('Reversal')"));
     }
     void cleanup()
     {
@@ -245,6 +266,14 @@ private slots:
                                "IdNoDays, ContScalp, TicksScalp, ContRunner, TicksRunner, LongOrShort")),
                  (QVariantList{m_day, shownCounts[0].toInt(), shownCounts[1].toInt(), shownCounts[2].toInt(),
                                shownCounts[3].toInt(), 1}));
+        // The window gives no prices and no note: those columns stay empty, not 0.
+        QCOMPARE(m_fixture
+                     ->value(QStringLiteral("SELECT typeof(PriceEntry) || typeof(PriceTargetScalp) ||"
+                                            " typeof(PriceTargetRunner) || typeof(TradeNote) FROM Trades"
+                                            " WHERE IdNoTrade = %1")
+                                 .arg(id))
+                     .toString(),
+                 QStringLiteral("nullnullnullnull"));
         QCOMPARE(trade(id, QStringLiteral("SumFees")).first().toDouble(), fees);
         QCOMPARE(trade(id, QStringLiteral("SumTotal")).first().toDouble(), total);
         // The day total follows at once, in the journal and in the day list.
@@ -408,6 +437,7 @@ private slots:
         QTest::addColumn<int>("storedTicks");
         QTest::addColumn<double>("storedTotal");
         QTest::addColumn<double>("dayTotal"); // with the other trade's 100
+        // Changed counts without a new calculation: Save asks, and No stores the result as shown.
 
         const QString save = QStringLiteral("SpeedButton1");
         const QString cancel = QStringLiteral("SpeedButton2");
@@ -435,6 +465,7 @@ private slots:
         const qint64 edited = addStoredTrade();
         const qint64 last = m_fixture->addTrade(m_day, 100);
         m_fixture->exec(QStringLiteral("UPDATE Days SET SumTrades = 286.5"));
+        m_fixture->prompter().choices = {Prompter::Choice::No};
         start();
         QStringList opened;
         QString calculated;
@@ -599,7 +630,7 @@ private slots:
         QStringList after;
         const auto open = [&](QStringList *items) {
             const auto read = [&](QDialog *dialog) {
-                *items = marketItems(dialog, box);
+                *items = listItems(dialog, box);
                 click(dialog, QStringLiteral("SpeedButton2"));
             };
             edit ? editTrade(0, read) : newTrade(read);
@@ -619,6 +650,258 @@ private slots:
         // Listed by name from Z to A: "Nikkei 225" between "Zeta test" and "Micro Gold".
         QCOMPARE(after.mid(0, 3),
                  (QStringList{QStringLiteral("ZT"), QStringLiteral("NKD"), QStringLiteral("MGC")}));
+    }
+
+    // Opening a stored trade and pressing Save changes nothing the trader did not touch.
+    void openAndSaveKeepsTheStoredTrade_data()
+    {
+        QTest::addColumn<QString>("stored");         // assignments of the stored row
+        QTest::addColumn<QStringList>("shown");      // setup, market, note
+        QTest::addColumn<QStringList>("firstItems"); // of the setup and market lists
+        QTest::addColumn<int>("extraItems");         // items shown beyond the setups and markets
+
+        QTest::newRow("setup in the list") << "TradeSetup = 'Breakout'" << QStringList{"Breakout", "ES", ""}
+                                           << QStringList{"Breakout", "ZT"} << 0;
+        QTest::newRow("deleted setup") << "TradeSetup = 'Gone setup'" << QStringList{"Gone setup", "ES", ""}
+                                       << QStringList{"Gone setup", "ZT"} << 1;
+        QTest::newRow("setup in other case") << "TradeSetup = 'breakout'" << QStringList{"breakout", "ES", ""}
+                                             << QStringList{"breakout", "ZT"} << 1;
+        QTest::newRow("market missing from the list")
+            << "Market = 'XYZ', TradeSetup = 'Reversal'" << QStringList{"Reversal", "XYZ", ""}
+            << QStringList{"Breakout", "XYZ"} << 1;
+        QTest::newRow("Windows-1252 note")
+            << "TradeNote = X'436166E920656E7472E965'" << QStringList{"", "ES", "Café entrée"}
+            << QStringList{"Breakout", "ZT"} << 0;
+        QTest::newRow("note with Windows line ends")
+            << "TradeNote = CAST('one' || char(13, 10) || 'two' AS BLOB)" << QStringList{"", "ES", "one\ntwo"}
+            << QStringList{"Breakout", "ZT"} << 0;
+        QTest::newRow("imported prices, fees with more decimals")
+            << "PriceEntry = 4500.25, PriceTargetScalp = 4501, SumFees = 4.125" << QStringList{"", "ES", ""}
+            << QStringList{"Breakout", "ZT"} << 0;
+    }
+    void openAndSaveKeepsTheStoredTrade()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, firstItems);
+        QFETCH(int, extraItems);
+        const qint64 id = addStoredTrade();
+        m_fixture->exec(QStringLiteral("UPDATE Trades SET %1 WHERE IdNoTrade = %2").arg(stored).arg(id));
+        const QString before = storedRow(id);
+        const int listed = m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Setups")) +
+                           m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Markets"));
+        start();
+        QStringList opened;
+        QStringList first;
+        int items = 0;
+        const ModalRun run = editTrade(0, [&](QDialog *dialog) {
+            auto *setup = child<QComboBox>(dialog, QStringLiteral("DBLookupComboBox1"));
+            auto *market = child<QComboBox>(dialog, QStringLiteral("DBLookupComboBox2"));
+            opened = {setup->currentText(), market->currentText(),
+                      child<QPlainTextEdit>(dialog, QStringLiteral("DBMemo1"))->toPlainText()};
+            first = {setup->itemText(0), market->itemText(0)};
+            items = setup->count() + market->count();
+            click(dialog, QStringLiteral("SpeedButton1"));
+        });
+        QVERIFY(run.opened && !run.leftOpen);
+        QCOMPARE(opened, shown);
+        QCOMPARE(first, firstItems);
+        QCOMPARE(items, listed + extraItems);
+        QCOMPARE(m_fixture->prompter().allTexts(), QStringList());
+        QCOMPARE(storedRow(id), before);
+        // The trade list's note shows the same characters.
+        QCOMPARE(child<QPlainTextEdit>(m_window.get(), QStringLiteral("DBMemo1"))->toPlainText(), shown[2]);
+    }
+
+    // Picking another setup or market stores it, the extra item leaving the list at the next opening.
+    void pickingAnotherSetupStoresIt()
+    {
+        const qint64 id = addStoredTrade();
+        m_fixture->exec(
+            QStringLiteral("UPDATE Trades SET TradeSetup = 'Gone setup' WHERE IdNoTrade = %1").arg(id));
+        start();
+        editTrade(0, [&](QDialog *dialog) {
+            auto *setup = child<QComboBox>(dialog, QStringLiteral("DBLookupComboBox1"));
+            setup->setCurrentIndex(setup->findText(QStringLiteral("Reversal")));
+            click(dialog, QStringLiteral("SpeedButton1"));
+        });
+        QCOMPARE(trade(id, QStringLiteral("TradeSetup")).first().toString(), QStringLiteral("Reversal"));
+        QStringList items;
+        editTrade(0, [&](QDialog *dialog) {
+            items = listItems(dialog, QStringLiteral("DBLookupComboBox1"));
+            click(dialog, QStringLiteral("SpeedButton2"));
+        });
+        QCOMPARE(items, (QStringList{QStringLiteral("Breakout"), QStringLiteral("Reversal")}));
+    }
+
+    void editedNoteIsStoredAsUtf8()
+    {
+        const qint64 id = addStoredTrade();
+        m_fixture->exec(
+            QStringLiteral("UPDATE Trades SET TradeNote = X'436166E920656E7472E965' WHERE IdNoTrade = %1")
+                .arg(id));
+        start();
+        editTrade(0, [&](QDialog *dialog) {
+            auto *note = child<QPlainTextEdit>(dialog, QStringLiteral("DBMemo1"));
+            note->setFocus();
+            note->moveCursor(QTextCursor::End);
+            QTest::keyClicks(note, QStringLiteral(" plat"));
+            click(dialog, QStringLiteral("SpeedButton1"));
+        });
+        QCOMPARE(
+            m_fixture->value(QStringLiteral("SELECT hex(TradeNote) FROM Trades WHERE IdNoTrade = %1").arg(id))
+                .toString(),
+            QString::fromLatin1(QStringLiteral("Café entrée plat").toUtf8().toHex().toUpper()));
+    }
+
+    void typedAmountsAreReadInTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: stored
+        QTest::addColumn<double>("fees");
+        QTest::addColumn<double>("total");
+
+        const QString fees = QStringLiteral("dbeditTotalCost");
+        const QString total = QStringLiteral("dbEditSumTotal");
+        QTest::newRow("letters in Result") << kEnglish << total << "abc"
+                                           << "Result: 'abc' is not a valid amount" << 13.5 << 186.5;
+        QTest::newRow("letters in Total cost") << kEnglish << fees << "4,5x"
+                                               << "Total cost: '4,5x' is not a valid amount" << 13.5 << 186.5;
+        QTest::newRow("point in a comma locale") << kGerman << total << "12.50"
+                                                 << "Result: '12.50' is not a valid amount" << 13.5 << 186.5;
+        QTest::newRow("grouped, comma decimals") << kGerman << total << "-1.234,56"
+                                                 << "" << 13.5 << -1234.56;
+        QTest::newRow("grouped") << kEnglish << fees << "1,002.5"
+                                 << "" << 1002.5 << 186.5;
+        QTest::newRow("rounded to cents") << kEnglish << total << "10.005"
+                                          << "" << 13.5 << 10.01;
+    }
+    void typedAmountsAreReadInTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, fieldName);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QFETCH(double, fees);
+        QFETCH(double, total);
+        QLocale::setDefault(locale);
+        const qint64 id = addStoredTrade();
+        start();
+        bool stayedOpen = false;
+        const ModalRun run = editTrade(0, [&](QDialog *dialog) {
+            type(field(dialog, fieldName), text);
+            click(dialog, QStringLiteral("SpeedButton1"));
+            stayedOpen = dialog->isVisible();
+        });
+        QVERIFY(run.opened);
+        QCOMPARE(stayedOpen, !message.isEmpty());
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("error")),
+                 message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(trade(id, QStringLiteral("SumFees, SumTotal")), (QVariantList{fees, total}));
+        QCOMPARE(daySum(m_day), message.isEmpty() ? total : 0.0);
+    }
+
+    // A trade on a market missing from the list leaves the list on the market it stood on.
+    void missingMarketKeepsThePreviousMarketRow()
+    {
+        const qint64 missing = addStoredTrade();
+        m_fixture->exec(QStringLiteral("UPDATE Trades SET Market = 'XYZ' WHERE IdNoTrade = %1").arg(missing));
+        Trade nq;
+        nq.idNoDays = m_day;
+        nq.market = QStringLiteral("NQ");
+        m_fixture->addTrade(nq); // the last trade, current at start
+        start();
+        editTrade(0, [&](QDialog *dialog) {
+            click(dialog, QStringLiteral("SpeedButton3"));
+            click(dialog, QStringLiteral("SpeedButton2"));
+        });
+        newTrade([&](QDialog *dialog) { click(dialog, QStringLiteral("SpeedButton1")); });
+        // NQ: 5 a tick, no cost. The stored trade: 2 x 4 + 1 x 8 ticks; a new one: 15 x 4 + 5 x 20.
+        QCOMPARE(trade(missing, QStringLiteral("Market, SumFees, SumTotal")),
+                 (QVariantList{QStringLiteral("XYZ"), 0.0, 80.0}));
+        QCOMPARE(trade(lastTradeId(), QStringLiteral("SumFees, SumTotal")), (QVariantList{0.0, 800.0}));
+    }
+
+    void saveAsksToCalculateAfterChangedCounts_data()
+    {
+        QTest::addColumn<QString>("ticksScalp"); // typed; empty: untouched
+        QTest::addColumn<QString>("market");     // picked; empty: untouched
+        QTest::addColumn<QString>("resultTyped");
+        QTest::addColumn<bool>("calculateFirst");
+        QTest::addColumn<int>("choice"); // -1: no question expected, else Prompter::Choice
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<double>("total");
+
+        const int yes = int(Prompter::Choice::Yes);
+        const int no = int(Prompter::Choice::No);
+        const int cancel = int(Prompter::Choice::Cancel);
+        // ES: 2 x 10 x 12.5 + 1 x 8 x 12.5 - 3 x 4.5 = 336.50; NQ: (2 x 4 + 1 x 8) x 5 = 80.
+        QTest::newRow("counts changed, Yes") << "10"
+                                             << ""
+                                             << "" << false << yes << true << 336.5;
+        QTest::newRow("counts changed, No") << "10"
+                                            << ""
+                                            << "" << false << no << true << 186.5;
+        QTest::newRow("counts changed, Cancel") << "10"
+                                                << ""
+                                                << "" << false << cancel << false << 186.5;
+        QTest::newRow("market changed, Yes") << ""
+                                             << "NQ"
+                                             << "" << false << yes << true << 80.0;
+        QTest::newRow("result typed by hand") << "10"
+                                              << ""
+                                              << "1,200.00" << false << -1 << true << 1200.0;
+        QTest::newRow("calculated after the change") << "10"
+                                                     << ""
+                                                     << "" << true << -1 << true << 336.5;
+        QTest::newRow("same count retyped") << "04"
+                                            << ""
+                                            << "" << false << -1 << true << 186.5;
+        QTest::newRow("nothing changed") << ""
+                                         << ""
+                                         << "" << false << -1 << true << 186.5;
+    }
+    void saveAsksToCalculateAfterChangedCounts()
+    {
+        QFETCH(QString, ticksScalp);
+        QFETCH(QString, market);
+        QFETCH(QString, resultTyped);
+        QFETCH(bool, calculateFirst);
+        QFETCH(int, choice);
+        QFETCH(bool, stored);
+        QFETCH(double, total);
+        const qint64 id = addStoredTrade();
+        if (choice >= 0)
+            m_fixture->prompter().choices = {Prompter::Choice(choice)};
+        start();
+        bool stayedOpen = false;
+        editTrade(0, [&](QDialog *dialog) {
+            if (!ticksScalp.isEmpty())
+                type(field(dialog, QStringLiteral("dbEditTickScalp")), ticksScalp);
+            if (!market.isEmpty()) {
+                auto *box = child<QComboBox>(dialog, QStringLiteral("DBLookupComboBox2"));
+                const int index = box->findText(market);
+                box->setCurrentIndex(index);
+                emit box->activated(index);
+            }
+            if (!resultTyped.isEmpty())
+                type(field(dialog, QStringLiteral("dbEditSumTotal")), resultTyped);
+            if (calculateFirst)
+                click(dialog, QStringLiteral("SpeedButton3"));
+            type(field(dialog, QStringLiteral("DBEdit1")), QStringLiteral("changed"));
+            click(dialog, QStringLiteral("SpeedButton1"));
+            stayedOpen = dialog->isVisible();
+        });
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("yesnocancel")),
+                 choice < 0
+                     ? QStringList()
+                     : QStringList{QStringLiteral(
+                           "The counts changed since the result was calculated. Calculate before saving?")});
+        QCOMPARE(stayedOpen, !stored);
+        QCOMPARE(trade(id, QStringLiteral("Description, SumTotal")),
+                 (QVariantList{stored ? QStringLiteral("changed") : QStringLiteral("first"), total}));
     }
 };
 

@@ -1,0 +1,78 @@
+#include "app/command_line.h"
+
+#include "app/import_command.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace tj {
+
+namespace {
+
+void noOptions(QCommandLineParser &) {}
+
+int printVersion(const QCommandLineParser &, const QString &)
+{
+    QTextStream(stdout) << TJ_VERSION << '\n';
+    return 0;
+}
+
+int printHelp(const QCommandLineParser &parser, const QString &)
+{
+    QTextStream(stdout) << parser.helpText();
+    return 0;
+}
+
+} // namespace
+
+const QList<HeadlessCommand> &headlessCommands()
+{
+    static const QList<HeadlessCommand> commands{
+        {QStringLiteral("version"), noOptions, printVersion},
+        {QStringLiteral("help"), noOptions, printHelp},
+        {QStringLiteral("import"), addImportOptions, runImportCommand},
+    };
+    return commands;
+}
+
+CommandLine::CommandLine()
+    : m_journal(QStringLiteral("journal"),
+                QStringLiteral("Use the journal folder DIR (also: TOLVANE_JOURNAL_DIR)."),
+                QStringLiteral("DIR")),
+      m_create(QStringLiteral("create-journal"),
+               QStringLiteral("Create the journal without asking when it is missing.")),
+      m_screenshot(QStringLiteral("screenshot"),
+                   QStringLiteral("Save a picture of the main window to FILE and exit."),
+                   QStringLiteral("FILE"))
+{
+    m_parser.setApplicationDescription(QStringLiteral("A trading journal for futures day traders."));
+    m_parser.addHelpOption();
+    m_parser.addOption({QStringLiteral("version"), QStringLiteral("Print the version and exit.")});
+    m_parser.addOptions({m_journal, m_create, m_screenshot});
+    for (const HeadlessCommand &command : headlessCommands())
+        command.addOptions(m_parser);
+}
+
+bool CommandLine::parse(const QStringList &arguments)
+{
+    return m_parser.parse(arguments);
+}
+
+const HeadlessCommand *CommandLine::headlessCommand() const
+{
+    for (const HeadlessCommand &command : headlessCommands()) {
+        if (m_parser.isSet(command.option))
+            return &command;
+    }
+    return nullptr;
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace tj

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tj {
+
+// A command that runs without a window, on a QCoreApplication, and ends the program with its
+// exit code. It is chosen by its option; it adds its own options to the parser.
+struct HeadlessCommand
+{
+    QString option; // the option that selects the command, e.g. "import"
+    void (*addOptions)(QCommandLineParser &parser);
+    int (*run)(const QCommandLineParser &parser, const QString &journalFolder);
+};
+
+// The program's command line, parsed before any application object exists, so that the commands
+// without a window never touch a display. A new headless command is one entry in
+// headlessCommands() (command_line.cpp) with its options and its run function.
+class CommandLine
+{
+public:
+    CommandLine();
+
+    // Parses the arguments (the program name first). Unknown options and missing values are
+    // errors; they are reported by reportError(), once the caller knows which application runs.
+    bool parse(const QStringList &arguments);
+    QString errorText() const { return m_parser.errorText(); }
+
+    // The command to run without a window: --version, --help or one of headlessCommands();
+    // nothing when the window starts.
+    const HeadlessCommand *headlessCommand() const;
+
+    const QCommandLineParser &parser() const { return m_parser; }
+    QString journalOption() const { return m_parser.value(m_journal); }
+    bool createJournal() const { return m_parser.isSet(m_create); }
+    QString screenshotFile() const { return m_parser.value(m_screenshot); }
+
+private:
+    QCommandLineParser m_parser;
+    QCommandLineOption m_journal;
+    QCommandLineOption m_create;
+    QCommandLineOption m_screenshot;
+};
+
+// The commands without a window, in the order the help lists them.
+const QList<HeadlessCommand> &headlessCommands();
+
+// The arguments as Qt gives them, read before an application object exists.
+QStringList argumentsOf(int argc, char *argv[]);
+
+} // namespace tj

@@ -1,0 +1,132 @@
+#include "core/statistics_format.h"
+
+#include "core/amount_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tj {
+
+namespace {
+
+const QString kUndefinedText = QStringLiteral("\u2013");
+const QString kInfiniteText = QStringLiteral("\u221E");
+
+double relativeLuminance(quint32 argb)
+{
+    const auto channel = [](quint32 value) {
+        const double c = double(value & 0xFF) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(argb >> 16) + 0.7152 * channel(argb >> 8) + 0.0722 * channel(argb);
+}
+
+} // namespace
+
+QString formatFigureAmount(double amount, const QLocale &locale)
+{
+    return std::isnan(amount) ? kUndefinedText : formatAmountGrouped(amount, locale);
+}
+
+QString formatFigureRatio(double ratio, const QLocale &locale)
+{
+    if (std::isnan(ratio))
+        return kUndefinedText;
+    if (std::isinf(ratio))
+        return kInfiniteText;
+    return formatAmount(ratio, locale);
+}
+
+QString formatFigurePercent(double percent, const QLocale &locale)
+{
+    return std::isnan(percent) ? kUndefinedText : formatAmount(percent, locale) + QStringLiteral(" %");
+}
+
+QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocale &locale)
+{
+    const TradeTally &t = figures.trades;
+    const DayFigures &d = figures.days;
+    const auto count = [&](int value) { return locale.toString(value); };
+    const auto date = [&](const QDate &day) { return locale.toString(day, QLocale::ShortFormat); };
+    const auto money = [&](FigureText::Group group, const char *key, const char *caption, double amount) {
+        return FigureText{group, QString::fromLatin1(key), QString::fromUtf8(caption),
+                          formatFigureAmount(amount, locale), amount};
+    };
+    const auto plain = [](FigureText::Group group, const char *key, const char *caption,
+                          const QString &text) {
+        return FigureText{group, QString::fromLatin1(key), QString::fromUtf8(caption), text};
+    };
+    const auto onDate = [&](const char *key, const char *caption, Cents amount, const QDate &day) {
+        FigureText line = money(FigureText::DayExtremes, key, caption, fromCents(amount));
+        if (day.isValid())
+            line.text += QStringLiteral(" (") + date(day) + u')';
+        else
+            line = plain(FigureText::DayExtremes, key, caption, formatFigureAmount(std::nan(""), locale));
+        return line;
+    };
+
+    QList<FigureText> lines{
+        plain(FigureText::TradeCounts, "trades", "Trades", count(t.trades)),
+        plain(FigureText::TradeCounts, "winners", "Winners", count(t.winners)),
+        plain(FigureText::TradeCounts, "losers", "Losers", count(t.losers)),
+        plain(FigureText::TradeCounts, "breakEvens", "Break-even", count(t.breakEvens)),
+        plain(FigureText::TradeCounts, "winRate", "Win rate", formatFigurePercent(t.winRate(), locale)),
+        plain(FigureText::TradeCounts, "profitFactor", "Profit factor",
+              formatFigureRatio(t.profitFactor(), locale)),
+        plain(FigureText::TradeCounts, "payoffRatio", "Payoff ratio",
+              formatFigureRatio(t.payoffRatio(), locale)),
+        money(FigureText::TradeCounts, "expectancy", "Expectancy per trade", t.expectancy()),
+
+        money(FigureText::TradeResults, "netPnl", "Net P&L", fromCents(t.net())),
+        money(FigureText::TradeResults, "grossProfit", "Gross profit", fromCents(t.grossProfit)),
+        money(FigureText::TradeResults, "grossLoss", "Gross loss", fromCents(t.grossLoss)),
+        money(FigureText::TradeResults, "averageWin", "Average win", t.averageWin()),
+        money(FigureText::TradeResults, "averageLoss", "Average loss", t.averageLoss()),
+        money(FigureText::TradeResults, "largestWin", "Largest win",
+              t.winners ? fromCents(t.largestWin) : std::nan("")),
+        money(FigureText::TradeResults, "largestLoss", "Largest loss",
+              t.losers ? fromCents(t.largestLoss) : std::nan("")),
+        // Fees are a cost whatever the result: they take no win or loss colour.
+        plain(FigureText::TradeResults, "fees", "Total fees", formatFigureAmount(fromCents(t.fees), locale)),
+
+        plain(FigureText::DayCounts, "tradingDays", "Trading days", count(d.tradingDays)),
+        plain(FigureText::DayCounts, "winningDays", "Winning days", count(d.winningDays)),
+        plain(FigureText::DayCounts, "losingDays", "Losing days", count(d.losingDays)),
+        money(FigureText::DayCounts, "averageDay", "Average day", d.averageDay()),
+        plain(FigureText::DayCounts, "winningRun", "Longest winning run", count(d.longestWinningRun)),
+        plain(FigureText::DayCounts, "losingRun", "Longest losing run", count(d.longestLosingRun)),
+
+        onDate("bestDay", "Best day", d.bestDay, d.bestDayDate),
+        onDate("worstDay", "Worst day", d.worstDay, d.worstDayDate),
+    };
+    // A drawdown reads as a loss: it is shown below zero.
+    const Drawdown &dd = d.maxDrawdown;
+    lines.append(money(FigureText::DayExtremes, "maxDrawdown", "Max drawdown", -fromCents(dd.amount)));
+    const bool fell = dd.amount > 0;
+    const QString none = formatFigureAmount(std::nan(""), locale);
+    lines.append(plain(FigureText::DayExtremes, "drawdownPeak", "Drawdown peak",
+                       !fell                   ? none
+                       : dd.peakDate.isValid() ? date(dd.peakDate)
+                                               : QStringLiteral("start")));
+    lines.append(plain(FigureText::DayExtremes, "drawdownTrough", "Drawdown trough",
+                       fell ? date(dd.troughDate) : none));
+    lines.append(plain(FigureText::DayExtremes, "drawdownRecovered", "Recovered",
+                       !fell          ? none
+                       : dd.recovered ? QStringLiteral("Yes")
+                                      : QStringLiteral("No")));
+    return lines;
+}
+
+quint32 amountTextColor(double amount)
+{
+    return amount < 0 ? kLossTextColor : kWinTextColor;
+}
+
+double contrastRatio(quint32 argbA, quint32 argbB)
+{
+    const double a = relativeLuminance(argbA);
+    const double b = relativeLuminance(argbB);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace tj

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/trading_figures.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <limits>
+
+namespace tj {
+
+// Texts of the trader's figures, shared by the Statistics tab and any other reader of them.
+// An undefined figure (NaN) reads "–"; an infinite ratio (nothing lost) reads "∞".
+QString formatFigureAmount(double amount, const QLocale &locale = QLocale());   // "#,##0.00"
+QString formatFigureRatio(double ratio, const QLocale &locale = QLocale());     // "0.00"
+QString formatFigurePercent(double percent, const QLocale &locale = QLocale()); // "0.00 %"
+
+// Text colours of amounts as 0xAARRGGBB: green at or above 0, dark red below. Both keep a
+// contrast of at least 4.5:1 on the panel and on the default win and loss fills of the lists.
+inline constexpr quint32 kWinTextColor = 0xFF008000;  // RGB 0,128,0
+inline constexpr quint32 kLossTextColor = 0xFFB00000; // RGB 176,0,0
+quint32 amountTextColor(double amount);
+
+// One line of the summary of the trader's figures: a stable key (for files and tests), the caption
+// and the value as the user reads it. Money lines carry the amount, which chooses their colour.
+struct FigureText
+{
+    enum Group
+    {
+        TradeCounts,
+        TradeResults,
+        DayCounts,
+        DayExtremes
+    };
+    Group group = TradeCounts;
+    QString key;
+    QString caption;
+    QString text;
+    double amount = std::numeric_limits<double>::quiet_NaN(); // NaN for lines that are not money
+};
+
+QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocale &locale = QLocale());
+
+// The contrast ratio of two opaque colours (1 to 21), as the accessibility guidelines define it.
+double contrastRatio(quint32 argbA, quint32 argbB);
+
+} // namespace tj

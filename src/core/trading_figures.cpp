@@ -1,0 +1,273 @@
+#include "core/trading_figures.h"
+
+#include "core/tag_text.h"
+
+#include <QLocale>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace tj {
+
+namespace {
+
+constexpr double kUndefined = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+Cents toCents(double amount)
+{
+    return std::isfinite(amount) ? Cents(std::llround(amount * 100.0)) : 0;
+}
+
+double ratioOf(double numerator, double denominator)
+{
+    if (denominator == 0.0)
+        return numerator > 0.0 ? std::numeric_limits<double>::infinity() : kUndefined;
+    return numerator / std::abs(denominator);
+}
+
+void TradeTally::add(Cents net, Cents tradeFees)
+{
+    ++trades;
+    fees += tradeFees;
+    if (net > 0) {
+        ++winners;
+        grossProfit += net;
+        largestWin = std::max(largestWin, net);
+    } else if (net < 0) {
+        ++losers;
+        grossLoss += net;
+        largestLoss = std::min(largestLoss, net);
+    } else {
+        ++breakEvens;
+    }
+}
+
+double TradeTally::winRate() const
+{
+    return trades ? 100.0 * winners / trades : kUndefined;
+}
+
+double TradeTally::profitFactor() const
+{
+    return trades ? ratioOf(double(grossProfit), double(grossLoss)) : kUndefined;
+}
+
+double TradeTally::averageWin() const
+{
+    return winners ? fromCents(grossProfit) / winners : kUndefined;
+}
+
+double TradeTally::averageLoss() const
+{
+    return losers ? fromCents(grossLoss) / losers : kUndefined;
+}
+
+double TradeTally::payoffRatio() const
+{
+    if (!winners && !losers)
+        return kUndefined;
+    return ratioOf(winners ? averageWin() : 0.0, losers ? averageLoss() : 0.0);
+}
+
+double TradeTally::expectancy() const
+{
+    return trades ? fromCents(net()) / trades : kUndefined;
+}
+
+double DayFigures::averageDay() const
+{
+    return tradingDays ? fromCents(net) / tradingDays : kUndefined;
+}
+
+qsizetype TextGroups::groupOf(const QString &text, bool *isNew)
+{
+    *isNew = false;
+    if (const auto known = m_groupOfText.constFind(text); known != m_groupOfText.cend())
+        return *known;
+    const QString key = text.trimmed().toUpper();
+    auto group = m_groupOfKey.constFind(key);
+    if (group == m_groupOfKey.cend()) {
+        group = m_groupOfKey.insert(key, m_groupOfKey.size());
+        *isNew = true;
+    }
+    m_groupOfText.insert(text, *group);
+    return *group;
+}
+
+struct TradingFiguresBuilder::State
+{
+    AccountNames accountNames;
+    TradingFigures figures;
+    std::array<TradeTally, 7> weekdays;
+    TextGroups markets;
+    TextGroups setups;
+    TextGroups tags;
+    QHash<qint64, qsizetype> accountRows;
+    QHash<QString, QVarLengthArray<qsizetype, 4>> tagRowsOfText;
+
+    // The day whose trades come next.
+    int weekday = 0; // 1 to 7; 0 for a day without a valid date
+    qsizetype accountRow = 0;
+    QVarLengthArray<qsizetype, 4> tagRows;
+
+    // The date being summed up, and the cumulative day curve up to the dates before it.
+    bool haveDate = false;
+    QDate date;
+    Cents dateNet = 0;
+    bool dateHasTrades = false;
+    Cents cumulative = 0;
+    Cents peak = 0;
+    QDate peakDate;
+    Cents drawdownPeak = 0;
+    int winningRun = 0;
+    int losingRun = 0;
+
+    qsizetype groupRow(TextGroups &groups, QList<BreakdownRow> &rows, const QString &text,
+                       const char *placeholder)
+    {
+        bool isNew = false;
+        const qsizetype row = groups.groupOf(text, &isNew);
+        if (isNew) {
+            const bool blank = text.trimmed().isEmpty();
+            rows.append({blank ? QString::fromLatin1(placeholder) : text, 0, {}});
+        }
+        return row;
+    }
+
+    const QVarLengthArray<qsizetype, 4> &tagRowsOf(const QString &tagText)
+    {
+        auto known = tagRowsOfText.constFind(tagText);
+        if (known != tagRowsOfText.cend())
+            return *known;
+        QVarLengthArray<qsizetype, 4> rows;
+        for (const QString &tag : splitCommaText(tagText)) {
+            if (tag.trimmed().isEmpty())
+                continue;
+            const qsizetype row = groupRow(tags, figures.byTag, tag, kNoTagLabel);
+            if (!rows.contains(row)) // a tag written twice counts once
+                rows.append(row);
+        }
+        if (rows.isEmpty())
+            rows.append(groupRow(tags, figures.byTag, QString(), kNoTagLabel));
+        return *tagRowsOfText.insert(tagText, rows);
+    }
+
+    void closeDate()
+    {
+        if (!haveDate)
+            return;
+        DayFigures &days = figures.days;
+        if (dateHasTrades) {
+            ++days.tradingDays;
+            days.net += dateNet;
+            if (dateNet > 0) {
+                ++days.winningDays;
+                days.longestWinningRun = std::max(days.longestWinningRun, ++winningRun);
+                losingRun = 0;
+            } else if (dateNet < 0) {
+                ++days.losingDays;
+                days.longestLosingRun = std::max(days.longestLosingRun, ++losingRun);
+                winningRun = 0;
+            } else {
+                ++days.breakEvenDays;
+                winningRun = 0;
+                losingRun = 0;
+            }
+            if (days.tradingDays == 1 || dateNet > days.bestDay) {
+                days.bestDay = dateNet;
+                days.bestDayDate = date;
+            }
+            if (days.tradingDays == 1 || dateNet < days.worstDay) {
+                days.worstDay = dateNet;
+                days.worstDayDate = date;
+            }
+        }
+
+        cumulative += dateNet;
+        if (cumulative > peak) {
+            peak = cumulative;
+            peakDate = date;
+        }
+        Drawdown &drawdown = days.maxDrawdown;
+        if (peak - cumulative > drawdown.amount) {
+            drawdown = {peak - cumulative, peakDate, date, false};
+            drawdownPeak = peak;
+        } else if (drawdown.amount > 0 && cumulative >= drawdownPeak) {
+            drawdown.recovered = true;
+        }
+    }
+};
+
+TradingFiguresBuilder::TradingFiguresBuilder(AccountNames accountNames) : m_state(std::make_unique<State>())
+{
+    m_state->accountNames = std::move(accountNames);
+}
+
+TradingFiguresBuilder::~TradingFiguresBuilder() = default;
+
+void TradingFiguresBuilder::addDay(const Day &day)
+{
+    State &s = *m_state;
+    if (!s.haveDate || day.date != s.date) {
+        s.closeDate();
+        s.haveDate = true;
+        s.date = day.date;
+        s.dateNet = 0;
+        s.dateHasTrades = false;
+    }
+    s.dateNet += toCents(day.sumTrades);
+    s.weekday = day.date.dayOfWeek();
+
+    auto account = s.accountRows.constFind(day.idNoAccount);
+    if (account == s.accountRows.cend()) {
+        QString name = s.accountNames.value(day.idNoAccount);
+        if (name.isEmpty())
+            name = QString::number(day.idNoAccount);
+        account = s.accountRows.insert(day.idNoAccount, s.figures.byAccount.size());
+        s.figures.byAccount.append({name, day.idNoAccount, {}});
+    }
+    s.accountRow = *account;
+    s.tagRows = s.tagRowsOf(day.tags);
+}
+
+void TradingFiguresBuilder::addTrade(const Trade &trade)
+{
+    State &s = *m_state;
+    const Cents net = toCents(trade.sumTotal);
+    const Cents fees = toCents(trade.sumFees);
+    s.dateHasTrades = true;
+    s.figures.trades.add(net, fees);
+    if (s.weekday >= 1 && s.weekday <= 7)
+        s.weekdays[s.weekday - 1].add(net, fees);
+    s.figures.byMarket[s.groupRow(s.markets, s.figures.byMarket, trade.market, kNoMarketLabel)].tally.add(
+        net, fees);
+    s.figures.bySetup[s.groupRow(s.setups, s.figures.bySetup, trade.tradeSetup, kNoSetupLabel)].tally.add(
+        net, fees);
+    for (const qsizetype row : std::as_const(s.tagRows))
+        s.figures.byTag[row].tally.add(net, fees);
+    s.figures.byAccount[s.accountRow].tally.add(net, fees);
+}
+
+TradingFigures TradingFiguresBuilder::finish()
+{
+    State &s = *m_state;
+    s.closeDate();
+    s.haveDate = false;
+    const QLocale locale;
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        if (s.weekdays[weekday - 1].trades > 0)
+            s.figures.byWeekday.append(
+                {locale.dayName(weekday, QLocale::LongFormat), weekday, s.weekdays[weekday - 1]});
+    }
+    // Accounts whose days hold no trade add nothing to read.
+    s.figures.byAccount.removeIf([](const BreakdownRow &row) { return row.tally.trades == 0; });
+    s.figures.byTag.removeIf([](const BreakdownRow &row) { return row.tally.trades == 0; });
+    return std::move(s.figures);
+}
+
+} // namespace tj

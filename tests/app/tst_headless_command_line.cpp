@@ -1,0 +1,100 @@
+// The program as a server, a cron job or an ssh session runs it: no display at all.
+#include "store/journal_database.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tj;
+
+class HeadlessCommandLineTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    struct Run
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Run run(const QStringList &arguments)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "TOLVANE_JOURNAL_DIR"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TJ_EXECUTABLE), arguments);
+        if (!process.waitForFinished(60000))
+            return {};
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardOutput()),
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+private slots:
+    void versionAndHelp()
+    {
+        const Run version = run({QStringLiteral("--version")});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral(TJ_VERSION "\n"));
+        QCOMPARE(version.err, QString());
+
+        const Run help = run({QStringLiteral("--help")});
+        QCOMPARE(help.exitCode, 0);
+        for (const char *option : {"--import", "--nt8-date-format", "--account", "--duplicates", "--journal"})
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+    }
+
+    void importsWithoutADisplay()
+    {
+        QTemporaryDir journalDir;
+        QString error;
+        QVERIFY2(JournalDatabase::createJournal(journalDir.path(), &error), qPrintable(error));
+        const QStringList import{QStringLiteral("--journal"), journalDir.path(), QStringLiteral("--import"),
+                                 QStringLiteral("nt8"), QStringLiteral(TJ_FIXTURES "/import/nt8_us.csv")};
+
+        const Run wrongFormat =
+            run(import + QStringList{QStringLiteral("--nt8-date-format"), QStringLiteral("DD.MM.YYYY")});
+        QCOMPARE(wrongFormat.exitCode, 1);
+        QVERIFY2(wrongFormat.err.startsWith(
+                     QStringLiteral("The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY\n")),
+                 qPrintable(wrongFormat.err));
+
+        const Run unknownFormat =
+            run(import + QStringList{QStringLiteral("--nt8-date-format"), QStringLiteral("US")});
+        QCOMPARE(unknownFormat.exitCode, 2);
+        QVERIFY(unknownFormat.err.contains(QStringLiteral("MM/DD/YYYY, YYYY-MM-DD")));
+
+        const Run imported =
+            run(import + QStringList{QStringLiteral("--nt8-date-format"), QStringLiteral("MM/DD/YYYY")});
+        QCOMPARE(imported.exitCode, 0);
+        QCOMPARE(imported.err, QStringLiteral("Import complete\nTrades filed: 5, days created: 3, duplicates "
+                                              "skipped: 0, rows skipped with a warning: 0\n"));
+
+        JournalDatabase journal(QDir(journalDir.path()).filePath(QString::fromLatin1(kJournalFileName)));
+        QVERIFY(journal.open(&error));
+        QSqlQuery query(journal.connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*), SUM(SumTotal) FROM Trades")) && query.next());
+        QCOMPARE(query.value(0).toInt(), 5);
+        QCOMPARE(query.value(1).toDouble(), 1180.0);
+    }
+
+    void badOptionsExitWithTwo()
+    {
+        const Run run =
+            this->run({QStringLiteral("--import"), QStringLiteral("nt8"), QStringLiteral("--bogus")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.err.contains(QStringLiteral("bogus")));
+    }
+};
+
+QTEST_GUILESS_MAIN(HeadlessCommandLineTest)
+#include "tst_headless_command_line.moc"
