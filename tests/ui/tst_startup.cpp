@@ -245,7 +245,8 @@ private slots:
         const auto ratio = parseRatioText(
             settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
         QVERIFY(ratio.has_value());
-        QVERIFY2(qAbs(*ratio - shownRatio) < 0.02, qPrintable(QString::number(*ratio)));
+        // The trader's ratio is kept, also when the calendar took more room this time.
+        QVERIFY2(qAbs(*ratio - 0.6) < 0.02, qPrintable(QString::number(*ratio)));
     }
 
     // The day list's share of its panel holds from start to start, maximised or not, until the
