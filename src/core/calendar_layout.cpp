@@ -76,7 +76,51 @@ QRect corners(int left, int top, int right, int bottom)
     return QRect(QPoint(left, top), QSize(right - left, bottom - top));
 }
 
+// The height a date cell needs for its lines: the number at 2, the amount 2 pixels under it,
+// the count 2 under that, and a pixel for the outline.
+int cellLinesHeight(const CellLines &lines, const CalendarMetrics &metrics, const QString &family)
+{
+    const auto lineH = [&](int size) { return metrics.height({family, size, false}, QStringLiteral("0")); };
+    int need = lineH(lines.numberSize) + lineH(lines.amountSize) + 4;
+    if (lines.showCount)
+        need += lineH(lines.countSize) + 2;
+    return need + 1;
+}
+
+// Lowers every line one point at a time until the lines fit; false when they do not even at
+// the floor (the sizes are then at the floor).
+bool shrinkCellLines(CellLines *lines, int cellH, const CalendarMetrics &metrics, const QString &family)
+{
+    while (cellLinesHeight(*lines, metrics, family) > cellH) {
+        if (lines->numberSize <= kMinFittedSize && lines->amountSize <= kMinFittedSize &&
+            lines->countSize <= kMinFittedSize)
+            return false;
+        lines->numberSize = std::max(lines->numberSize - 1, kMinFittedSize);
+        lines->amountSize = std::max(lines->amountSize - 1, kMinFittedSize);
+        lines->countSize = std::max(lines->countSize - 1, kMinFittedSize);
+    }
+    return true;
+}
+
 } // namespace
+
+CellLines fitCellLines(int cellH, bool wantCount, const CalendarMetrics &metrics, const QString &family)
+{
+    CellLines lines;
+    lines.showCount = wantCount;
+    if (shrinkCellLines(&lines, cellH, metrics, family) || !wantCount)
+        return lines;
+    lines = CellLines();
+    lines.showCount = false;
+    shrinkCellLines(&lines, cellH, metrics, family);
+    return lines;
+}
+
+int monthCalendarMinimumHeight(const CalendarMetrics &metrics, const QString &family)
+{
+    const MonthLayout l = monthLayout(1, 2000, QSize(), metrics, family);
+    return l.gridTop + 6 * cellLinesHeight(CellLines(), metrics, family);
+}
 
 CalendarPrimitive drawFittedText(int x, int y, int maxWidth, const QString &string, CalendarFont font,
                                  int minSize, Argb color, const CalendarMetrics &metrics)
@@ -117,9 +161,33 @@ QList<CalendarPrimitive> paintCalendarArea(DisplayRange range, const CalendarInp
     case DisplayRange::Year:
         return paintYearCalendar(input, area, metrics);
     case DisplayRange::All:
-        break;
+        return paintAllTotal(input, area, metrics);
     }
     return {fill(QRect(QPoint(0, 0), area), input.panelColor)};
+}
+
+QList<CalendarPrimitive> paintAllTotal(const CalendarInput &input, QSize area, const CalendarMetrics &metrics)
+{
+    double total = 0.0;
+    for (const CalendarDay &day : input.days)
+        total += day.sumTrades;
+    const CalendarFont titleFont{input.fontFamily, 11, true};
+    const CalendarFont countFont{input.fontFamily, 9, false};
+    const QString title = QStringLiteral("Total P&L: %1").arg(formatAmount(total));
+    const qsizetype n = input.days.size();
+    const QString count = n == 1 ? QStringLiteral("1 trading day") : QStringLiteral("%1 trading days").arg(n);
+    const int titleH = metrics.height(titleFont, QStringLiteral("P"));
+    const int countH = metrics.height(countFont, QStringLiteral("0"));
+    const int top = (area.height() - titleH - 6 - countH) / 2;
+    const int w = area.width();
+
+    QList<CalendarPrimitive> out;
+    out.append(fill(QRect(QPoint(0, 0), area), input.panelColor));
+    out.append(drawFittedText(0, 0, w, title, titleFont, kMinFittedSize, totalColor(total), metrics));
+    out.last().rect.moveTopLeft(QPoint(std::max(0, w / 2 - out.last().rect.width() / 2), std::max(0, top)));
+    out.append(text(w / 2 - metrics.width(countFont, count) / 2, std::max(0, top) + titleH + 6, count,
+                    countFont, kCalendarBlack, metrics));
+    return out;
 }
 
 QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, const CalendarMetrics &metrics)
@@ -153,7 +221,6 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
     const CalendarFont smallFont{family, 8, false};
     const CalendarFont smallBold{family, 8, true};
     const CalendarFont amountFont{family, 9, true};
-    const CalendarFont amountRegular{family, 9, false};
 
     const QString title = QStringLiteral("Monthly P&L: %1").arg(formatAmount(monthTotal));
     const int titleP = metrics.height(titleFont, QStringLiteral("P"));
@@ -164,10 +231,17 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
     for (int i = 0; i < 7; ++i)
         out.append(
             text(i * l.colW + l.colW / 4, headY, weekdayNames()[i], smallFont, kCalendarBlack, metrics));
-    out.append(text(l.weeklyX, headY, QStringLiteral("Weekly P&L"), smallBold, kCalendarBlack, metrics));
+    // The weekly column is the narrowest; its header shrinks rather than run off the edge.
+    out.append(drawFittedText(l.weeklyX, headY, w - l.weeklyX - 1, QStringLiteral("Weekly P&L"), smallBold,
+                              kMinFittedSize, kCalendarBlack, metrics));
 
-    const int numH = metrics.height(smallFont, QStringLiteral("0"));
-    const int amtH = metrics.height(amountRegular, QStringLiteral("0"));
+    // Six-row months in a low area lower the cell fonts, then leave out the counts.
+    const CellLines lines = fitCellLines(l.cellH, input.tradeCountCalendar, metrics, family);
+    const CalendarFont numberFont{family, lines.numberSize, false};
+    const CalendarFont cellAmountFont{family, lines.amountSize, true};
+    const CalendarFont countFont{family, lines.countSize, false};
+    const int numH = metrics.height(numberFont, QStringLiteral("0"));
+    const int amtH = metrics.height({family, lines.amountSize, false}, QStringLiteral("0"));
     const int weekH = metrics.height(amountFont, QStringLiteral("0"));
     double weekTotal = 0.0;
     int weekTop = l.gridTop;
@@ -196,17 +270,17 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
         out.append(fill(cell, cellColor));
         out.append(outline(cell, kCalendarGray));
 
-        out.append(text(x + l.pad, y + 2, QString::number(d), smallFont, kCalendarBlack, metrics));
+        out.append(text(x + l.pad, y + 2, QString::number(d), numberFont, kCalendarBlack, metrics));
         if (hasSum) {
             out.append(drawFittedText(x + l.pad, y + numH + 4, l.colW - 2 * l.pad, formatAmount(*sum),
-                                      amountFont, kMinFittedSize, amountColor(*sum), metrics));
+                                      cellAmountFont, kMinFittedSize, amountColor(*sum), metrics));
             weekTotal += *sum;
         }
         const auto count = dayTradeCounts.constFind(d);
-        if (input.tradeCountCalendar && count != dayTradeCounts.cend()) {
+        if (lines.showCount && count != dayTradeCounts.cend()) {
             const QString label =
                 *count == 1 ? QStringLiteral("1 trade") : QStringLiteral("%1 trades").arg(*count);
-            out.append(drawFittedText(x + l.pad, y + numH + amtH + 6, l.colW - 2 * l.pad, label, smallFont,
+            out.append(drawFittedText(x + l.pad, y + numH + amtH + 6, l.colW - 2 * l.pad, label, countFont,
                                       kMinFittedSize, kCalendarBlack, metrics));
         }
         if ((c == 6 || d == l.daysInMonth) && resultSign(weekTotal) != 0) {

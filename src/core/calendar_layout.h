@@ -112,13 +112,33 @@ struct MonthLayout
 MonthLayout monthLayout(int month, int year, QSize area, const CalendarMetrics &metrics,
                         const QString &family);
 
-// Picks the month calendar, the year calendar or, for All, only the panel fill.
+// The point sizes of a date cell's lines for a cell height: the designed sizes where they fit,
+// else all lowered one point at a time down to the floor; when even that is too high the count
+// line goes first (the amount stays, at the floor size if need be).
+struct CellLines
+{
+    int numberSize = 8;
+    int amountSize = 9;
+    int countSize = 8;
+    bool showCount = true;
+    bool operator==(const CellLines &) const = default;
+};
+CellLines fitCellLines(int cellH, bool wantCount, const CalendarMetrics &metrics, const QString &family);
+
+// The height of the month calendar that shows a six-row month with every line of its cells at
+// the designed sizes.
+int monthCalendarMinimumHeight(const CalendarMetrics &metrics, const QString &family);
+
+// Picks the month calendar, the year calendar or, for All, the total of the listed days.
 QList<CalendarPrimitive> paintCalendarArea(DisplayRange range, const CalendarInput &input, QSize area,
                                            const CalendarMetrics &metrics);
 QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area,
                                        const CalendarMetrics &metrics);
 QList<CalendarPrimitive> paintYearCalendar(const CalendarInput &input, QSize area,
                                            const CalendarMetrics &metrics);
+// "All": the total P&L and the number of the listed days, centred.
+QList<CalendarPrimitive> paintAllTotal(const CalendarInput &input, QSize area,
+                                       const CalendarMetrics &metrics);
 
 // Draws text at (x, y), lowering the font size one point at a time while the text is wider than
 // maxWidth, but never below minSize (a text that still does not fit is drawn at minSize).

@@ -53,6 +53,11 @@ CalendarMetrics CalendarWidget::metrics() const
             }};
 }
 
+QSize CalendarWidget::minimumSizeHint() const
+{
+    return QSize(0, monthCalendarMinimumHeight(metrics(), font().family()));
+}
+
 QList<CalendarPrimitive> CalendarWidget::primitives() const
 {
     CalendarInput input = m_input;

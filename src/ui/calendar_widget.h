@@ -25,6 +25,8 @@ public:
     // What a paint at the current size draws.
     QList<CalendarPrimitive> primitives() const;
     CalendarMetrics metrics() const;
+    // High enough for a six-row month with every line of its cells.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
@@ -19,6 +20,8 @@
 #include <QUrl>
 #include <QUuid>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tj {
 
@@ -216,6 +219,9 @@ DayNotesEditor::DayNotesEditor(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_edit);
 
     m_save = addCommand(QStringLiteral("Action3"), tr("Save"), QStringLiteral("save"));
+    // Saving the notes is a command of the whole window while they are shown.
+    m_save->setShortcut(QKeySequence::Save);
+    m_save->setShortcutContext(Qt::WindowShortcut);
     m_toolBar->addSeparator();
     m_bold = addCommand(QStringLiteral("FormatRichEditBold1"), tr("Bold"), QStringLiteral("bold"),
                         QKeySequence(Qt::CTRL | Qt::Key_B));
@@ -248,6 +254,7 @@ DayNotesEditor::DayNotesEditor(QWidget *parent) : QWidget(parent)
     m_toolBar->addSeparator();
     m_template = addCommand(QStringLiteral("InsertTemplate"), tr("Template"), QStringLiteral("template"));
 
+    m_edit->installEventFilter(this);
     for (QAction *toggle : {m_bold, m_italic, m_underline})
         toggle->setCheckable(true);
 
@@ -314,6 +321,21 @@ bool DayNotesEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && qobject_cast<QToolButton *>(watched))
         return true;
+    // While typing, the format keys win over window keys bound to the same combination (Ctrl+I is
+    // italic here and import elsewhere).
+    if (watched == m_edit &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const QKeySequence keys(static_cast<QKeyEvent *>(event)->keyCombination());
+        const QList<QAction *> own{m_bold, m_italic, m_underline};
+        const auto match = std::find_if(
+            own.cbegin(), own.cend(), [&keys](const QAction *action) { return action->shortcut() == keys; });
+        if (match != own.cend()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress && (*match)->isEnabled())
+                (*match)->trigger();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

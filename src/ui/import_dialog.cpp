@@ -225,7 +225,8 @@ void ImportDialog::saveDateFormat()
 
 void ImportDialog::selectFile()
 {
-    const auto path = Prompter::instance().openFileName(this, QStringLiteral("Open"), QString(), QString());
+    const auto path = Prompter::instance().openFileName(
+        this, QStringLiteral("Open"), QString(), QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
     if (!path)
         return;
     m_pathEdit->setText(*path);

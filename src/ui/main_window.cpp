@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/statistics.h"
 #include "core/trade_calc.h"
+#include "core/window_geometry.h"
 #include "rtf/rtf_codec.h"
 #include "store/calendar_queries.h"
 #include "store/day_repository.h"
@@ -25,6 +26,7 @@
 #include "ui/day_tag_dialog.h"
 #include "ui/display_format.h"
 #include "ui/import_dialog.h"
+#include "ui/keyboard_commands.h"
 #include "ui/list_views.h"
 #include "ui/prompter.h"
 #include "ui/result_color_delegate.h"
@@ -41,6 +43,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -102,7 +106,35 @@ MainWindow::MainWindow(const QString &homePath, JournalDatabase *journal, QWidge
     m_dayModel = new DayListModel(this);
     m_tradeModel = new TradeListModel(this);
     buildUi();
-    resize(px(2100), px(1484));
+    placeOnScreen(screen() ? screen() : QGuiApplication::primaryScreen());
+}
+
+void MainWindow::placeOnScreen(const QScreen *target)
+{
+    const QRect available = target ? target->availableGeometry() : QRect();
+    const QSize designed(px(2100), px(1484));
+    if (available.isEmpty())
+        resize(designed);
+    else
+        setGeometry(initialWindowRect(designed, available));
+}
+
+void MainWindow::fitFrameToScreen()
+{
+    const QRect frame = frameGeometry();
+    // The screen the window lands on: the one under its centre.
+    const QScreen *current = QGuiApplication::screenAt(frame.center());
+    if (!current)
+        current = screen();
+    if (!current || isMaximized() || isFullScreen())
+        return;
+    const QRect fitted = clampWindowRect(frame, current->availableGeometry());
+    if (fitted == frame)
+        return;
+    const QRect client = geometry();
+    setGeometry(
+        fitted.marginsRemoved(QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                       frame.right() - client.right(), frame.bottom() - client.bottom())));
 }
 
 MainWindow::~MainWindow() = default;
@@ -169,6 +201,10 @@ QWidget *MainWindow::buildTopBar()
                                  QStringLiteral("License and version number"), large);
     for (QToolButton *button : {import, settings, about})
         layout->addWidget(button);
+    bindButtonKey(this, newDay, QKeySequence(Qt::CTRL | Qt::Key_N));
+    bindButtonKey(this, newTrade, QKeySequence(Qt::CTRL | Qt::Key_T));
+    bindButtonKey(this, import, QKeySequence(Qt::CTRL | Qt::Key_I));
+    bindButtonKey(this, settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, &MainWindow::newTrade);
     connect(newChart, &QToolButton::clicked, this, [this] { m_chartPanel->addChart(); });
@@ -272,6 +308,9 @@ QWidget *MainWindow::buildDayColumn()
     m_dayList = makeList(QStringLiteral("DBGrid1"));
     m_dayList->setModel(m_dayModel);
     m_dayList->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // Description takes what the list is wider than the other columns.
+    m_dayList->horizontalHeader()->setSectionResizeMode(DayListModel::DescriptionColumn,
+                                                        QHeaderView::Stretch);
     m_dayList->setColumnWidth(DayListModel::DateColumn, px(192));
     m_dayList->setColumnWidth(DayListModel::DescriptionColumn, px(488));
     m_dayList->setColumnWidth(DayListModel::ResultColumn, px(147));
@@ -291,7 +330,8 @@ QWidget *MainWindow::buildDayColumn()
     m_daySplitter->setChildrenCollapsible(false);
     m_daySplitter->addWidget(m_dayList);
     m_daySplitter->addWidget(m_calendarPanel);
-    m_calendarPanel->setMinimumHeight(45);
+    // The calendar keeps room for a six-row month; the day list gives way first.
+    m_calendarPanel->setMinimumHeight(std::max(45, m_calendar->minimumSizeHint().height()));
     m_dayList->setMinimumHeight(45);
     m_daySplitter->setStretchFactor(0, 0);
     m_daySplitter->setStretchFactor(1, 1);
@@ -470,6 +510,16 @@ void MainWindow::buildContextMenus()
     };
     attach(m_dayList, dayMenu);
     attach(m_tradeList, tradeMenu);
+
+    // Delete in a list asks the same questions as its menu item, when a row is selected.
+    bindWidgetKey(m_dayList, QKeySequence::Delete, [this] {
+        if (currentDay())
+            deleteTradingDay();
+    });
+    bindWidgetKey(m_tradeList, QKeySequence::Delete, [this] {
+        if (currentTrade())
+            deleteSelectedTrade();
+    });
 }
 
 // --- Start-up and shutdown --------------------------------------------------------------------
@@ -574,6 +624,7 @@ double MainWindow::splitterRatio() const
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    fitFrameToScreen();
     if (m_splitterFollowsRatio)
         applySplitterRatio();
 }
@@ -620,9 +671,10 @@ void MainWindow::applySplitterRatio()
     if (panel <= 0 || total <= 0)
         return;
     // Rounded half to even, as the stored ratio was taken against the whole panel.
+    const int calendarMinimum = m_calendarPanel->minimumHeight();
     const int listHeight =
         std::clamp(static_cast<int>(std::nearbyint(panel * m_settings.calendarSplitterRatio)), 45,
-                   std::max(45, total - 45));
+                   std::max(45, total - calendarMinimum));
     m_daySplitter->setSizes({listHeight, total - listHeight});
 }
 

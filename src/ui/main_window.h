@@ -11,6 +11,7 @@
 #include <optional>
 
 class QButtonGroup;
+class QScreen;
 class QLabel;
 class QPlainTextEdit;
 class QSplitter;
@@ -50,6 +51,9 @@ public:
     // Runs the start-up sequence. A failing step shows its message and skips the rest; the
     // window still opens. Returns false when a step failed.
     bool startUp();
+
+    // Opens at the designed size where the screen's work area holds it, else at the work area.
+    void placeOnScreen(const QScreen *screen);
 
     // The day-list state.
     int currentMonth() const { return m_filter.month; }
@@ -104,6 +108,8 @@ protected:
 
 private:
     void buildUi();
+    // After the window frame is known: shrinks and moves the window so its frame fits the screen.
+    void fitFrameToScreen();
     QWidget *buildTopBar();
     QWidget *buildNavigation();
     QWidget *buildDayColumn();

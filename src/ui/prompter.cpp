@@ -187,9 +187,10 @@ std::optional<QString> ScriptedPrompter::inputText(QWidget *, const QString &, c
 }
 
 std::optional<QString> ScriptedPrompter::openFileName(QWidget *, const QString &title, const QString &,
-                                                      const QString &)
+                                                      const QString &filter)
 {
     prompts.append({QStringLiteral("file"), title});
+    lastFileFilter = filter;
     return takeText();
 }
 

@@ -85,6 +85,7 @@ public:
     QStringList textsOf(const QString &kind) const;
     QStringList allTexts() const;
     std::optional<QColor> lastInitialColor;
+    QString lastFileFilter;
 
     void information(QWidget *parent, const QString &text) override;
     void warning(QWidget *parent, const QString &text) override;

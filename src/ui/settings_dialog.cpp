@@ -188,6 +188,10 @@ QWidget *SettingsDialog::createSettingsPage()
 
     m_dayNoteTemplate = new QLineEdit(page);
     m_dayNoteTemplate->setObjectName(QStringLiteral("edDayNoteTemplate"));
+    // Room for the default file name; a longer one scrolls and shows whole in the tooltip.
+    m_dayNoteTemplate->setMinimumWidth(
+        m_dayNoteTemplate->fontMetrics().horizontalAdvance(QStringLiteral("daynotetemplate.rtf")) + 24);
+    connect(m_dayNoteTemplate, &QLineEdit::textChanged, m_dayNoteTemplate, &QLineEdit::setToolTip);
     auto *notes = new QVBoxLayout;
     notes->addWidget(
         new QLabel(QStringLiteral("File must be located in you Documents\\TolvaneJournal folder"), page));

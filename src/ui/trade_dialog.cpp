@@ -130,6 +130,7 @@ void TradeDialog::buildUi()
     auto *save = makeButton(QStringLiteral("SpeedButton1"), QStringLiteral("Save"), QStringLiteral("save"));
     auto *cancel =
         makeButton(QStringLiteral("SpeedButton2"), QStringLiteral("Cancel"), QStringLiteral("cancel"));
+    save->setDefault(true); // Enter saves, Esc cancels
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "core/account_selection.h"
 #include "core/clock.h"
+#include "ui/date_field.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,7 +21,7 @@ TradingDayDialog::TradingDayDialog(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
-    m_date = new QDateEdit;
+    m_date = new DateField;
     m_date->setObjectName(QStringLiteral("DateTimePicker1"));
     m_date->setCalendarPopup(true);
     m_description = new QLineEdit;

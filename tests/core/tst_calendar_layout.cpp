@@ -279,7 +279,8 @@ private slots:
         QFETCH(double, amount);
         CalendarInput in = march();
         in.days = {{QDate(2024, 3, 20), amount, 20, 1}};
-        const QList<CalendarPrimitive> all = paintCalendar(in, QSize(width, 300), fakeMetrics());
+        // High enough for the cell lines at their designed sizes: only the width lowers them.
+        const QList<CalendarPrimitive> all = paintCalendar(in, QSize(width, 400), fakeMetrics());
         const QString text = QLocale().toString(amount, 'f', 2).remove(QLocale().groupSeparator());
         const CalendarPrimitive *p = findText(all, text);
         QVERIFY(p);
@@ -287,13 +288,102 @@ private slots:
         QVERIFY(p->font.bold);
     }
 
-    void drawsNothingForAll()
+    // "All" has no calendar: the area shows the total and the number of the listed days.
+    void allShowsTotal_data()
     {
-        const QList<CalendarPrimitive> all =
-            paintCalendarArea(DisplayRange::All, march(), QSize(30, 20), fakeMetrics());
-        QCOMPARE(all.size(), 1);
+        QTest::addColumn<QList<double>>("sums");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<Argb>("color");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("none") << QList<double>{} << "Total P&L: 0.00" << kCalendarBlack << "0 trading days";
+        QTest::newRow("one loss") << QList<double>{-12.5} << "Total P&L: -12.50" << kCalendarRed
+                                  << "1 trading day";
+        QTest::newRow("net win") << QList<double>{100.0, -30.0, 0.0} << "Total P&L: 70.00" << kCalendarGreen
+                                 << "3 trading days";
+        QTest::newRow("rounds to zero")
+            << QList<double>{0.001, -0.002} << "Total P&L: 0.00" << kCalendarBlack << "2 trading days";
+    }
+    void allShowsTotal()
+    {
+        QFETCH(QList<double>, sums);
+        CalendarInput in = march();
+        in.days.clear();
+        for (qsizetype i = 0; i < sums.size(); ++i)
+            in.days.append({QDate(2023, 1 + int(i), 2), sums.at(i), 100 + i, 1});
+        const QSize area(612, 300);
+        const QList<CalendarPrimitive> all = paintCalendarArea(DisplayRange::All, in, area, fakeMetrics());
         QCOMPARE(all.first().kind, Kind::Fill);
-        QCOMPARE(all.first().rect, QRect(0, 0, 30, 20));
+        QCOMPARE(all.first().rect, QRect(QPoint(0, 0), area));
+        const QList<CalendarPrimitive> shown = texts(all);
+        QCOMPARE(shown.size(), 2);
+        QTEST(shown.at(0).text, "title");
+        QTEST(shown.at(0).color, "color");
+        QTEST(shown.at(1).text, "count");
+        for (const CalendarPrimitive &p : shown)
+            QVERIFY2(QRect(QPoint(0, 0), area).contains(p.rect), qPrintable(p.text));
+        QVERIFY(shown.at(0).rect.bottom() < shown.at(1).rect.top());
+    }
+
+    // December 2024 starts on a Sunday and needs six rows; every weekday has a trade. In the
+    // left column's width, from the minimum height of the calendar down, the fonts shrink and
+    // then the counts give way, but every amount stays inside its cell.
+    void sixRowMonthFitsItsCells_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("amountSize");
+        QTest::addColumn<bool>("counts");
+        const int minimum = monthCalendarMinimumHeight(fakeMetrics(), QStringLiteral("Sans"));
+        QCOMPARE(minimum, 58 + 6 * 57);
+        QTest::newRow("minimum height") << minimum << 9 << true;
+        QTest::newRow("a little lower") << 370 << 8 << true;
+        QTest::newRow("counts give way") << 300 << 9 << false;
+        QTest::newRow("then smaller again") << 250 << 7 << false;
+    }
+    void sixRowMonthFitsItsCells()
+    {
+        QFETCH(int, height);
+        CalendarInput in = march();
+        in.currentMonth = 12;
+        in.currentYear = 2024;
+        in.days.clear();
+        in.tradeCounts.clear();
+        for (QDate d(2024, 12, 1); d.month() == 12; d = d.addDays(1)) {
+            if (d.dayOfWeek() > 5)
+                continue;
+            const qint64 id = d.day();
+            in.days.append({d, d.day() % 2 ? -1234.56 : 987.65, id, 1});
+            in.tradeCounts.insert(id, d.day() % 3 ? 12 : 1);
+        }
+        const QSize area(612, height);
+        const QList<CalendarPrimitive> all = paintCalendar(in, area, fakeMetrics());
+        const MonthLayout l = monthLayout(12, 2024, area, fakeMetrics(), in.fontFamily);
+        QCOMPARE(l.rows, 6);
+
+        int amounts = 0;
+        int countTexts = 0;
+        for (const CalendarDay &day : in.days) {
+            const int k = day.date.day() + l.firstDow - 2;
+            const QRect cell((k % 7) * l.colW, (k / 7) * l.cellH + l.gridTop, l.colW, l.cellH);
+            const QRect inside = cell.adjusted(1, 1, -1, -1); // within the outline
+            for (const CalendarPrimitive &p : texts(all)) {
+                if (!cell.contains(p.rect.topLeft()))
+                    continue;
+                QVERIFY2(inside.contains(p.rect),
+                         qPrintable(QStringLiteral("%1 on %2").arg(p.text).arg(day.date.day())));
+                if (p.text.contains(QLatin1Char('.'))) {
+                    ++amounts;
+                    QTEST(p.font.pointSize, "amountSize");
+                } else if (p.text.contains(QStringLiteral("trade"))) {
+                    ++countTexts;
+                }
+            }
+        }
+        QCOMPARE(amounts, in.days.size());
+        QFETCH(bool, counts);
+        QCOMPARE(countTexts, counts ? in.days.size() : 0);
+        const CalendarPrimitive *header = findText(all, QStringLiteral("Weekly P&L"));
+        QVERIFY(header);
+        QVERIFY(header->rect.right() < area.width());
     }
 
     void year()

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 #include <QtGlobal>
@@ -145,4 +146,28 @@ ModalRun runModal(const std::function<void()> &command, const std::function<void
     timer.start(0);
     command();
     return run;
+}
+
+int execOnScreens(QObject *test, int argc, char **argv, const QList<QSize> &screens)
+{
+    QStringList entries;
+    int x = 0;
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        entries << QStringLiteral(R"({"name": "screen%1", "x": %2, "y": 0, "width": %3, "height": %4, )"
+                                  R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
+                       .arg(i)
+                       .arg(x)
+                       .arg(screens.at(i).width())
+                       .arg(screens.at(i).height());
+        x += screens.at(i).width();
+    }
+    QTemporaryFile config;
+    if (!config.open() ||
+        config.write(QStringLiteral(R"({"screens": [%1]})").arg(entries.join(QLatin1Char(','))).toUtf8()) < 0)
+        return 1;
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    return QTest::qExec(test, argc, argv);
 }

@@ -4,6 +4,8 @@
 #include "store/journal_database.h"
 #include "ui/prompter.h"
 
+#include <QList>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -53,3 +55,7 @@ struct ModalRun
 // Runs the command; a modal dialog it opens becomes the active window and the action runs in it.
 // A dialog still open after the action is rejected, so a failing test never hangs.
 ModalRun runModal(const std::function<void()> &command, const std::function<void(QDialog *)> &action);
+
+// Runs a GUI test object on the offscreen platform with these screens side by side, left to
+// right (the first is the primary); plain offscreen has a single 800 x 600 screen.
+int execOnScreens(QObject *test, int argc, char **argv, const QList<QSize> &screens);

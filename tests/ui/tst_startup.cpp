@@ -1,3 +1,5 @@
+#include "journal_fixture_support.h"
+
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/ini_file.h"
@@ -225,11 +227,16 @@ private slots:
         QString error;
         QVERIFY(JournalDatabase::createJournal(m_dir.path(), &error));
         JournalDatabase journal(databasePath());
+        double shownRatio = 0;
         {
             MainWindow window(m_dir.path(), &journal);
             QVERIFY(window.startUp());
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            // The default share of the day list, unless the calendar needs more for a six-row month.
+            shownRatio = double(window.findChild<QWidget *>(QStringLiteral("DBGrid1"))->height()) /
+                         window.findChild<QWidget *>(QStringLiteral("Panel6"))->height();
+            QVERIFY2(shownRatio < 0.6 + 0.02, qPrintable(QString::number(shownRatio)));
             window.close();
         }
         IniFile settings(settingsFilePath(m_dir.path()));
@@ -238,6 +245,7 @@ private slots:
         const auto ratio = parseRatioText(
             settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
         QVERIFY(ratio.has_value());
+        // The trader's ratio is kept, also when the calendar took more room this time.
         QVERIFY2(qAbs(*ratio - 0.6) < 0.02, qPrintable(QString::number(*ratio)));
     }
 
@@ -284,7 +292,13 @@ private slots:
             // Applied against the panel at the window's final size.
             const double stored = QLocale().toDouble(
                 settings.readString(QStringLiteral("Settings"), QStringLiteral("CalendarSplitterRatio"), {}));
-            QVERIFY2(qAbs(list->height() - stored * panel->height()) <= 1.0,
+            // The calendar keeps room for a six-row month: a longer list gives way.
+            const int calendarMinimum =
+                window.findChild<QWidget *>(QStringLiteral("pnlCalendar"))->minimumHeight();
+            const double expected =
+                std::min(stored * panel->height(),
+                         double(splitter->height() - splitter->handleWidth() - calendarMinimum));
+            QVERIFY2(qAbs(list->height() - expected) <= 1.0,
                      qPrintable(QStringLiteral("%1 of %2").arg(list->height()).arg(panel->height())));
             if (run == 0 && moveBy != 0)
                 dragSplitter(splitter, moveBy);
@@ -318,5 +332,11 @@ private:
     }
 };
 
-QTEST_MAIN(StartupTest)
+// A full-HD screen: the window opens at its designed size, so the stored ratio is not bent by
+// the calendar's minimum height.
+int main(int argc, char *argv[])
+{
+    StartupTest test;
+    return execOnScreens(&test, argc, argv, {QSize(1920, 1080)});
+}
 #include "tst_startup.moc"
