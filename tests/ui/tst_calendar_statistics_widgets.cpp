@@ -109,9 +109,10 @@ private slots:
         calendar.resize(320, 200);
         QVERIFY(calendar.primitives() != primitives);
 
-        // All leaves only the panel colour.
+        // All shows the panel colour with the listed days' total and count.
         calendar.setCalendar(marchInput(), DisplayRange::All);
-        QCOMPARE(calendar.primitives().size(), 1);
+        QCOMPARE(calendar.primitives().size(), 3);
+        QVERIFY(calendar.primitives().at(1).text.startsWith(QStringLiteral("Total P&L: ")));
     }
 
     void generateFillsCharts()
