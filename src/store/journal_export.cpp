@@ -2,6 +2,7 @@
 
 #include "core/csv_text.h"
 #include "store/sql_util.h"
+#include "store/statistics_queries.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -13,17 +14,6 @@
 namespace tj {
 
 namespace {
-
-QHash<qint64, QString> accountNames(const QSqlDatabase &db, QString *error, bool *ok)
-{
-    QHash<qint64, QString> names;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    *ok = execStatement(query, QStringLiteral("SELECT IdNoAccount, Description FROM Accounts"), {}, error);
-    while (*ok && query.next())
-        names.insert(query.value(0).toLongLong(), query.value(1).toString());
-    return names;
-}
 
 // The ids as a list of numbers for an IN clause: integers read from the journal cannot change
 // the statement, and a list of any length needs no bound-parameter limit.
@@ -57,9 +47,8 @@ QStringList rowValues(const QSqlQuery &query, int columns)
 bool exportTradesCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error)
 {
     std::stable_sort(days.begin(), days.end(), dayOrderLess);
-    bool ok = false;
-    const QHash<qint64, QString> accounts = accountNames(db, error, &ok);
-    if (!ok)
+    AccountNames accounts;
+    if (!accountNames(db, &accounts, error))
         return false;
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -89,9 +78,8 @@ bool exportTradesCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv,
 bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error)
 {
     std::stable_sort(days.begin(), days.end(), dayOrderLess);
-    bool ok = false;
-    const QHash<qint64, QString> accounts = accountNames(db, error, &ok);
-    if (!ok)
+    AccountNames accounts;
+    if (!accountNames(db, &accounts, error))
         return false;
 
     QSqlQuery columns(db);

@@ -4,10 +4,9 @@
 #include "importers/command_line_import.h"
 #include "importers/import_session.h"
 
-// The command-line glue of the executable, compiled in here to drive it through a parser.
-#include "app/command_line.cpp"
-#include "app/import_command.cpp"
-#include "app/journal_command.cpp"
+// The executable's command-line glue, driven through a parser.
+#include "app/command_line.h"
+#include "app/import_command.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -5,9 +5,11 @@
 #include "store/lookup_repositories.h"
 #include "store/trade_repository.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,6 +112,21 @@ void JournalFixture::exec(const QString &sql)
     QSqlQuery query(m_journal->connection());
     if (!query.exec(sql))
         qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+}
+
+void click(QObject *root, const QString &button)
+{
+    QTest::mouseClick(child<QAbstractButton>(root, button), Qt::LeftButton);
+}
+
+void type(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, text);
 }
 
 void doubleClick(QWidget *widget, const QPoint &at)

@@ -5,6 +5,7 @@
 #include "ui/prompter.h"
 
 #include <QList>
+#include <QObject>
 #include <QSize>
 #include <QTemporaryDir>
 
@@ -12,6 +13,23 @@
 #include <memory>
 
 class QDialog;
+class QLineEdit;
+class QWidget;
+
+// The named child widget; a missing one ends the test at once, naming it.
+template <typename T> T *child(QObject *root, const QString &name)
+{
+    T *widget = root->findChild<T *>(name);
+    if (!widget)
+        qFatal("no widget %s", qPrintable(name));
+    return widget;
+}
+
+// Clicks the named button with the mouse.
+void click(QObject *root, const QString &button);
+
+// Types into a field as the trader would, replacing what it showed; the focus stays in it.
+void type(QLineEdit *edit, const QString &text);
 
 // A fresh journal in a temporary folder with a scripted prompter installed, for GUI tests.
 class JournalFixture

@@ -26,19 +26,6 @@ using namespace tj;
 
 namespace {
 
-template <typename T> T *child(QObject *root, const QString &name)
-{
-    T *widget = root->findChild<T *>(name);
-    if (!widget)
-        qFatal("no widget %s", qPrintable(name));
-    return widget;
-}
-
-void click(QObject *root, const QString &button)
-{
-    QTest::mouseClick(child<QAbstractButton>(root, button), Qt::LeftButton);
-}
-
 QListWidget *accountList(QDialog *dialog)
 {
     return child<QListWidget>(dialog, QStringLiteral("chkListAccounts"));

@@ -77,13 +77,7 @@ private:
         m_window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QCoreApplication::processEvents();
     }
-    template <typename T> T *find(QObject *parent, const QString &name)
-    {
-        T *widget = parent->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *find(QObject *parent, const QString &name) { return child<T>(parent, name); }
     template <typename T> T *find(const QString &name) { return find<T>(m_window.get(), name); }
     void click(QObject *parent, const QString &name) { find<QAbstractButton>(parent, name)->click(); }
     QTableView *chartList() { return find<QTableView>(QStringLiteral("DBGrid3")); }

@@ -32,13 +32,7 @@ private:
         m_dialog = std::make_unique<ImportDialog>(m_fixture->folder(), m_fixture->journal(), accounts);
         m_dialog->show();
     }
-    template <typename T> T *find(const QString &name)
-    {
-        T *widget = m_dialog->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *find(const QString &name) { return child<T>(m_dialog.get(), name); }
     void click(const QString &name) { find<QPushButton>(name)->click(); }
     // Picks the file through the select button.
     void choose(const QString &path)

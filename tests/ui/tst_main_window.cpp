@@ -35,13 +35,7 @@ private:
         m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
         QVERIFY(m_window->startUp());
     }
-    template <typename T> T *find(const QString &name)
-    {
-        T *widget = m_window->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *find(const QString &name) { return child<T>(m_window.get(), name); }
     QString label(const QString &name) { return find<QLabel>(name)->text(); }
     void click(const QString &name) { find<QAbstractButton>(name)->click(); }
     QTableView *dayList() { return find<QTableView>(QStringLiteral("DBGrid1")); }

@@ -34,13 +34,7 @@ class StatisticsTabTest : public QObject
     qint64 m_live = 0;
 
     StatisticsPanel *panel() { return m_window->findChild<StatisticsPanel *>(); }
-    template <typename T> T *inPanel(const QString &name)
-    {
-        T *widget = panel()->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *inPanel(const QString &name) { return child<T>(panel(), name); }
     void generate() { inPanel<QToolButton>(QStringLiteral("SpeedButton1"))->click(); }
     QString figure(const QString &name) { return inPanel<QLabel>(name)->text(); }
     // The rows of a breakdown table as shown, label and net P&L.

@@ -25,14 +25,6 @@ using namespace tj;
 
 namespace {
 
-template <typename T> T *child(QObject *parent, const QString &name)
-{
-    T *widget = parent->findChild<T *>(name);
-    if (!widget)
-        qFatal("no widget %s", qPrintable(name));
-    return widget;
-}
-
 QStringList itemsOf(QDialog *dialog, const QString &list)
 {
     QStringList items;
@@ -64,11 +56,6 @@ void select(QDialog *dialog, const QStringList &items)
             qFatal("no item %s", qPrintable(entry));
         found.first()->setSelected(true);
     }
-}
-
-void click(QObject *parent, const QString &name)
-{
-    child<QAbstractButton>(parent, name)->click();
 }
 
 } // namespace

@@ -26,36 +26,12 @@ namespace {
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
-template <typename T> T *child(QObject *root, const QString &name)
-{
-    T *widget = root->findChild<T *>(name);
-    if (!widget)
-        qFatal("no widget %s", qPrintable(name));
-    return widget;
-}
-
 QLineEdit *field(QDialog *dialog, const QString &name)
 {
     return child<QLineEdit>(dialog, name);
 }
 
 // A click with the mouse, so the button takes the focus as its focus policy says.
-void click(QDialog *dialog, const QString &button)
-{
-    QTest::mouseClick(child<QAbstractButton>(dialog, button), Qt::LeftButton);
-}
-
-// Types into a field as the trader would, replacing what it showed; the focus stays in it.
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(edit, text);
-}
-
 // Leaves the field that has the focus with the Tab key.
 void tab()
 {

@@ -19,26 +19,6 @@ using namespace tj;
 
 namespace {
 
-template <typename T> T *child(QObject *root, const QString &name)
-{
-    T *widget = root->findChild<T *>(name);
-    if (!widget)
-        qFatal("no widget %s", qPrintable(name));
-    return widget;
-}
-
-void click(QDialog *dialog, const QString &button)
-{
-    QTest::mouseClick(child<QAbstractButton>(dialog, button), Qt::LeftButton);
-}
-
-void type(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-}
-
 QComboBox *accountBox(QDialog *dialog)
 {
     return child<QComboBox>(dialog, QStringLiteral("cbAccount"));

@@ -31,13 +31,7 @@ private:
     std::unique_ptr<JournalFixture> m_fixture;
     std::unique_ptr<MainWindow> m_window;
 
-    template <typename T> T *find(const QString &name)
-    {
-        T *widget = m_window->findChild<T *>(name);
-        if (!widget)
-            qFatal("no widget %s", qPrintable(name));
-        return widget;
-    }
+    template <typename T> T *find(const QString &name) { return child<T>(m_window.get(), name); }
     QTableView *list(const QString &name) { return find<QTableView>(name); }
 
     // Trades on every weekday of December 2024, a month of six rows.
