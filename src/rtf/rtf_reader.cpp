@@ -1704,24 +1704,41 @@ void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bo
             lists.lists.remove(keyOf(0, l));
     }
 
+    // Hidden text is kept in an object of no size, so it is neither shown nor lost. Hidden runs
+    // next to each other that look the same become one object, as they are written back as one
+    // run: otherwise a document would hold fewer objects each time it is saved and read again.
+    QTextCharFormat hidden;
+    QString hiddenText;
+    const auto insertHidden = [&] {
+        if (hiddenText.isEmpty())
+            return;
+        hidden.setObjectType(HiddenTextObject);
+        hidden.setProperty(HiddenTextProperty, hiddenText);
+        cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
+        hiddenText.clear();
+    };
     for (const Item &item : paragraph.items) {
         if (item.bullet && listStyle != 0)
             continue;
+        if (item.ch.hidden && !item.isImage) {
+            const QTextCharFormat format = charFormat(item);
+            if (format != hidden)
+                insertHidden();
+            hidden = format;
+            hiddenText += item.text;
+            continue;
+        }
+        insertHidden();
         if (item.isImage) {
             QTextImageFormat image = item.image;
             image.merge(charFormat(item));
             image.setName(item.image.name());
             cursor.insertImage(image);
-        } else if (item.ch.hidden) {
-            // Hidden text is kept in an object of no size, so it is neither shown nor lost.
-            QTextCharFormat hidden = charFormat(item);
-            hidden.setObjectType(HiddenTextObject);
-            hidden.setProperty(HiddenTextProperty, item.text);
-            cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
         } else {
             cursor.insertText(item.text, charFormat(item));
         }
     }
+    insertHidden();
 }
 
 } // namespace

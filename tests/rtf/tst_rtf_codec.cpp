@@ -289,6 +289,7 @@ private slots:
     void picturesAreShownAndKeptByteForByte();
     void tablesReadWithWidthsMergesAndFormatting();
     void raisedTabsAndHiddenTextReadAndWritten();
+    void adjacentHiddenRunsStayOneObject();
     void nestedListsKeepFormatsAndNumbering();
     void separateListsStaySeparate();
     void groupsRestoreCharacterState();
@@ -619,6 +620,21 @@ void TestRtfCodec::raisedTabsAndHiddenTextReadAndWritten()
     rtf::read(written, &again);
     check(again);
     QCOMPARE(rtf::write(&again), written);
+}
+
+// Two hidden runs that look the same (the default font named once by \deff0 and once by \f0)
+// are written back as one group: reading that must give the same document again.
+void TestRtfCodec::adjacentHiddenRunsStayOneObject()
+{
+    QTextDocument doc;
+    rtf::read(QByteArray(R"({\rtf1\deff0{\fonttbl{\f0 Arial;}}a{\v one}{\f0\v two}b{\v three}\par})"), &doc);
+    const QString object(QChar::ObjectReplacementCharacter);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("a") + object + QStringLiteral("b") + object);
+    QCOMPARE(formatAt(doc, object).property(rtf::HiddenTextProperty).toString(), QStringLiteral("onetwo"));
+    QTextDocument again;
+    rtf::read(rtf::write(&doc), &again);
+    QCOMPARE(again.toPlainText(), doc.toPlainText());
+    QCOMPARE(rtf::write(&again), rtf::write(&doc));
 }
 
 // Each paragraph as its text, the number or bullet shown before it and its level.
