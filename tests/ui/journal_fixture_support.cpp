@@ -1,5 +1,8 @@
 #include "journal_fixture_support.h"
 
+#include "core/app_settings.h"
+#include "core/clock.h"
+#include "core/ini_file.h"
 #include "store/chart_repository.h"
 #include "store/day_repository.h"
 #include "store/lookup_repositories.h"
@@ -9,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlError>
@@ -20,8 +24,12 @@
 
 using namespace tj;
 
-JournalFixture::JournalFixture()
+JournalFixture::JournalFixture(const QDate &today)
 {
+    if (today.isValid()) {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setToday(today);
+    }
     QString error;
     if (!JournalDatabase::createJournal(m_dir.path(), &error))
         qFatal("%s", qPrintable(error));
@@ -34,6 +42,15 @@ JournalFixture::JournalFixture()
 JournalFixture::~JournalFixture()
 {
     Prompter::setInstance(nullptr);
+    Clock::setToday(QDate());
+}
+
+void JournalFixture::leaveOutNotesTemplate()
+{
+    QString error;
+    if (!IniFile(settingsFilePath(folder())).writeBool(QStringLiteral("Settings"), QStringLiteral("AddTemplate"),
+                                                       false, &error))
+        qFatal("%s", qPrintable(error));
 }
 
 qint64 JournalFixture::addDay(const QDate &date, qint64 account, const QString &tags,

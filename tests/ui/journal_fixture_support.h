@@ -32,11 +32,15 @@ void click(QObject *root, const QString &button);
 void type(QLineEdit *edit, const QString &text);
 
 // A fresh journal in a temporary folder with a scripted prompter installed, for GUI tests.
+// Given a date, the test runs on that day in US English; the real date is back afterwards.
 class JournalFixture
 {
 public:
-    JournalFixture();
+    explicit JournalFixture(const QDate &today = {});
     ~JournalFixture();
+
+    // New days start without the notes template (the template has tests of its own).
+    void leaveOutNotesTemplate();
 
     QString folder() const { return m_dir.path(); }
     tj::JournalDatabase &journal() { return *m_journal; }

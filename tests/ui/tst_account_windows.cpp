@@ -181,12 +181,8 @@ private slots:
     void initTestCase() { applyTheme(); }
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2024, 12, 15));
-        m_fixture = std::make_unique<JournalFixture>();
-        QString error;
-        QVERIFY(IniFile(settingsFilePath(m_fixture->folder()))
-                    .writeBool(QStringLiteral("Settings"), QStringLiteral("AddTemplate"), false, &error));
+        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
+        m_fixture->leaveOutNotesTemplate();
         // Empty vocabularies, so the settings window reports no missing tag file.
         for (const char *name : {"pos.tag", "neu.tag", "neg.tag"}) {
             QFile file(QDir(m_fixture->folder()).filePath(QString::fromLatin1(name)));
@@ -197,7 +193,6 @@ private slots:
     {
         m_window.reset();
         m_fixture.reset();
-        Clock::setToday(QDate());
     }
 
     void clickRulesByMouseAndKeyboard_data()

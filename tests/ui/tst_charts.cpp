@@ -120,9 +120,7 @@ private slots:
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2024, 12, 15));
-        m_fixture = std::make_unique<JournalFixture>();
+        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
         m_opened.clear();
         setDesktopOpener([this](const QUrl &url) { m_opened << url; });
     }

@@ -51,15 +51,12 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2025, 6, 1));
-        m_fixture = std::make_unique<JournalFixture>();
+        m_fixture = std::make_unique<JournalFixture>(QDate(2025, 6, 1));
     }
     void cleanup()
     {
         m_dialog.reset();
         m_fixture.reset();
-        Clock::setToday(QDate());
         QLocale::setDefault(QLocale::system());
     }
 

@@ -56,15 +56,12 @@ private slots:
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2024, 12, 15));
-        m_fixture = std::make_unique<JournalFixture>();
+        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
     }
     void cleanup()
     {
         m_window.reset();
         m_fixture.reset();
-        Clock::setToday(QDate());
     }
 
     void startsOnTheCurrentMonthSortedDescending()

@@ -72,9 +72,7 @@ private slots:
 
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2024, 12, 15));
-        m_fixture = std::make_unique<JournalFixture>();
+        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
         m_live = m_fixture->addAccount(QStringLiteral("Live"), true);
         const qint64 monday = m_fixture->addDay(QDate(2024, 12, 2), 0, QStringLiteral("Calm"));
         trade(monday, 100.0, QStringLiteral("ES"), QStringLiteral("Breakout"));
@@ -95,7 +93,6 @@ private slots:
     {
         m_window.reset();
         m_fixture.reset();
-        Clock::setToday(QDate());
     }
 
     void generateFillsFiguresOfTheListedDays()

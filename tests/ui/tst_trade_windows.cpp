@@ -149,9 +149,7 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(kEnglish);
-        Clock::setToday(QDate(2025, 3, 15));
-        m_fixture = std::make_unique<JournalFixture>();
+        m_fixture = std::make_unique<JournalFixture>(QDate(2025, 3, 15));
         m_fixture->exec(QStringLiteral("UPDATE Markets SET Cost = 4.5 WHERE TickId = 'ES'"));
         // Named to come first in the market list (Z to A).
         m_fixture->exec(QStringLiteral("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost)"
@@ -163,7 +161,6 @@ private slots:
     {
         m_window.reset();
         m_fixture.reset();
-        Clock::setToday(QDate());
         QLocale::setDefault(kEnglish);
     }
 

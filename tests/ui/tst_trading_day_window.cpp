@@ -85,19 +85,13 @@ private:
 private slots:
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2025, 3, 5));
-        m_fixture = std::make_unique<JournalFixture>();
-        // The notes template has its own tests; these days start without one.
-        QString error;
-        QVERIFY(IniFile(settingsFilePath(m_fixture->folder()))
-                    .writeBool(QStringLiteral("Settings"), QStringLiteral("AddTemplate"), false, &error));
+        m_fixture = std::make_unique<JournalFixture>(QDate(2025, 3, 5));
+        m_fixture->leaveOutNotesTemplate();
     }
     void cleanup()
     {
         m_window.reset();
         m_fixture.reset();
-        Clock::setToday(QDate());
     }
 
     void savedDayStoresItsDateParts_data()

@@ -62,19 +62,13 @@ private slots:
     void initTestCase() { applyTheme(); }
     void init()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        Clock::setToday(QDate(2024, 12, 15));
-        m_fixture = std::make_unique<JournalFixture>();
-        // New days start without the notes template (it has its own tests).
-        QString error;
-        QVERIFY(IniFile(settingsFilePath(m_fixture->folder()))
-                    .writeBool(QStringLiteral("Settings"), QStringLiteral("AddTemplate"), false, &error));
+        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
+        m_fixture->leaveOutNotesTemplate();
     }
     void cleanup()
     {
         m_window.reset();
         m_fixture.reset();
-        Clock::setToday(QDate());
     }
 
     void opensWithinTheScreen_data()
