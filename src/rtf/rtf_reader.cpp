@@ -34,6 +34,7 @@ constexpr int kSymbolCodePage = -2;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
 constexpr int kDefaultCellTwips = 1440;
+constexpr int kMinimumColumnTwips = 15; // one pixel
 constexpr int kMaxTabs = 64;
 
 enum class Dest
@@ -1456,6 +1457,9 @@ void Reader::flushTable()
         CellContent content;
     };
     // The right edge of every cell; rows with fewer definitions than cells get default widths.
+    // Edges only need to grow within a row here: the narrowest column is widened below, on the
+    // edges of all rows together, so that no row adds an edge of its own a few twips from another
+    // row's (the table would gain a column each time it is written and read again).
     QList<QList<int>> rights;
     QList<int> edges;
     bool borders = false;
@@ -1464,7 +1468,7 @@ void Reader::flushTable()
         int previous = 0;
         for (qsizetype i = 0; i < row.cells.size(); ++i) {
             int right = i < row.defs.size() ? row.defs.at(i).right : previous + kDefaultCellTwips;
-            right = std::max(right, previous + 15);
+            right = std::max(right, previous + 1);
             rowRights.append(right);
             edges.append(right);
             previous = right;
@@ -1550,8 +1554,9 @@ void Reader::flushTable()
     QList<QTextLength> widths;
     int left = 0;
     for (const int edge : std::as_const(edges)) {
-        widths.append(QTextLength(QTextLength::FixedLength, (edge - left) / 15.0));
-        left = edge;
+        const int shown = std::max(edge, left + kMinimumColumnTwips);
+        widths.append(QTextLength(QTextLength::FixedLength, (shown - left) / 15.0));
+        left = shown;
     }
     format.setColumnWidthConstraints(widths);
     format.setCellSpacing(0);

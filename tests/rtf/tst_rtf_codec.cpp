@@ -288,6 +288,7 @@ private slots:
     void picturesAreShownAndKeptByteForByte_data();
     void picturesAreShownAndKeptByteForByte();
     void tablesReadWithWidthsMergesAndFormatting();
+    void rowEdgesCloserThanAPixelKeepTheirColumns();
     void raisedTabsAndHiddenTextReadAndWritten();
     void adjacentHiddenRunsStayOneObject();
     void nestedListsKeepFormatsAndNumbering();
@@ -587,6 +588,32 @@ void TestRtfCodec::tablesReadWithWidthsMergesAndFormatting()
              QStringList({QStringLiteral("table 2x3 widths 208,208,208 border 1"),
                           QStringLiteral("0,0 1x2 ES"), QStringLiteral("0,2 2x1 note"),
                           QStringLiteral("1,0 1x1 4510"), QStringLiteral("1,1 1x1 win bold:win")}));
+}
+
+// Rows whose cell edges lie less than a pixel apart (1430 and 1440 twips), or a cell with no
+// width: the narrow column is widened once, for all rows, and the table reads back as written.
+void TestRtfCodec::rowEdgesCloserThanAPixelKeepTheirColumns()
+{
+    QTextDocument doc;
+    rtf::read(QByteArray(R"({\rtf1\trowd\cellx1440\pard\intbl A\cell\row)"
+                         R"(\trowd\cellx1430\cellx1440\pard\intbl B\cell\pard\intbl C\cell\row)"
+                         R"(\trowd\cellx0\pard\intbl D\cell\row\pard\par})"),
+              &doc);
+    const QStringList expected = {
+        QStringLiteral("table 3x3 widths 1,94,1 border 0"),
+        QStringLiteral("0,0 1x3 A"),
+        QStringLiteral("1,0 1x2 B"),
+        QStringLiteral("1,2 1x1 C"),
+        QStringLiteral("2,0 1x1 D"),
+        QStringLiteral("2,1 1x1"),
+        QStringLiteral("2,2 1x1"),
+    };
+    QCOMPARE(describeTables(doc), expected);
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeTables(again), expected);
+    QCOMPARE(rtf::write(&again), written);
 }
 
 void TestRtfCodec::raisedTabsAndHiddenTextReadAndWritten()
