@@ -321,6 +321,7 @@ private:
     qsizetype m_captureStart = 0; // offset of its '{'
     qsizetype m_captureFirstItem = 0;
     bool m_captureTwin = false; // a \nonshppict twin of the picture just read
+    bool m_captureSplit = false; // a paragraph ended inside the group being captured
     qsizetype m_lastCaptureEnd = -1;
     qsizetype m_lastCaptureItem = -1;
     qsizetype m_mergeFloor = 0; // text items below this index take no more text
@@ -1303,6 +1304,7 @@ void Reader::beginCapture(bool twin)
     m_captureStart = m_groupOpenPos;
     m_captureFirstItem = m_items.size();
     m_captureTwin = twin;
+    m_captureSplit = false;
     m_mergeFloor = m_items.size();
 }
 
@@ -1326,7 +1328,7 @@ void Reader::endCapture()
         return;
     }
     m_lastCaptureItem = -1;
-    if (first > m_items.size())
+    if (m_captureSplit || first > m_items.size())
         return; // a paragraph ended inside the group: what it showed stays as read
     const auto image =
         std::find_if(m_items.begin() + first, m_items.end(), [](const Item &item) { return item.isImage; });
@@ -1344,6 +1346,8 @@ Paragraph Reader::takeParagraph()
 {
     resolveSurrogate();
     Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {})};
+    if (m_captureDepth > 0)
+        m_captureSplit = true;
     m_mergeFloor = 0;
     m_lastCaptureItem = -1;
     return paragraph;

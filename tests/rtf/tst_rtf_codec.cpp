@@ -289,6 +289,8 @@ private slots:
     void picturesAreShownAndKeptByteForByte();
     void tablesReadWithWidthsMergesAndFormatting();
     void rowEdgesCloserThanAPixelKeepTheirColumns();
+    void oddDocumentsReadBackAsWritten_data();
+    void oddDocumentsReadBackAsWritten();
     void raisedTabsAndHiddenTextReadAndWritten();
     void adjacentHiddenRunsStayOneObject();
     void nestedListsKeepFormatsAndNumbering();
@@ -613,6 +615,38 @@ void TestRtfCodec::rowEdgesCloserThanAPixelKeepTheirColumns()
     QTextDocument again;
     rtf::read(written, &again);
     QCOMPARE(describeTables(again), expected);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+// Documents no editor writes but the reader accepts: saved and read again, they stay the same.
+void TestRtfCodec::oddDocumentsReadBackAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    const QString object(QChar::ObjectReplacementCharacter);
+    // A paragraph ends inside the object, so its bytes can't be written back as they came.
+    QTest::newRow("object result holding a paragraph end")
+        << QByteArray(R"({\rtf1 a{\object{\result b\par{\pict}}}c\par})")
+        << QStringLiteral("ab\n") + object + QStringLiteral("c");
+    QTest::newRow("the same at the start of a paragraph")
+        << QByteArray(R"({\rtf1{\object{\result b\par{\pict}}}c\par})")
+        << QStringLiteral("b\n") + object + QStringLiteral("c");
+    QTest::newRow("object result within one paragraph")
+        << QByteArray(R"({\rtf1 a{\object{\result b{\pict}}}c\par})")
+        << QStringLiteral("a") + object + QStringLiteral("c");
+}
+
+void TestRtfCodec::oddDocumentsReadBackAsWritten()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    rtf::read(rtf, &doc);
+    QCOMPARE(doc.toPlainText(), text);
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(again.toPlainText(), text);
     QCOMPARE(rtf::write(&again), written);
 }
 
