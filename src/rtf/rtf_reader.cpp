@@ -35,6 +35,7 @@ constexpr int kMaxColumns = 64;
 constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
 constexpr int kDefaultCellTwips = 1440;
 constexpr int kMinimumColumnTwips = 15; // one pixel
+constexpr int kMaxCellEdgeTwips = 1440 * 100;
 constexpr int kMaxTabs = 64;
 
 enum class Dest
@@ -1383,7 +1384,7 @@ void Reader::tableWord(const QByteArray &word, int param)
         m_rowBorders = false;
         m_borderWord = false;
     } else if (word == "cellx") {
-        m_pendingCell.right = std::clamp(param, 0, kMaxPictureTwips);
+        m_pendingCell.right = std::clamp(param, 0, kMaxCellEdgeTwips);
         if (m_rowDefs.size() < kMaxColumns)
             m_rowDefs.append(m_pendingCell);
         m_pendingCell = CellDef();
@@ -1556,9 +1557,12 @@ void Reader::flushTable()
 
     QTextTableFormat format;
     QList<QTextLength> widths;
+    // Every column is at least a pixel wide, and the table ends by the widest edge a cell may
+    // give (cells without a width add some): written back, its edges then read as they were.
     int left = 0;
-    for (const int edge : std::as_const(edges)) {
-        const int shown = std::max(edge, left + kMinimumColumnTwips);
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        const int room = kMaxCellEdgeTwips - int(edges.size() - 1 - i) * kMinimumColumnTwips;
+        const int shown = std::max(std::min(edges.at(i), room), left + kMinimumColumnTwips);
         widths.append(QTextLength(QTextLength::FixedLength, (shown - left) / 15.0));
         left = shown;
     }

@@ -628,6 +628,11 @@ void TestRtfCodec::oddDocumentsReadBackAsWritten_data()
     QTest::newRow("object result holding a paragraph end")
         << QByteArray(R"({\rtf1 a{\object{\result b\par{\pict}}}c\par})")
         << QStringLiteral("ab\n") + object + QStringLiteral("c");
+    // Cells past the widest edge a cell may give (the second row reuses the first's widths).
+    QTest::newRow("table wider than the widest cell edge")
+        << QByteArray(R"({\rtf1\trowd\cellx200000\pard\intbl a\cell\pard\intbl b\cell\row)"
+                      R"(\cellx0\pard\intbl c\cell\pard\intbl d\cell\row\pard\par})")
+        << QStringLiteral("\na\nb\nc\nd\n\n");
     QTest::newRow("the same at the start of a paragraph")
         << QByteArray(R"({\rtf1{\object{\result b\par{\pict}}}c\par})")
         << QStringLiteral("b\n") + object + QStringLiteral("c");
