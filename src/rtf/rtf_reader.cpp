@@ -646,8 +646,10 @@ bool Reader::destinationWord(const QByteArray &word)
             const bool twin =
                 m_lastCaptureEnd >= 0 && gap >= 0 && m_lastCaptureItem >= 0 &&
                 m_lastCaptureItem == m_items.size() - 1 &&
-                std::all_of(m_data.cbegin() + m_lastCaptureEnd, m_data.cbegin() + m_groupOpenPos,
-                            [](char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; });
+                std::all_of(m_data.cbegin() + m_lastCaptureEnd, m_data.cbegin() + m_groupOpenPos, [](char c) {
+                    // Group ends may stand between: the picture can sit in a group of its own.
+                    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '}';
+                });
             beginCapture(twin);
             if (twin)
                 st.dest = Dest::Skip;

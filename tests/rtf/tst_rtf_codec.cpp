@@ -628,6 +628,9 @@ void TestRtfCodec::oddDocumentsReadBackAsWritten_data()
     QTest::newRow("object result holding a paragraph end")
         << QByteArray(R"({\rtf1 a{\object{\result b\par{\pict}}}c\par})")
         << QStringLiteral("ab\n") + object + QStringLiteral("c");
+    QTest::newRow("picture in a group of its own, then its twin")
+        << QByteArray(R"({\rtf1 a{{\pict}}{\nonshppict{\pict}}b\par})")
+        << QStringLiteral("a") + object + QStringLiteral("b");
     // Cells past the widest edge a cell may give (the second row reuses the first's widths).
     QTest::newRow("table wider than the widest cell edge")
         << QByteArray(R"({\rtf1\trowd\cellx200000\pard\intbl a\cell\pard\intbl b\cell\row)"
