@@ -323,7 +323,6 @@ private:
     qsizetype m_captureFirstItem = 0;
     bool m_captureTwin = false; // a \nonshppict twin of the picture just read
     bool m_captureSplit = false; // a paragraph ended inside the group being captured
-    qsizetype m_lastCaptureEnd = -1;
     qsizetype m_lastCaptureItem = -1;
     qsizetype m_mergeFloor = 0; // text items below this index take no more text
     bool m_truncated = false;   // the input ended inside groups that are being closed now
@@ -642,14 +641,10 @@ bool Reader::destinationWord(const QByteArray &word)
             beginCapture(false);
     } else if (word == "nonshppict") {
         if (m_captureDepth == 0 && st.dest == Dest::Text) {
-            const qsizetype gap = m_groupOpenPos - m_lastCaptureEnd;
-            const bool twin =
-                m_lastCaptureEnd >= 0 && gap >= 0 && m_lastCaptureItem >= 0 &&
-                m_lastCaptureItem == m_items.size() - 1 &&
-                std::all_of(m_data.cbegin() + m_lastCaptureEnd, m_data.cbegin() + m_groupOpenPos, [](char c) {
-                    // Group ends may stand between: the picture can sit in a group of its own.
-                    return c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '}';
-                });
+            // The twin of the picture just read when nothing was shown since: no text, no
+            // paragraph end. Groups and formatting between them don't count, as the picture is
+            // written back with its twin right after it.
+            const bool twin = m_lastCaptureItem >= 0 && m_lastCaptureItem == m_items.size() - 1;
             beginCapture(twin);
             if (twin)
                 st.dest = Dest::Skip;
@@ -1318,7 +1313,6 @@ void Reader::endCapture()
     const QByteArray bytes = m_data.mid(m_captureStart, m_pos - m_captureStart);
     const qsizetype first = m_captureFirstItem;
     m_captureDepth = 0;
-    m_lastCaptureEnd = m_pos;
     if (m_truncated)
         return; // only a closed group can be written back as it came
     if (m_captureTwin) {

@@ -631,6 +631,12 @@ void TestRtfCodec::oddDocumentsReadBackAsWritten_data()
     QTest::newRow("picture in a group of its own, then its twin")
         << QByteArray(R"({\rtf1 a{{\pict}}{\nonshppict{\pict}}b\par})")
         << QStringLiteral("a") + object + QStringLiteral("b");
+    QTest::newRow("picture, then its twin in a group with formatting")
+        << QByteArray(R"({\rtf1 a{\pict}{\b{\nonshppict{\pict}}}b\par})")
+        << QStringLiteral("a") + object + QStringLiteral("b");
+    QTest::newRow("picture, text, then a lone \\nonshppict picture")
+        << QByteArray(R"({\rtf1 a{\pict}b{\nonshppict{\pict}}\par})")
+        << QStringLiteral("a") + object + QStringLiteral("b") + object;
     // Cells past the widest edge a cell may give (the second row reuses the first's widths).
     QTest::newRow("table wider than the widest cell edge")
         << QByteArray(R"({\rtf1\trowd\cellx200000\pard\intbl a\cell\pard\intbl b\cell\row)"
