@@ -645,9 +645,12 @@ bool Reader::destinationWord(const QByteArray &word)
             // paragraph end. Groups and formatting between them don't count, as the picture is
             // written back with its twin right after it.
             const bool twin = m_lastCaptureItem >= 0 && m_lastCaptureItem == m_items.size() - 1;
-            beginCapture(twin);
-            if (twin)
+            // A lone one shows the picture it holds, which is kept as a picture of its own: kept
+            // with this group, it would be taken for a twin when written after another picture.
+            if (twin) {
+                beginCapture(true);
                 st.dest = Dest::Skip;
+            }
         } else {
             st.dest = Dest::Skip;
         }

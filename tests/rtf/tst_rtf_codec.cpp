@@ -637,6 +637,9 @@ void TestRtfCodec::oddDocumentsReadBackAsWritten_data()
     QTest::newRow("picture, text, then a lone \\nonshppict picture")
         << QByteArray(R"({\rtf1 a{\pict}b{\nonshppict{\pict}}\par})")
         << QStringLiteral("a") + object + QStringLiteral("b") + object;
+    QTest::newRow("a picture that lost its bytes, then a lone \\nonshppict picture")
+        << QByteArray(R"({\rtf1{\shppict\par{\pict}}{\nonshppict{\pict}}\par})")
+        << QStringLiteral("\n") + object + object;
     // Cells past the widest edge a cell may give (the second row reuses the first's widths).
     QTest::newRow("table wider than the widest cell edge")
         << QByteArray(R"({\rtf1\trowd\cellx200000\pard\intbl a\cell\pard\intbl b\cell\row)"
