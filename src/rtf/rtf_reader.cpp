@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 namespace tj::rtf {
 
@@ -1753,6 +1754,49 @@ void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bo
     insertHidden();
 }
 
+// Hidden-text objects side by side that look the same are joined into one, as the writer's
+// groups for them read back as one. Paragraphs joined into one table cell (a vertical merge) can
+// put two such objects together after each paragraph was read.
+void joinHiddenNeighbours(QTextDocument *doc)
+{
+    const auto look = [](QTextCharFormat format) {
+        format.clearProperty(HiddenTextProperty);
+        return format;
+    };
+    const auto text = [](const QTextFragment &fragment) {
+        return fragment.charFormat().property(HiddenTextProperty).toString();
+    };
+    // The first pair of such neighbours in the block, the earlier one first; none: invalid ones.
+    const auto neighbours = [&](const QTextBlock &block) -> std::pair<QTextFragment, QTextFragment> {
+        QTextFragment previous;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().objectType() != HiddenTextObject || fragment.length() != 1) {
+                previous = QTextFragment();
+                continue;
+            }
+            if (previous.isValid() && look(previous.charFormat()) == look(fragment.charFormat()))
+                return {previous, fragment};
+            previous = fragment;
+        }
+        return {};
+    };
+    QTextCursor cursor(doc);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto [earlier, later] = neighbours(block); earlier.isValid();
+             std::tie(earlier, later) = neighbours(block)) {
+            QTextCharFormat joined = earlier.charFormat();
+            joined.setProperty(HiddenTextProperty, text(earlier) + text(later));
+            cursor.setPosition(later.position());
+            cursor.setPosition(later.position() + 1, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            cursor.setPosition(earlier.position());
+            cursor.setPosition(earlier.position() + 1, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(joined);
+        }
+    }
+}
+
 } // namespace
 
 void read(const QByteArray &rtf, QTextDocument *doc)
@@ -1762,6 +1806,7 @@ void read(const QByteArray &rtf, QTextDocument *doc)
     doc->clear();
     Reader reader(rtf, doc);
     reader.run();
+    joinHiddenNeighbours(doc);
     doc->setUndoRedoEnabled(undo);
 }
 

@@ -291,6 +291,7 @@ private slots:
     void rowEdgesCloserThanAPixelKeepTheirColumns();
     void oddDocumentsReadBackAsWritten_data();
     void oddDocumentsReadBackAsWritten();
+    void damagedMergedCellsReadBackAsWritten();
     void raisedTabsAndHiddenTextReadAndWritten();
     void adjacentHiddenRunsStayOneObject();
     void nestedListsKeepFormatsAndNumbering();
@@ -664,6 +665,19 @@ void TestRtfCodec::oddDocumentsReadBackAsWritten()
     QTextDocument again;
     rtf::read(written, &again);
     QCOMPARE(again.toPlainText(), text);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+// A damaged table whose vertically merged cells hold hidden text: joining the cells put two
+// hidden objects that look the same side by side, which read back as one once written.
+void TestRtfCodec::damagedMergedCellsReadBackAsWritten()
+{
+    QTextDocument doc;
+    rtf::read(fixture(QStringLiteral("damaged_merged_cells.rtf")), &doc);
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(again.toPlainText(), doc.toPlainText());
     QCOMPARE(rtf::write(&again), written);
 }
 
