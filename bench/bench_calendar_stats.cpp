@@ -10,8 +10,8 @@
 #include "store/sql_util.h"
 #include "store/startup_maintenance.h"
 #include "store/statistics_queries.h"
-#include "ui/calendar_widget.h"
-#include "ui/statistics_panel.h"
+#include "ui/calendar/calendar_widget.h"
+#include "ui/statistics/statistics_panel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,11 +10,11 @@
 #include "store/integrity_check_job.h"
 #include "store/journal_database.h"
 #include "store/startup_maintenance.h"
-#include "ui/app_paths.h"
-#include "ui/chart_panel.h"
-#include "ui/chart_picture.h"
-#include "ui/main_window.h"
-#include "ui/prompter.h"
+#include "ui/main/app_paths.h"
+#include "ui/charts/chart_panel.h"
+#include "ui/charts/chart_picture.h"
+#include "ui/main/main_window.h"
+#include "ui/widgets/prompter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

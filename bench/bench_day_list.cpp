@@ -4,7 +4,7 @@
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/startup_maintenance.h"
-#include "ui/day_list_model.h"
+#include "ui/main/day_list_model.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // panel at a given window size: statistics_screenshot DIR OUT.png [WIDTH HEIGHT [SCROLL]].
 // SCROLL is the fraction (0 to 1) of the tab's scrolling to show.
 #include "store/journal_database.h"
-#include "ui/app_paths.h"
-#include "ui/main_window.h"
-#include "ui/statistics_panel.h"
+#include "ui/main/app_paths.h"
+#include "ui/main/main_window.h"
+#include "ui/statistics/statistics_panel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,9 +2,9 @@
 // statistics, the trade window and the notes, at one window size.
 //     readme_screenshots JOURNAL_DIR OUT_DIR [WIDTH HEIGHT]
 #include "store/journal_database.h"
-#include "ui/app_paths.h"
-#include "ui/main_window.h"
-#include "ui/statistics_panel.h"
+#include "ui/main/app_paths.h"
+#include "ui/main/main_window.h"
+#include "ui/statistics/statistics_panel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "app/command_line.h"
 #include "core/file_io.h"
 #include "store/journal_database.h"
-#include "ui/app_paths.h"
-#include "ui/main_window.h"
-#include "ui/prompter.h"
+#include "ui/main/app_paths.h"
+#include "ui/main/main_window.h"
+#include "ui/widgets/prompter.h"
 
 #include <QApplication>
 #include <QBuffer>

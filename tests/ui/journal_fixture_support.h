@@ -2,7 +2,7 @@
 
 #include "core/journal_types.h"
 #include "store/journal_database.h"
-#include "ui/prompter.h"
+#include "ui/widgets/prompter.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "core/statistics.h"
-#include "ui/calendar_widget.h"
-#include "ui/statistics_panel.h"
+#include "ui/calendar/calendar_widget.h"
+#include "ui/statistics/statistics_panel.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>

@@ -1,11 +1,11 @@
 #include "journal_fixture_support.h"
 
 #include "core/clock.h"
-#include "ui/app_paths.h"
-#include "ui/chart_picture.h"
-#include "ui/desktop_opener.h"
-#include "ui/main_window.h"
-#include "ui/picture_view.h"
+#include "ui/main/app_paths.h"
+#include "ui/charts/chart_picture.h"
+#include "ui/widgets/desktop_opener.h"
+#include "ui/main/main_window.h"
+#include "ui/widgets/picture_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ui/color_conversion.h"
+#include "ui/widgets/color_conversion.h"
 
 #include <QApplication>
 #include <QPalette>

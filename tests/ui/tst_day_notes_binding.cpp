@@ -4,9 +4,9 @@
 #include "core/clock.h"
 #include "core/ini_file.h"
 #include "rtf/rtf_codec.h"
-#include "ui/day_notes_editor.h"
-#include "ui/main_window.h"
-#include "ui/trading_day_dialog.h"
+#include "ui/notes/day_notes_editor.h"
+#include "ui/main/main_window.h"
+#include "ui/days/trading_day_dialog.h"
 
 #include <QAbstractButton>
 #include <QAction>

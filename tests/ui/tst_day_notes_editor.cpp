@@ -1,6 +1,6 @@
 #include "rtf/rtf_codec.h"
-#include "ui/day_notes_editor.h"
-#include "ui/prompter.h"
+#include "ui/notes/day_notes_editor.h"
+#include "ui/widgets/prompter.h"
 
 #include <QAction>
 #include <QFile>

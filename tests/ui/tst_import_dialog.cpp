@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "core/ini_file.h"
-#include "ui/import_dialog.h"
+#include "ui/import/import_dialog.h"
 
 #include <QComboBox>
 #include <QDir>

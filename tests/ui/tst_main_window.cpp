@@ -1,9 +1,9 @@
 #include "journal_fixture_support.h"
 
 #include "core/clock.h"
-#include "ui/app_paths.h"
-#include "ui/day_list_model.h"
-#include "ui/main_window.h"
+#include "ui/main/app_paths.h"
+#include "ui/main/day_list_model.h"
+#include "ui/main/main_window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "core/app_settings.h"
 #include "core/ini_file.h"
 #include "journal_fixture_support.h"
-#include "ui/about_dialog.h"
-#include "ui/main_window.h"
-#include "ui/maintenance_page.h"
-#include "ui/update_checker.h"
+#include "ui/about/about_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/settings/maintenance_page.h"
+#include "ui/settings/update_checker.h"
 
 #include <QDialog>
 #include <QDir>

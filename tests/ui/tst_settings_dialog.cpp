@@ -1,9 +1,9 @@
 #include "core/app_settings.h"
 #include "core/ini_file.h"
 #include "store/journal_database.h"
-#include "ui/prompter.h"
-#include "ui/settings_dialog.h"
-#include "ui/table_page.h"
+#include "ui/widgets/prompter.h"
+#include "ui/settings/settings_dialog.h"
+#include "ui/settings/table_page.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -5,9 +5,9 @@
 #include "core/ini_file.h"
 #include "rtf/rtf_codec.h"
 #include "store/journal_database.h"
-#include "ui/app_paths.h"
-#include "ui/main_window.h"
-#include "ui/prompter.h"
+#include "ui/main/app_paths.h"
+#include "ui/main/main_window.h"
+#include "ui/widgets/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>

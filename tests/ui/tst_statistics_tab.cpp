@@ -1,11 +1,11 @@
 #include "journal_fixture_support.h"
 
 #include "core/clock.h"
-#include "ui/app_paths.h"
-#include "ui/breakdown_table.h"
-#include "ui/main_window.h"
-#include "ui/statistics_panel.h"
-#include "ui/statistics_summary.h"
+#include "ui/main/app_paths.h"
+#include "ui/statistics/breakdown_table.h"
+#include "ui/main/main_window.h"
+#include "ui/statistics/statistics_panel.h"
+#include "ui/statistics/statistics_summary.h"
 
 #include <QAbstractButton>
 #include <QBarCategoryAxis>

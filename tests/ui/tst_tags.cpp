@@ -3,11 +3,11 @@
 #include "core/clock.h"
 #include "core/tag_text.h"
 #include "rtf/rtf_codec.h"
-#include "ui/app_paths.h"
-#include "ui/day_notes_editor.h"
-#include "ui/main_window.h"
-#include "ui/settings_dialog.h"
-#include "ui/tag_chip_panel.h"
+#include "ui/main/app_paths.h"
+#include "ui/notes/day_notes_editor.h"
+#include "ui/main/main_window.h"
+#include "ui/settings/settings_dialog.h"
+#include "ui/tags/tag_chip_panel.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "store/lookup_repositories.h"
-#include "ui/day_list_model.h"
-#include "ui/main_window.h"
+#include "ui/main/day_list_model.h"
+#include "ui/main/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/ini_file.h"
-#include "ui/main_window.h"
+#include "ui/main/main_window.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

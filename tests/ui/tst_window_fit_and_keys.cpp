@@ -3,10 +3,10 @@
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/ini_file.h"
-#include "ui/app_paths.h"
-#include "ui/calendar_widget.h"
-#include "ui/day_notes_editor.h"
-#include "ui/main_window.h"
+#include "ui/main/app_paths.h"
+#include "ui/calendar/calendar_widget.h"
+#include "ui/notes/day_notes_editor.h"
+#include "ui/main/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,0 +1,104 @@
+#include "ui/calendar/calendar_widget.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tj {
+
+namespace {
+
+QFont fontOf(const CalendarFont &wanted, const QFont &base)
+{
+    QFont font(base);
+    if (!wanted.family.isEmpty())
+        font.setFamily(wanted.family);
+    font.setPointSize(std::max(1, wanted.pointSize));
+    font.setBold(wanted.bold);
+    return font;
+}
+
+QColor colorOf(Argb argb)
+{
+    return QColor::fromRgba(argb);
+}
+
+} // namespace
+
+CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaintBox1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(0, 0);
+}
+
+void CalendarWidget::setCalendar(const CalendarInput &input, DisplayRange range)
+{
+    m_input = input;
+    m_range = range;
+    update();
+}
+
+CalendarMetrics CalendarWidget::metrics() const
+{
+    const QFont base = font();
+    const QPaintDevice *device = this;
+    return {[base, device](const CalendarFont &wanted, const QString &text) {
+                return int(std::ceil(QFontMetricsF(fontOf(wanted, base), device).horizontalAdvance(text)));
+            },
+            [base, device](const CalendarFont &wanted, const QString &) {
+                return int(std::ceil(QFontMetricsF(fontOf(wanted, base), device).height()));
+            }};
+}
+
+QSize CalendarWidget::minimumSizeHint() const
+{
+    return QSize(0, monthCalendarMinimumHeight(metrics(), font().family()));
+}
+
+QList<CalendarPrimitive> CalendarWidget::primitives() const
+{
+    CalendarInput input = m_input;
+    if (input.fontFamily.isEmpty())
+        input.fontFamily = font().family();
+    input.panelColor = palette().color(QPalette::Button).rgba();
+    return paintCalendarArea(m_range, input, size(), metrics());
+}
+
+void CalendarWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QFont base = font();
+    for (const CalendarPrimitive &p : primitives()) {
+        switch (p.kind) {
+        case CalendarPrimitive::Kind::Fill:
+            if (p.rect.isValid())
+                painter.fillRect(p.rect, colorOf(p.color));
+            break;
+        case CalendarPrimitive::Kind::Outline:
+            if (p.rect.isValid()) {
+                painter.setPen(QPen(colorOf(p.color), 0));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(p.rect.adjusted(0, 0, -1, -1));
+            }
+            break;
+        case CalendarPrimitive::Kind::Text:
+            painter.setFont(fontOf(p.font, base));
+            painter.setPen(colorOf(p.color));
+            painter.drawText(
+                QRect(p.rect.topLeft(), QSize(std::max(p.rect.width(), 1), std::max(p.rect.height(), 1))),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, p.text);
+            break;
+        }
+    }
+}
+
+void CalendarWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+} // namespace tj

@@ -1,0 +1,286 @@
+#include "ui/import/import_dialog.h"
+
+#include "core/app_settings.h"
+#include "core/import_parsing.h"
+#include "core/ini_file.h"
+#include "core/work_reporter.h"
+#include "importers/trade_importers.h"
+#include "ui/widgets/prompter.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace tj {
+
+namespace {
+
+// Shows the importer's messages through the prompter and its progress in the bar, and lets the
+// window repaint between rows (at most every 50 ms, so a large file is not slowed down by it).
+class DialogReporter : public WorkReporter
+{
+public:
+    DialogReporter(QWidget *parent, QProgressBar *bar) : m_parent(parent), m_bar(bar)
+    {
+        m_sinceEvents.start();
+    }
+
+    void setProgressRange(int minimum, int maximum) override
+    {
+        m_bar->setRange(minimum, qMax(maximum, minimum + 1));
+    }
+    void setProgress(int value) override
+    {
+        m_bar->setValue(value);
+        if (m_sinceEvents.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            m_sinceEvents.restart();
+        }
+    }
+    void warning(const QString &text) override { Prompter::instance().warning(m_parent, text); }
+    void information(const QString &text) override { Prompter::instance().information(m_parent, text); }
+    bool askOkCancel(const QString &text) override
+    {
+        return Prompter::instance().askOkCancel(m_parent, text);
+    }
+    bool askYesNo(const QString &text) override { return Prompter::instance().askYesNo(m_parent, text); }
+    YesNoCancel askYesNoCancel(const QString &text) override
+    {
+        return Prompter::instance().askYesNoCancel(m_parent, text);
+    }
+
+private:
+    QWidget *m_parent;
+    QProgressBar *m_bar;
+    QElapsedTimer m_sinceEvents;
+};
+
+QLabel *makeLabel(const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton *makeButton(const QString &name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// One importer's tab: the settings it needs, then its start button, the free space below.
+QPushButton *addImportPage(QTabWidget *pages, const QString &title, const QString &buttonName,
+                           const QString &caption, const QList<QWidget *> &settings = {})
+{
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    for (QWidget *widget : settings)
+        column->addWidget(widget);
+    auto *start = makeButton(buttonName, caption);
+    column->addWidget(start);
+    column->addStretch(1);
+    pages->addTab(page, title);
+    return start;
+}
+
+} // namespace
+
+QString ImportDialog::checkAccountSelection(const QStringList &selectedAccounts)
+{
+    if (selectedAccounts.size() > 1 && !selectedAccounts.contains(QStringLiteral("0")))
+        return QStringLiteral("You have selected multiple accounts. Please select either \"All\" or a single "
+                              "account before importing trades.");
+    return QString();
+}
+
+ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &database,
+                           const QStringList &selectedAccounts, QWidget *parent)
+    : QDialog(parent), m_journalFolder(journalFolder), m_database(database),
+      m_selectedAccounts(selectedAccounts)
+{
+    setObjectName(QStringLiteral("frImport"));
+    setWindowTitle(QStringLiteral("Import trades"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progressBar->setRange(0, 1);
+    m_progressBar->setValue(0);
+    m_progressBar->setMinimumWidth(460);
+    layout->addWidget(m_progressBar);
+
+    for (auto *hint : {makeLabel(QStringLiteral("Label1"),
+                                 QStringLiteral("Read the TolvaneJournal guide for instructions.")),
+                       makeLabel(QStringLiteral("Label2"), QStringLiteral("Import are still in BETA"))}) {
+        hint->setStyleSheet(QStringLiteral("color: red;"));
+        layout->addWidget(hint);
+    }
+
+    auto *fileRow = new QHBoxLayout;
+    m_pathEdit = new QLineEdit;
+    m_pathEdit->setObjectName(QStringLiteral("Edit1"));
+    m_pathEdit->setReadOnly(true);
+    auto *selectButton = makeButton(QStringLiteral("SpeedButton3"), QStringLiteral("Select import file"));
+    fileRow->addWidget(m_pathEdit, 1);
+    fileRow->addWidget(selectButton);
+    layout->addLayout(fileRow);
+
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+
+    m_dateFormat = new QComboBox;
+    m_dateFormat->setObjectName(QStringLiteral("cbDateFormatNT8"));
+    m_dateFormat->setEditable(true);
+    m_dateFormat->setInsertPolicy(QComboBox::NoInsert);
+    m_dateFormat->addItems(importDateFormatNames());
+    auto *ninjaStart = addImportPage(
+        m_pages, QStringLiteral("Ninjatrader"), QStringLiteral("SpeedButton2"),
+        QStringLiteral("Start import from Ninjatrader"),
+        {makeLabel(QStringLiteral("Label3"), QStringLiteral("Dateformat in exported Ninjatrader 8  file")),
+         m_dateFormat, makeLabel(QStringLiteral("Label4"), QStringLiteral("Date format examples:")),
+         makeLabel(QStringLiteral("Label5"), QStringLiteral("DD.MM.YYYY : 27.02.2025")),
+         makeLabel(QStringLiteral("Label6"), QStringLiteral("DD-MMM-YY : 27-feb-25"))});
+    auto *tradovateStart = addImportPage(m_pages, QStringLiteral("Tradovate"), QStringLiteral("SpeedButton4"),
+                                         QStringLiteral("Start import from Tradovate"));
+    auto *rithmicStart = addImportPage(m_pages, QStringLiteral("Rithmic"), QStringLiteral("SpeedButton5"),
+                                       QStringLiteral("Start import from R | Trader"));
+    layout->addWidget(m_pages);
+
+    auto *bottom = new QHBoxLayout;
+    auto *closeButton = makeButton(QStringLiteral("SpeedButton1"), QStringLiteral("Close"));
+    bottom->addStretch(1);
+    bottom->addWidget(closeButton);
+    layout->addLayout(bottom);
+
+    m_lockedWhileImporting = {selectButton, ninjaStart,  tradovateStart,
+                              rithmicStart, closeButton, m_dateFormat};
+
+    connect(selectButton, &QPushButton::clicked, this, &ImportDialog::selectFile);
+    connect(ninjaStart, &QPushButton::clicked, this, [this] { startImport(Platform::NinjaTrader); });
+    connect(tradovateStart, &QPushButton::clicked, this, [this] { startImport(Platform::Tradovate); });
+    connect(rithmicStart, &QPushButton::clicked, this, [this] { startImport(Platform::Rithmic); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ImportDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    m_pathEdit->clear();
+    loadDateFormat();
+    m_pages->setCurrentIndex(0);
+    m_pathEdit->setFocus();
+}
+
+void ImportDialog::closeEvent(QCloseEvent *event)
+{
+    if (m_importing) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ImportDialog::done(int result)
+{
+    if (m_importing)
+        return; // an import runs inside this window's click; it ends first
+    saveDateFormat();
+    QDialog::done(result);
+}
+
+void ImportDialog::loadDateFormat()
+{
+    const IniFile ini(settingsFilePath(m_journalFolder));
+    m_dateFormat->setEditText(ini.readString(QString::fromLatin1(kImportSection),
+                                             QStringLiteral("NT8DateFormat"),
+                                             QString::fromLatin1(kDefaultNt8DateFormat)));
+}
+
+void ImportDialog::saveDateFormat()
+{
+    IniFile ini(settingsFilePath(m_journalFolder));
+    QString error;
+    if (!ini.writeString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"),
+                         m_dateFormat->currentText(), &error))
+        Prompter::instance().error(this, error);
+}
+
+void ImportDialog::selectFile()
+{
+    const auto path = Prompter::instance().openFileName(
+        this, QStringLiteral("Open"), QString(), QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
+    if (!path)
+        return;
+    m_pathEdit->setText(*path);
+    // The date format that the file's dates prove, when exactly one of the nine reads them all.
+    const QStringList fitting = nt8DateFormatsOfFile(*path);
+    if (fitting.size() == 1)
+        m_dateFormat->setEditText(fitting.first());
+}
+
+void ImportDialog::setImporting(bool importing)
+{
+    m_importing = importing;
+    for (QWidget *widget : std::as_const(m_lockedWhileImporting))
+        widget->setEnabled(!importing);
+}
+
+void ImportDialog::startImport(Platform platform)
+{
+    if (m_importing)
+        return;
+    Prompter &prompter = Prompter::instance();
+    const QString path = m_pathEdit->text();
+    if (path.isEmpty()) {
+        prompter.information(this, QStringLiteral("You must select an import file first"));
+        return;
+    }
+    const QString name = platform == Platform::NinjaTrader ? QStringLiteral("Ninjatrader")
+                         : platform == Platform::Tradovate ? QStringLiteral("Tradovate")
+                                                           : QStringLiteral("Rithmic");
+    if (!prompter.askYesNo(this, name + QStringLiteral(": Do you want to start importing the file?")))
+        return;
+    if (!QFileInfo(path).isFile()) {
+        prompter.warning(this, QStringLiteral("File does not exists"));
+        return;
+    }
+
+    setImporting(true);
+    DialogReporter reporter(this, m_progressBar);
+    ImportResult result;
+    switch (platform) {
+    case Platform::NinjaTrader:
+        result = importNT8(m_database, m_selectedAccounts, path, m_dateFormat->currentText(), reporter);
+        break;
+    case Platform::Tradovate:
+        result = importTradovate(m_database, m_selectedAccounts, path, reporter);
+        break;
+    case Platform::Rithmic:
+        result = importRithmic(m_database, m_selectedAccounts, path, reporter);
+        break;
+    }
+    setImporting(false);
+    emit importFinished();
+    if (result.outcome == ImportOutcome::Failed)
+        prompter.error(this, result.error);
+}
+
+} // namespace tj

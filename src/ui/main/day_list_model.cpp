@@ -1,0 +1,134 @@
+#include "ui/main/day_list_model.h"
+
+#include "ui/widgets/display_format.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace tj {
+
+DayListModel::DayListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DayListModel::setDays(QVector<Day> days)
+{
+    beginResetModel();
+    m_days = std::move(days);
+    sortDays();
+    endResetModel();
+}
+
+void DayListModel::setOrder(Order order)
+{
+    if (order == m_order)
+        return;
+    beginResetModel();
+    m_order = order;
+    sortDays();
+    endResetModel();
+}
+
+bool DayListModel::before(const Day &a, const Day &b) const
+{
+    return m_order == Order::DateAsc ? dayOrderLess(a, b) : dayOrderLess(b, a);
+}
+
+void DayListModel::sortDays()
+{
+    std::stable_sort(m_days.begin(), m_days.end(),
+                     [this](const Day &a, const Day &b) { return before(a, b); });
+}
+
+void DayListModel::insertDay(const Day &day)
+{
+    const auto place = std::upper_bound(m_days.begin(), m_days.end(), day,
+                                        [this](const Day &a, const Day &b) { return before(a, b); });
+    const int row = static_cast<int>(place - m_days.begin());
+    beginInsertRows({}, row, row);
+    m_days.insert(row, day);
+    endInsertRows();
+}
+
+int DayListModel::rowOfDay(qint64 idNoDays) const
+{
+    for (int row = 0; row < m_days.size(); ++row)
+        if (m_days.at(row).idNoDays == idNoDays)
+            return row;
+    return -1;
+}
+
+void DayListModel::updateDay(const Day &day)
+{
+    const int row = rowOfDay(day.idNoDays);
+    if (row < 0)
+        return;
+    m_days[row] = day;
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+void DayListModel::removeDay(qint64 idNoDays)
+{
+    const int row = rowOfDay(idNoDays);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    m_days.removeAt(row);
+    endRemoveRows();
+}
+
+int DayListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_days.size());
+}
+
+int DayListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant DayListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_days.size())
+        return {};
+    const Day &day = m_days.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case DateColumn:
+            return QLocale().toString(day.date, QLocale::ShortFormat);
+        case DescriptionColumn:
+            return day.description;
+        case ResultColumn:
+            return fixedTwoDecimals(day.sumTrades);
+        }
+        break;
+    case ResultValueRole:
+        return day.sumTrades;
+    case Qt::TextAlignmentRole:
+        if (index.column() == ResultColumn)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    }
+    return {};
+}
+
+QVariant DayListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {}; // the indicator column shows no row numbers
+    if (role == Qt::DisplayRole) {
+        switch (section) {
+        case DateColumn:
+            return QStringLiteral("Date");
+        case DescriptionColumn:
+            return QStringLiteral("Description");
+        case ResultColumn:
+            return QStringLiteral("P & L");
+        }
+    }
+    if (role == Qt::TextAlignmentRole && section == ResultColumn)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+} // namespace tj

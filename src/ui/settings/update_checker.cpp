@@ -1,0 +1,105 @@
+#include "ui/settings/update_checker.h"
+
+#include "core/app_settings.h"
+#include "core/ini_file.h"
+#include "core/text_decoding.h"
+#include "core/version_compare.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace tj {
+
+namespace {
+
+constexpr qint64 kMaxVersionBytes = 1024;
+
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 32 || c.category() == QChar::Other_Control;
+}
+
+QString trimBlanksAndControls(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrControl(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QUrl versionFileUrl(const QString &host)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host);
+    url.setPath(QString::fromLatin1(kVersionFilePath));
+    return url;
+}
+
+QString updateHost(const QString &homePath)
+{
+    IniFile settings(settingsFilePath(homePath));
+    const auto stored =
+        settings.value(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kUpdateHostKey));
+    if (stored && !stored->isEmpty())
+        return *stored;
+    const QString host = QString::fromLatin1(kDefaultUpdateHost);
+    if (!stored) // an empty value the user wrote stays; only a missing key is filled in
+        settings.writeString(QString::fromLatin1(kSettingsSection), QString::fromLatin1(kUpdateHostKey), host,
+                             nullptr);
+    return host;
+}
+
+UpdateChecker::UpdateChecker(QUrl versionUrl, int timeoutMs)
+    : m_url(std::move(versionUrl)), m_timeoutMs(timeoutMs)
+{
+}
+
+QString UpdateChecker::remoteVersion() const
+{
+    // Only HTTPS leaves the machine; plain HTTP is accepted on the loopback address alone.
+    const bool loopback = QHostAddress(m_url.host()).isLoopback();
+    if (m_url.scheme() != QLatin1String("https") && !loopback)
+        return QString();
+
+    QNetworkAccessManager network;
+    QNetworkRequest request(m_url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("TolvaneJournal"));
+    request.setTransferTimeout(m_timeoutMs);
+
+    QNetworkReply *reply = network.get(request);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    QString version;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool secureEnough = reply->url().scheme() == m_url.scheme();
+    if (reply->error() == QNetworkReply::NoError && status == 200 && secureEnough)
+        version = trimBlanksAndControls(decodeText(reply->read(kMaxVersionBytes)));
+    delete reply;
+    return version;
+}
+
+QString UpdateChecker::checkForUpdates(const QString &currentVersion) const
+{
+    const QString remote = remoteVersion();
+    if (remote.isEmpty())
+        return QStringLiteral("Could not check for updates.");
+    if (isNewerVersion(currentVersion, remote))
+        return QStringLiteral("A new version (") + remote + QStringLiteral(") is available! Please update.");
+    return QStringLiteral("You are using the latest version.");
+}
+
+} // namespace tj

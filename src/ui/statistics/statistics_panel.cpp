@@ -1,0 +1,412 @@
+#include "ui/statistics/statistics_panel.h"
+
+#include "ui/statistics/breakdown_table.h"
+#include "ui/widgets/prompter.h"
+#include "ui/statistics/statistics_summary.h"
+
+#include <QApplication>
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStackedBarSeries>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tj {
+
+namespace {
+
+// Repainting the progress bar costs more than a day of the walk: move it at most this often.
+constexpr qint64 kProgressIntervalMs = 10;
+
+class PanelReporter : public WorkReporter
+{
+public:
+    explicit PanelReporter(StatisticsPanel *panel) : m_panel(panel) {}
+    void setProgressRange(int minimum, int maximum) override
+    {
+        m_maximum = maximum;
+        m_panel->setProgressRange(minimum, maximum);
+        m_sinceShown.start();
+    }
+    void setProgress(int value) override
+    {
+        if (value < m_maximum && m_sinceShown.isValid() && m_sinceShown.elapsed() < kProgressIntervalMs)
+            return;
+        m_panel->setProgress(value);
+        QCoreApplication::processEvents();
+        m_sinceShown.start();
+    }
+    void warning(const QString &text) override { Prompter::instance().warning(m_panel, text); }
+    void information(const QString &text) override { Prompter::instance().information(m_panel, text); }
+    bool askOkCancel(const QString &text) override { return Prompter::instance().askOkCancel(m_panel, text); }
+    bool askYesNo(const QString &text) override { return Prompter::instance().askYesNo(m_panel, text); }
+    YesNoCancel askYesNoCancel(const QString &text) override
+    {
+        return Prompter::instance().askYesNoCancel(m_panel, text);
+    }
+
+private:
+    StatisticsPanel *m_panel;
+    QElapsedTimer m_sinceShown;
+    int m_maximum = 0;
+};
+
+QChartView *makeChartView(const QString &objectName, const QString &title, int minimumHeight, QWidget *parent)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->legend()->hide();
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(objectName);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(minimumHeight);
+    return view;
+}
+
+// A value range that always shows 0, never collapses to a point and ends on round numbers.
+void setNiceRange(QValueAxis *axis, double low, double high)
+{
+    low = std::min(low, 0.0);
+    high = std::max(high, 0.0);
+    if (high - low < 1e-9)
+        high = low + 1.0;
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+}
+
+// Axes stay hidden until there is something to measure, so an empty chart shows no numbers.
+void showAxes(QChart *chart, bool visible)
+{
+    const QList<QAbstractAxis *> axes = chart->axes();
+    for (QAbstractAxis *axis : axes)
+        axis->setVisible(visible);
+}
+
+} // namespace
+
+StatisticsPanel::StatisticsPanel(QWidget *parent)
+    : QWidget(parent), m_reporter(std::make_unique<PanelReporter>(this))
+{
+    setObjectName(QStringLiteral("tabStatistics"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *buttonBar = new QFrame(this);
+    buttonBar->setObjectName(QStringLiteral("Panel3"));
+    auto *buttonLayout = new QHBoxLayout(buttonBar);
+    buttonLayout->setContentsMargins(0, 0, 0, 0);
+    m_generateButton = new QToolButton(buttonBar);
+    m_generateButton->setObjectName(QStringLiteral("SpeedButton1"));
+    m_generateButton->setText(QStringLiteral("Generate"));
+    m_generateButton->setToolTip(QStringLiteral("Generate statistics for days selected on left"));
+    buttonLayout->addWidget(m_generateButton);
+    buttonLayout->addStretch();
+    layout->addWidget(buttonBar);
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("prBar"));
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setValue(0);
+    m_progressBar->setTextVisible(false);
+    layout->addWidget(m_progressBar);
+
+    // Figures, charts and tables scroll together under the button bar.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("statisticsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_summary = new StatisticsSummary(content);
+    m_summary->hide();
+    contentLayout->addWidget(m_summary);
+
+    m_totalSumView = makeChartView(QStringLiteral("ChartTotalSum"), QStringLiteral("P & L"), 260, content);
+    m_winRateView = makeChartView(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate"), 300, content);
+    m_setupsView = makeChartView(QStringLiteral("ChartSetups"), QStringLiteral("Setups"), 260, content);
+    contentLayout->addWidget(m_totalSumView, 1);
+    contentLayout->addWidget(m_winRateView, 2);
+    contentLayout->addWidget(m_setupsView, 1);
+    setUpCharts();
+
+    setUpBreakdowns(content);
+    contentLayout->addWidget(m_breakdowns);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    connect(m_generateButton, &QToolButton::clicked, this, &StatisticsPanel::generate);
+}
+
+StatisticsPanel::~StatisticsPanel() = default;
+
+void StatisticsPanel::setUpCharts()
+{
+    m_lineSeries = new QLineSeries;
+    m_lineSeries->setObjectName(QStringLiteral("Series1"));
+    m_lineSeries->setColor(QColor(0, 128, 255));
+    QChart *line = m_totalSumView->chart();
+    line->addSeries(m_lineSeries);
+
+    // The drawdown band fills the gap between the running peak and the line. Its edges are
+    // series of their own: an area series drawn over the line must not own it.
+    m_peakSeries = new QLineSeries(this);
+    m_bandFloor = new QLineSeries(this);
+    m_drawdownBand = new QAreaSeries(m_peakSeries, m_bandFloor);
+    m_drawdownBand->setObjectName(QStringLiteral("drawdownBand"));
+    m_drawdownBand->setName(QStringLiteral("Drawdown"));
+    QColor bandColor = QColor::fromRgba(kStatisticsLossColor);
+    bandColor.setAlpha(70);
+    m_drawdownBand->setBrush(bandColor);
+    m_drawdownBand->setPen(Qt::NoPen);
+    line->addSeries(m_drawdownBand);
+
+    m_dateAxis = new QCategoryAxis;
+    m_dateAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    auto *lineY = new QValueAxis;
+    line->addAxis(m_dateAxis, Qt::AlignBottom);
+    line->addAxis(lineY, Qt::AlignLeft);
+    for (QAbstractSeries *series :
+         {static_cast<QAbstractSeries *>(m_lineSeries), static_cast<QAbstractSeries *>(m_drawdownBand)}) {
+        series->attachAxis(m_dateAxis);
+        series->attachAxis(lineY);
+    }
+    // Each point stands for a listed day; hovering tells which.
+    connect(m_lineSeries, &QLineSeries::hovered, this, [this](const QPointF &point, bool state) {
+        const qsizetype index = qRound(point.x());
+        if (state && index > 0 && index < m_lineLabels.size())
+            QToolTip::showText(QCursor::pos(), m_lineLabels[index], m_totalSumView);
+        else
+            QToolTip::hideText();
+    });
+    showAxes(line, false);
+
+    m_pieSeries = new QPieSeries;
+    m_pieSeries->setObjectName(QStringLiteral("Series2"));
+    m_winRateView->chart()->addSeries(m_pieSeries);
+
+    // One bar per setup, coloured by its sign: the series stacks a "won" and a "lost" set, and
+    // each setup has its value in exactly one of them. Each bar shows its value.
+    m_barSeries = new QStackedBarSeries;
+    m_barSeries->setObjectName(QStringLiteral("Series3"));
+    m_barSeries->setLabelsVisible(true);
+    m_barSeries->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    m_barSeries->setLabelsPrecision(12);
+    auto *won = new QBarSet(QString());
+    won->setColor(QColor::fromRgba(kStatisticsWinColor));
+    won->setLabelColor(Qt::black);
+    auto *lost = new QBarSet(QString());
+    lost->setColor(QColor::fromRgba(kStatisticsLossColor));
+    lost->setLabelColor(Qt::black);
+    m_barSeries->append(won);
+    m_barSeries->append(lost);
+    QChart *bars = m_setupsView->chart();
+    bars->setLocalizeNumbers(true);
+    bars->addSeries(m_barSeries);
+    auto *barX = new QBarCategoryAxis;
+    auto *barY = new QValueAxis;
+    bars->addAxis(barX, Qt::AlignBottom);
+    bars->addAxis(barY, Qt::AlignLeft);
+    m_barSeries->attachAxis(barX);
+    m_barSeries->attachAxis(barY);
+    showAxes(bars, false);
+}
+
+void StatisticsPanel::setUpBreakdowns(QWidget *parent)
+{
+    m_breakdowns = new QWidget(parent);
+    m_breakdowns->setObjectName(QStringLiteral("statisticsBreakdowns"));
+    // One table under the other: side by side, their six columns would not fit a laptop screen.
+    auto *grid = new QVBoxLayout(m_breakdowns);
+    grid->setContentsMargins(0, 0, 0, 0);
+    struct TableKind
+    {
+        const char *objectName;
+        const char *title;
+        const char *labelCaption;
+        BreakdownTable::LabelOrder order;
+    };
+    const TableKind kinds[] = {
+        {"breakdownWeekday", "By weekday", "Weekday", BreakdownTable::LabelOrder::ByKey},
+        {"breakdownMarket", "By market", "Market", BreakdownTable::LabelOrder::ByText},
+        {"breakdownSetup", "By setup", "Setup", BreakdownTable::LabelOrder::ByText},
+        {"breakdownTag", "By tag", "Tag", BreakdownTable::LabelOrder::ByText},
+        {"breakdownAccount", "By account", "Account", BreakdownTable::LabelOrder::ByText},
+    };
+    for (const TableKind &kind : kinds) {
+        auto *table = new BreakdownTable(QString::fromLatin1(kind.title),
+                                         QString::fromLatin1(kind.labelCaption), kind.order, m_breakdowns);
+        table->setObjectName(QString::fromLatin1(kind.objectName));
+        grid->addWidget(table);
+        m_breakdownTables.append(table);
+    }
+    m_breakdowns->hide();
+}
+
+void StatisticsPanel::generate()
+{
+    m_generateButton->setEnabled(false);
+    m_progressBar->setMinimum(0);
+    m_progressBar->setValue(0);
+    emit generateRequested();
+    m_generateButton->setEnabled(true);
+}
+
+void StatisticsPanel::showStatistics(const StatisticsResult &result)
+{
+    showLine(result);
+
+    m_pieSeries->clear();
+    for (const StatisticsValue &value : result.slices) {
+        QPieSlice *slice = m_pieSeries->append(value.label, value.value);
+        slice->setColor(QColor::fromRgba(value.color));
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelOutside);
+        slice->setLabelArmLengthFactor(0.15);
+    }
+
+    showBars(result);
+
+    m_summary->showFigures(result.figures);
+    m_summary->show();
+    m_breakdowns->show(); // before the rows, so that the tables measure them in the theme's font
+    const TradingFigures &figures = result.figures;
+    m_breakdownTables[0]->setRows(figures.byWeekday);
+    m_breakdownTables[1]->setRows(figures.byMarket);
+    m_breakdownTables[2]->setRows(figures.bySetup);
+    m_breakdownTables[3]->setRows(figures.byTag);
+    m_breakdownTables[4]->setRows(figures.byAccount);
+}
+
+void StatisticsPanel::showLine(const StatisticsResult &result)
+{
+    QList<QPointF> points;
+    QList<QPointF> peaks;
+    points.reserve(result.line.size());
+    peaks.reserve(result.line.size());
+    m_lineLabels.clear();
+    double low = 0.0;
+    double high = 0.0;
+    for (qsizetype i = 0; i < result.line.size(); ++i) {
+        points.append(QPointF(double(i), result.line[i].value));
+        peaks.append(QPointF(double(i), result.runningPeak.value(i, result.line[i].value)));
+        m_lineLabels.append(result.line[i].label);
+        low = std::min(low, result.line[i].value);
+        high = std::max(high, result.line[i].value);
+    }
+    // Every change of an axis range lays out all points of the series again: empty them first,
+    // set the ranges, and fill them once.
+    m_lineSeries->clear();
+    m_bandFloor->clear();
+    m_peakSeries->clear();
+    const double last = std::max<double>(1.0, double(points.size() - 1));
+    m_dateAxis->setRange(0.0, last);
+    labelDateAxis();
+    // The date axis is a value axis too; only the vertical one takes the amounts' range.
+    const QList<QAbstractAxis *> lineAxes = m_lineSeries->attachedAxes();
+    for (QAbstractAxis *axis : lineAxes) {
+        auto *valueAxis = qobject_cast<QValueAxis *>(axis);
+        if (valueAxis && axis != m_dateAxis)
+            setNiceRange(valueAxis, low, high);
+    }
+    m_lineSeries->replace(points);
+    m_bandFloor->replace(points);
+    m_peakSeries->replace(peaks);
+    showAxes(m_totalSumView->chart(), true);
+}
+
+void StatisticsPanel::labelDateAxis()
+{
+    // The dates of the points under them, thinned to what the width holds: about one label per
+    // 110 pixels, on evenly spaced days, never the same date twice in a row.
+    const QStringList old = m_dateAxis->categoriesLabels();
+    for (const QString &label : old)
+        m_dateAxis->remove(label);
+    const qsizetype last = m_lineLabels.size() - 1;
+    if (last < 1)
+        return;
+    const int room = std::max(2, m_totalSumView->width() / 110);
+    const qsizetype step = std::max<qsizetype>(1, (last + room - 1) / room);
+    QString previous;
+    for (qsizetype i = 1; i <= last; i += step) {
+        const QString &label = m_lineLabels[i];
+        if (label.isEmpty() || label == previous || m_dateAxis->categoriesLabels().contains(label))
+            continue;
+        m_dateAxis->append(label, double(i));
+        previous = label;
+    }
+}
+
+void StatisticsPanel::showBars(const StatisticsResult &result)
+{
+    QBarSet *won = m_barSeries->barSets().at(0);
+    QBarSet *lost = m_barSeries->barSets().at(1);
+    won->remove(0, won->count());
+    lost->remove(0, lost->count());
+    QStringList categories;
+    double low = 0.0;
+    double high = 0.0;
+    for (const StatisticsValue &bar : result.bars) {
+        const bool loss = bar.color == kStatisticsLossColor;
+        won->append(loss ? 0.0 : bar.value);
+        lost->append(loss ? bar.value : 0.0);
+        categories.append(bar.label.trimmed().isEmpty() ? QString::fromLatin1(kNoSetupLabel) : bar.label);
+        low = std::min(low, bar.value);
+        high = std::max(high, bar.value);
+    }
+    const QList<QAbstractAxis *> barAxes = m_barSeries->attachedAxes();
+    for (QAbstractAxis *axis : barAxes) {
+        if (auto *categoryAxis = qobject_cast<QBarCategoryAxis *>(axis)) {
+            // Setting an empty list would keep the old labels on screen.
+            categoryAxis->clear();
+            categoryAxis->append(categories);
+        } else if (auto *valueAxis = qobject_cast<QValueAxis *>(axis)) {
+            setNiceRange(valueAxis, low, high);
+        }
+    }
+    showAxes(m_setupsView->chart(), true);
+}
+
+void StatisticsPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_lineLabels.isEmpty())
+        labelDateAxis();
+}
+
+void StatisticsPanel::setProgressRange(int minimum, int maximum)
+{
+    // An empty range would turn the bar into a busy indicator; nothing to do reads as done.
+    m_emptyProgressRange = maximum <= minimum;
+    m_progressBar->setRange(minimum, m_emptyProgressRange ? minimum + 1 : maximum);
+}
+
+void StatisticsPanel::setProgress(int value)
+{
+    m_progressBar->setValue(m_emptyProgressRange ? m_progressBar->maximum() : value);
+}
+
+WorkReporter *StatisticsPanel::progressReporter()
+{
+    return m_reporter.get();
+}
+
+} // namespace tj

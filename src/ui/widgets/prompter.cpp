@@ -1,0 +1,218 @@
+#include "ui/widgets/prompter.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace tj {
+
+namespace {
+DialogPrompter g_dialogPrompter;
+Prompter *g_prompter = &g_dialogPrompter;
+} // namespace
+
+Prompter &Prompter::instance()
+{
+    return *g_prompter;
+}
+
+void Prompter::setInstance(Prompter *prompter)
+{
+    g_prompter = prompter ? prompter : &g_dialogPrompter;
+}
+
+// --- DialogPrompter ---------------------------------------------------------------------------
+
+void DialogPrompter::information(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+void DialogPrompter::warning(QWidget *parent, const QString &text)
+{
+    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+void DialogPrompter::error(QWidget *parent, const QString &text)
+{
+    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
+}
+
+bool DialogPrompter::askYesNo(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool DialogPrompter::askOkCancel(QWidget *parent, const QString &text)
+{
+    return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+YesNoCancel DialogPrompter::askYesNoCancel(QWidget *parent, const QString &text)
+{
+    switch (QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return YesNoCancel::Yes;
+    case QMessageBox::No:
+        return YesNoCancel::No;
+    default:
+        return YesNoCancel::Cancel;
+    }
+}
+
+bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogPrompter::inputText(QWidget *parent, const QString &title, const QString &label,
+                                                 const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<QString> DialogPrompter::openFileName(QWidget *parent, const QString &title,
+                                                    const QString &folder, const QString &filter)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, title, folder, filter);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
+std::optional<QColor> DialogPrompter::pickColor(QWidget *parent, const QColor &initial)
+{
+    const QColor color = QColorDialog::getColor(initial, parent);
+    return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
+std::optional<QFont> DialogPrompter::pickFont(QWidget *parent, const QFont &initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    return ok ? std::optional<QFont>(font) : std::nullopt;
+}
+
+// --- ScriptedPrompter -------------------------------------------------------------------------
+
+QStringList ScriptedPrompter::textsOf(const QString &kind) const
+{
+    QStringList result;
+    for (const Prompt &prompt : prompts)
+        if (prompt.kind == kind)
+            result.append(prompt.text);
+    return result;
+}
+
+QStringList ScriptedPrompter::allTexts() const
+{
+    QStringList result;
+    for (const Prompt &prompt : prompts)
+        result.append(prompt.text);
+    return result;
+}
+
+std::optional<QString> ScriptedPrompter::takeText()
+{
+    if (texts.isEmpty())
+        return std::nullopt;
+    return texts.takeFirst();
+}
+
+bool ScriptedPrompter::nextAnswer(const QString &kind, const QString &text)
+{
+    prompts.append({kind, text});
+    if (answers.empty())
+        return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void ScriptedPrompter::information(QWidget *, const QString &text)
+{
+    prompts.append({QStringLiteral("information"), text});
+}
+
+void ScriptedPrompter::warning(QWidget *, const QString &text)
+{
+    prompts.append({QStringLiteral("warning"), text});
+}
+
+void ScriptedPrompter::error(QWidget *, const QString &text)
+{
+    prompts.append({QStringLiteral("error"), text});
+}
+
+bool ScriptedPrompter::askYesNo(QWidget *, const QString &text)
+{
+    return nextAnswer(QStringLiteral("yesno"), text);
+}
+
+bool ScriptedPrompter::askOkCancel(QWidget *, const QString &text)
+{
+    return nextAnswer(QStringLiteral("okcancel"), text);
+}
+
+YesNoCancel ScriptedPrompter::askYesNoCancel(QWidget *, const QString &text)
+{
+    prompts.append({QStringLiteral("yesnocancel"), text});
+    if (choices.empty())
+        return YesNoCancel::Cancel;
+    const YesNoCancel choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
+bool ScriptedPrompter::askYesNoInformation(QWidget *, const QString &text)
+{
+    return nextAnswer(QStringLiteral("yesno"), text);
+}
+
+std::optional<QString> ScriptedPrompter::inputText(QWidget *, const QString &, const QString &label,
+                                                   const QString &)
+{
+    prompts.append({QStringLiteral("input"), label});
+    return takeText();
+}
+
+std::optional<QString> ScriptedPrompter::openFileName(QWidget *, const QString &title, const QString &,
+                                                      const QString &filter)
+{
+    prompts.append({QStringLiteral("file"), title});
+    lastFileFilter = filter;
+    return takeText();
+}
+
+std::optional<QColor> ScriptedPrompter::pickColor(QWidget *, const QColor &initial)
+{
+    prompts.append({QStringLiteral("color"), initial.name()});
+    lastInitialColor = initial;
+    if (colors.empty())
+        return std::nullopt;
+    auto color = colors.front();
+    colors.pop_front();
+    return color;
+}
+
+std::optional<QFont> ScriptedPrompter::pickFont(QWidget *, const QFont &initial)
+{
+    prompts.append({QStringLiteral("font"), initial.family()});
+    if (fonts.empty())
+        return std::nullopt;
+    auto font = fonts.front();
+    fonts.pop_front();
+    return font;
+}
+
+} // namespace tj
