@@ -3,7 +3,9 @@
 //     readme_screenshots JOURNAL_DIR OUT_DIR [WIDTH HEIGHT]
 #include "store/journal_database.h"
 #include "ui/main/app_paths.h"
+#include "ui/main/day_list_hub.h"
 #include "ui/main/main_window.h"
+#include "ui/main/trades_page.h"
 #include "ui/statistics/statistics_panel.h"
 
 #include <QAbstractButton>
@@ -83,7 +85,7 @@ int main(int argc, char **argv)
     bool ok = true;
     const qint64 noted = dayWithNotes(journal);
     if (noted)
-        window.selectDay(noted);
+        window.hub()->selectDay(noted);
     ok &= save(&window, out.filePath(QStringLiteral("main-month.png")));
 
     showTab(window, QStringLiteral("Trades and charts"));
@@ -96,7 +98,7 @@ int main(int argc, char **argv)
             dialog->reject();
         }
     });
-    window.editTrade();
+    window.tradesPage()->editTrade();
 
     showTab(window, QStringLiteral("Day notes"));
     ok &= save(&window, out.filePath(QStringLiteral("notes.png")));

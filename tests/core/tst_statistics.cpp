@@ -1,3 +1,5 @@
+#include "recording_reporter.h"
+
 #include "core/calendar_layout.h"
 #include "core/colour_text.h"
 #include "core/statistics.h"
@@ -5,6 +7,7 @@
 #include <QTest>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -29,20 +32,6 @@ Trade trade(qint64 dayId, int ticksScalp, int ticksRunner, double total, const Q
     t.tradeSetup = setup;
     return t;
 }
-
-class RecordingReporter : public SilentReporter
-{
-public:
-    int minimum = -1;
-    int maximum = -1;
-    QList<int> steps;
-    void setProgressRange(int min, int max) override
-    {
-        minimum = min;
-        maximum = max;
-    }
-    void setProgress(int value) override { steps.append(value); }
-};
 
 } // namespace
 
@@ -75,7 +64,7 @@ private slots:
         QVERIFY(result.bars.isEmpty());
         QCOMPARE(reporter.minimum, 0);
         QCOMPARE(reporter.maximum, 4);
-        QCOMPARE(reporter.steps, QList<int>({0, 1, 2, 3, 4, 4}));
+        QCOMPARE(reporter.progress, QList<int>({0, 1, 2, 3, 4, 4}));
     }
 
     void emptyList()

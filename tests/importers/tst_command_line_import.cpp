@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(output,
                  "Import complete\nTrades filed: 5, days created: 3, duplicates skipped: 0, rows skipped "
                  "with a warning: 0\n");
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 5);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 5);
         QCOMPARE(journal.rows("SELECT DISTINCT IdNoAccount FROM Days"), QStringList{"4"});
     }
 
@@ -87,7 +87,7 @@ private slots:
         QString said;
         QCOMPARE(run({journal.folder(), "rithmic", file, std::nullopt, {}, yes}, &said), exitCode);
         QCOMPARE(said, output);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), trades);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), trades);
     }
 
     void refusals_data()
@@ -176,7 +176,7 @@ private slots:
         const QStringList accounts = account.isEmpty() ? QStringList() : QStringList{account};
         QCOMPARE(run({journal.folder(), "nt8", fixture("nt8_us.csv"), format, accounts, false}, &said), 2);
         QCOMPARE(said, output);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 0);
     }
 
     void duplicates_data()
@@ -205,7 +205,7 @@ private slots:
         said.clear();
         QCOMPARE(run(request, &said), 0);
         QCOMPARE(said, output);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), trades);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), trades);
     }
 
     void parserGlue()
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(runImport({"--import", "nt8", fixture("nt8_us.csv"), "--nt8-date-format", "MM/DD/YYYY",
                             "--yes", "--duplicates", "import"}),
                  0);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 11);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 11);
     }
 };
 

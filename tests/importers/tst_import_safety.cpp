@@ -3,6 +3,7 @@
 #include "importers/trade_importers.h"
 #include "tiny_filesystem.h"
 
+#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -81,7 +82,7 @@ private slots:
         const QString copy = QDir(journal.folder()).filePath("backups/" + backups.first());
         QCOMPARE(scalarOf(copy, "SELECT COUNT(*) FROM Days").toInt(), 1);
         QCOMPARE(scalarOf(copy, "SELECT COUNT(*) FROM Trades").toInt(), 0);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 5);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 5);
     }
 
     void failedBackupStopsTheImport()
@@ -96,8 +97,8 @@ private slots:
         QVERIFY2(result.error.contains("Unable to create the folder " +
                                        QDir::toNativeSeparators(QDir(journal.folder()).filePath("backups"))),
                  qPrintable(result.error));
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Days").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Days").toInt(), 0);
     }
 
     // SQLite may undo the whole transaction on its own (a full disk, an I/O error); a trigger that
@@ -115,13 +116,13 @@ private slots:
         QCOMPARE(result.error, "The import failed: database or disk is full. " + kNothingFiled);
         QCOMPARE(result.counts.tradesFiled, 0);
         QVERIFY(reporter.messages.isEmpty());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Days").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Days").toInt(), 0);
         // The journal takes the next import as usual.
         journal.exec("DROP TRIGGER full_disk");
         QVERIFY(
             importNT8(journal.database(), {"0"}, fixture("nt8_us.csv"), "MM/DD/YYYY", reporter).completed());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 5);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 5);
     }
 
     void importThatFillsTheDiskFilesNothing()

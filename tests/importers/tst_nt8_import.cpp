@@ -2,6 +2,7 @@
 
 #include "importers/trade_importers.h"
 
+#include <QSqlQuery>
 #include <QLocale>
 #include <QTest>
 
@@ -50,7 +51,7 @@ private slots:
                              "skipped with a warning: 0"});
 
         // Quantity and commission are stored; no exit price. 75.30 to 75.32 is 2 ticks of 0.01.
-        QCOMPARE(journal.importedTrades(), (QStringList{
+        QCOMPARE(importedTrades(journal), (QStringList{
                                                "2025-01-28|NQ|21500.25|NULL|1|210|42|1|4.12",
                                                "2025-01-28|NQ|21500.25|NULL|1|-210|-42|0|4.12",
                                                "2025-02-03|CL|75.3|NULL|2|40|2|1|5",
@@ -75,7 +76,7 @@ private slots:
         const ImportResult result =
             importNT8(journal.database(), {}, fixture("nt8_eu.csv"), "DD.MM.YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(journal.importedTrades(), (QStringList{
+        QCOMPARE(importedTrades(journal), (QStringList{
                                                "2025-02-27|NQ|21500.25|NULL|1|200|42|1|4.12",
                                                "2025-02-27|NQ|21510.75|NULL|1|-200|-40|0|4.12",
                                                "2025-09-02|ES|6010.25|NULL|10|1125|9|1|20.6",
@@ -93,8 +94,8 @@ private slots:
         const ImportResult result =
             importNT8(journal.database(), {"0"}, fixture("nt8_us_utf16.csv"), "MM/DD/YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 3);
-        QCOMPARE(journal.scalar("SELECT SumTrades FROM Days WHERE Date = '2025-01-28'").toDouble(), 0.0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 3);
+        QCOMPARE(journal.value("SELECT SumTrades FROM Days WHERE Date = '2025-01-28'").toDouble(), 0.0);
     }
 
     void stops_data()
@@ -165,7 +166,7 @@ private slots:
         QSqlQuery query(other.connection());
         QVERIFY(query.exec("SELECT COUNT(*), COALESCE(SUM(SumTotal), 0) FROM Trades") && query.next());
         QCOMPARE(query.value(0).toInt(), tradesKept);
-        QCOMPARE(journal.scalar("SELECT COALESCE(SUM(SumTrades), 0) FROM Days").toDouble(),
+        QCOMPARE(journal.value("SELECT COALESCE(SUM(SumTrades), 0) FROM Days").toDouble(),
                  210.0 * tradesKept);
     }
 
@@ -249,7 +250,7 @@ private slots:
         QCOMPARE(second.textsOf("yesnocancel"),
                  QStringList{"5 of the 5 trades in this file are already in the journal. Skip them?"});
         QCOMPARE(result.counts.duplicatesSkipped, choice == YesNoCancel::Yes ? 5 : 0);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), trades);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), trades);
         QCOMPARE(journal.rows("SELECT Date, Description, SumTrades, Tags FROM Days ORDER BY IdNoDays"), days);
     }
 
@@ -260,7 +261,7 @@ private slots:
         RecordingReporter first;
         QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", first).completed());
         QVERIFY(first.textsOf("yesnocancel").isEmpty());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
 
         // Each stored trade stands for one row of the file.
         journal.exec("DELETE FROM Trades WHERE IdNoTrade = (SELECT MIN(IdNoTrade) FROM Trades)");
@@ -269,7 +270,7 @@ private slots:
         QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", second).completed());
         QCOMPARE(second.textsOf("yesnocancel"),
                  QStringList{"1 of the 2 trades in this file are already in the journal. Skip them?"});
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
     }
 
     void duplicateNeedsEveryFact_data()
@@ -293,7 +294,7 @@ private slots:
         journal.exec(change);
         QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", reporter).completed());
         QVERIFY(reporter.textsOf("yesnocancel").isEmpty());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
     }
 
     void datesMustFitTheChosenFormat_data()
@@ -330,8 +331,8 @@ private slots:
             importNT8(journal.database(), {}, journal.writeFile("nt8.csv", content), format, reporter);
         QCOMPARE(result.outcome, ImportOutcome::Stopped);
         QCOMPARE(reporter.textsOf("warning"), QStringList{message});
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Days").toInt(), 0);
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Days").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 0);
     }
 
     void dayFirstFileFilesItsDays()
@@ -368,7 +369,7 @@ private slots:
         const ImportResult result =
             importNT8(journal.database(), {}, journal.writeFile("nt8.csv", content), "MM/DD/YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(journal.importedTrades(), QStringList{"2025-01-28|YM|39500|NULL|1|1250|25|1|4"});
+        QCOMPARE(importedTrades(journal), QStringList{"2025-01-28|YM|39500|NULL|1|1250|25|1|4"});
     }
 
     void daysAreKeptApartByAccount()

@@ -43,7 +43,7 @@ private slots:
             reporter.textsOf("information"),
             QStringList{"Rithmic import complete\nTrades filed: 5, days created: 2, duplicates skipped: 0, "
                         "rows skipped with a warning: 3"});
-        QCOMPARE(journal.importedTrades(), (QStringList{
+        QCOMPARE(importedTrades(journal), (QStringList{
                                                "2025-02-27|ES|5000.25|5001.75|2|75|6|1|4.24",
                                                "2025-02-27|ES|5000.25|5001.75|1|-75|-6|0|2.12",
                                                // 12 fields: no profit or fees; quantity from field 11
@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(reporter.textsOf("information").size(), 1);
         QVERIFY(
             reporter.textsOf("information").first().startsWith("Rithmic import complete\nTrades filed: 0,"));
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 0);
     }
 
     void marketFollowsSymbolLines()
@@ -116,8 +116,8 @@ private slots:
         QCOMPARE(result.outcome, ImportOutcome::Cancelled);
         QCOMPARE(reporter.textsOf("okcancel"), QStringList{"FOO" + kQuestionEnd});
         QVERIFY(reporter.textsOf("information").isEmpty());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
-        QCOMPARE(journal.scalar("SELECT SumTrades FROM Days").toDouble(), 150.0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
+        QCOMPARE(journal.value("SELECT SumTrades FROM Days").toDouble(), 150.0);
         QCOMPARE(reporter.progress.last(), 7);
     }
 

@@ -33,7 +33,7 @@ private slots:
                  QStringList{"Import complete\nTrades filed: 6, days created: 3, duplicates skipped: 0, rows "
                              "skipped with a warning: 0"});
         QCOMPARE(reporter.messages.size(), 1);
-        QCOMPARE(journal.importedTrades(),
+        QCOMPARE(importedTrades(journal),
                  (QStringList{
                      // bought first: long, entry = buy price
                      "2025-01-28|NQ|21500.25|21510.75|1|210|42|1|NULL",
@@ -105,7 +105,7 @@ private slots:
         const ImportResult result =
             importTradovate(journal.database(), {}, journal.writeFile("t.csv", kHeader + line), reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
-        QCOMPARE(journal.importedTrades(), QStringList{trade});
+        QCOMPARE(importedTrades(journal), QStringList{trade});
     }
 
     void stops_data()
@@ -132,8 +132,8 @@ private slots:
         QCOMPARE(result.outcome, ImportOutcome::Stopped);
         QCOMPARE(reporter.textsOf("warning"), QStringList{message});
         QVERIFY(reporter.textsOf("information").isEmpty());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 1);
-        QCOMPARE(journal.scalar("SELECT SumTrades FROM Days").toDouble(), 210.0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 1);
+        QCOMPARE(journal.value("SELECT SumTrades FROM Days").toDouble(), 210.0);
     }
 
     void shortRowsAreSkipped()
@@ -150,7 +150,7 @@ private slots:
         QCOMPARE(reporter.textsOf("information"),
                  QStringList{"Import complete\nTrades filed: 2, days created: 1, duplicates skipped: 0, rows "
                              "skipped with a warning: 2"});
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 2);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
     }
 
     void resultsAreNetOfTheMarketCost_data()
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(importTradovate(journal.database(), {}, journal.writeFile("t.csv", kHeader + line), reporter)
                     .completed());
         QCOMPARE(journal.rows("SELECT Market, ContScalp, SumTotal, SumFees FROM Trades"), QStringList{trade});
-        QCOMPARE(journal.scalar("SELECT SumTrades FROM Days").toDouble(), day);
+        QCOMPARE(journal.value("SELECT SumTrades FROM Days").toDouble(), day);
     }
 
     void unreadableTimeFails()
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(result.outcome, ImportOutcome::Failed);
         QCOMPARE(result.error, "Invalid time of day at row 2: 02/27/2025 9:30");
         QVERIFY(reporter.messages.isEmpty());
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Trades").toInt(), 1);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 1);
         QCOMPARE(reporter.progress.last(), 3);
     }
 
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(reporter.textsOf("information"),
                  QStringList{"Import complete\nTrades filed: 0, days created: 0, duplicates skipped: 0, rows "
                              "skipped with a warning: 0"});
-        QCOMPARE(journal.scalar("SELECT COUNT(*) FROM Days").toInt(), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Days").toInt(), 0);
 
         const ImportResult empty =
             importTradovate(journal.database(), {}, journal.writeFile("e.csv", ""), reporter);

@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/clock.h"
 #include "core/ini_file.h"
@@ -23,6 +23,7 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -69,22 +70,21 @@ QStringList itemTexts(QListWidget *list)
 
 } // namespace
 
-class AccountWindowsTest : public QObject
+class AccountWindowsTest : public MainWindowTestCase
 {
     Q_OBJECT
 
+public:
+    AccountWindowsTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
+
 private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
     // Accounts 7 "Alpha", 3 "Beta", 9 "Gamma" and the inactive 5 "Old", each with one December day.
     const QList<qint64> m_ids{7, 3, 9};
 
     void start()
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        startWindow();
+        showWindow();
     }
     void addAccount(qint64 id, const QString &name, bool active = true)
     {
@@ -178,21 +178,15 @@ private:
     }
 
 private slots:
-    void initTestCase() { applyTheme(); }
     void init()
     {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
+        MainWindowTestCase::init();
         m_fixture->leaveOutNotesTemplate();
         // Empty vocabularies, so the settings window reports no missing tag file.
         for (const char *name : {"pos.tag", "neu.tag", "neg.tag"}) {
             QFile file(QDir(m_fixture->folder()).filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
     }
 
     void clickRulesByMouseAndKeyboard_data()
@@ -239,7 +233,7 @@ private slots:
         QCOMPARE(offered, (QStringList{"All", "Alpha", "Beta", "Gamma"}));
         QCOMPARE(before, QStringLiteral("x---"));
         QCOMPARE(after, ticks);
-        QCOMPARE(m_window->selectedAccounts(), selection);
+        QCOMPARE(hub()->filter().selectedAccounts, selection);
     }
 
     void appliedAccountsDecideTheListAndTheLabels()
@@ -248,7 +242,7 @@ private slots:
         start();
         QCOMPARE(listedAccounts(), (QList<qint64>{9, 7, 3, 0}));
         applySelection({1, 3});
-        QCOMPARE(m_window->selectedAccounts(), (QStringList{"7", "9"}));
+        QCOMPARE(hub()->filter().selectedAccounts, (QStringList{"7", "9"}));
         QCOMPARE(labels(), padded({"Alpha", "Gamma"}));
         QCOMPARE(listedAccounts(), (QList<qint64>{9, 7}));
         QVERIFY(m_fixture->prompter().prompts.isEmpty());
@@ -261,7 +255,7 @@ private slots:
             click(dialog, QStringLiteral("Button1"));
         });
         QCOMPARE(shown, QStringLiteral("-x-x"));
-        QCOMPARE(m_window->selectedAccounts(), QStringList{"0"});
+        QCOMPARE(hub()->filter().selectedAccounts, QStringList{"0"});
         QCOMPARE(labels(), padded({"All accounts selected"}));
         QCOMPARE(listedAccounts(), (QList<qint64>{9, 7, 3, 0}));
     }
@@ -277,7 +271,7 @@ private slots:
             dialog->close();
         });
         QVERIFY(run.opened && !run.leftOpen);
-        QCOMPARE(m_window->selectedAccounts(), QStringList{"3"});
+        QCOMPARE(hub()->filter().selectedAccounts, QStringList{"3"});
         QCOMPARE(labels(), padded({"Beta"}));
         QCOMPARE(listedAccounts(), QList<qint64>{3});
         QString shown;
@@ -291,7 +285,7 @@ private slots:
             addAccount(id, QStringLiteral("Account %1").arg(id));
         start();
         applySelection({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-        QCOMPARE(m_window->selectedAccounts().size(), 10);
+        QCOMPARE(hub()->filter().selectedAccounts.size(), 10);
         QCOMPARE(labels(), padded({"More than 9 accounts selected"}));
         selectAccounts([&](QDialog *dialog) {
             toggle(accountList(dialog), 10, false);
@@ -315,7 +309,7 @@ private slots:
             m_fixture->prompter().answers = {true, true};
             child<QAction>(grid->window(), QStringLiteral("Deleteaccount1"))->trigger();
         });
-        QCOMPARE(m_window->selectedAccounts(), (QStringList{"7", "3"}));
+        QCOMPARE(hub()->filter().selectedAccounts, (QStringList{"7", "3"}));
         QCOMPARE(labels(), padded({"Alpha", "Beta"}));
         QCOMPARE(listedAccounts(), QList<qint64>{3});
         // Rewritten now, the labels find the account no longer.
@@ -323,7 +317,7 @@ private slots:
         QCOMPARE(labels(), padded({"Unknown account", "Beta"}));
         // The selection window does not offer it, so "Apply" drops it.
         selectAccounts([&](QDialog *dialog) { click(dialog, QStringLiteral("Button1")); });
-        QCOMPARE(m_window->selectedAccounts(), QStringList{"3"});
+        QCOMPARE(hub()->filter().selectedAccounts, QStringList{"3"});
     }
 
     void severalAccountsRefuseTheImport()
@@ -345,7 +339,7 @@ private slots:
         Clock::setToday(QDate(2025, 1, 15));
         start();
         applySelection({1});
-        QCOMPARE(m_window->selectedAccounts(), QStringList{"7"});
+        QCOMPARE(hub()->filter().selectedAccounts, QStringList{"7"});
 
         QString preselected;
         runModal([this] { click(m_window.get(), QStringLiteral("spBtnNewDay")); },
@@ -440,7 +434,7 @@ private slots:
         });
         QCOMPARE(whileOpen, (QList<qint64>{9, 7, 3, 0}));
         QCOMPARE(listedAccounts(), (QList<qint64>{9, 7, 0}));
-        QCOMPARE(m_window->selectedAccounts(), QStringList{"0"});
+        QCOMPARE(hub()->filter().selectedAccounts, QStringList{"0"});
     }
 
     void deleteAccountAsksTwice_data()

@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/clock.h"
 #include "ui/main/app_paths.h"
@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -58,21 +59,20 @@ bool nearColor(const QColor &a, const QColor &b)
 
 } // namespace
 
-class ChartsTest : public QObject
+class ChartsTest : public MainWindowTestCase
 {
     Q_OBJECT
 
+public:
+    ChartsTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
+
 private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
     QList<QUrl> m_opened;
 
     void start()
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        startWindow();
+        showWindow();
         // The chart list is on the second tab; clicks need it on screen.
         m_window->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QCoreApplication::processEvents();
@@ -116,18 +116,16 @@ private:
     }
 
 private slots:
-    void initTestCase() { applyTheme(); }
 
     void init()
     {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
+        MainWindowTestCase::init();
         m_opened.clear();
         setDesktopOpener([this](const QUrl &url) { m_opened << url; });
     }
     void cleanup()
     {
-        m_window.reset();
-        m_fixture.reset();
+        MainWindowTestCase::cleanup();
         setDesktopOpener({});
         QApplication::clipboard()->clear();
         Clock::setToday(QDate());
@@ -361,7 +359,7 @@ private slots:
         QVERIFY(!chartImage()->hasImage());
         clickRow(0);
         QCOMPARE(chartImage()->image().pixelColor(0, 0), QColor(Qt::red));
-        m_window->selectDay(second);
+        hub()->selectDay(second);
         QCOMPARE(listedCharts(), QStringList{QStringLiteral("other day")});
         QVERIFY(!chartImage()->hasImage());
     }
@@ -402,7 +400,7 @@ private slots:
         QCOMPARE(run.title, QStringLiteral("frChart"));
         QVERIFY(maximized);
         QCOMPARE(size, QSize(70, 35));
-        m_window->selectDay(second);
+        hub()->selectDay(second);
         QVERIFY(!chartImage()->hasImage());
         size = QSize();
         run = runModal([this] { click(m_window.get(), QStringLiteral("BitBtn1")); },

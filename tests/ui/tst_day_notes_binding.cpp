@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/app_settings.h"
 #include "core/clock.h"
@@ -26,15 +26,17 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 // The notes editor follows the selected day and never loses what was typed.
-class DayNotesBindingTest : public QObject
+class DayNotesBindingTest : public MainWindowTestCase
 {
     Q_OBJECT
 
+public:
+    DayNotesBindingTest() : MainWindowTestCase(QDate(2025, 3, 20)) {}
+
 private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
 
     DayNotesEditor *editor() { return m_window->findChild<DayNotesEditor *>(); }
     QString shownText() { return editor()->editor()->toPlainText(); }
@@ -76,8 +78,7 @@ private:
     }
     void start()
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
+        startWindow();
     }
     void writeTemplate(const QByteArray &content)
     {
@@ -101,29 +102,18 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        Clock::setToday(QDate(2025, 3, 20));
-        m_fixture = std::make_unique<JournalFixture>();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-        Clock::setToday(QDate());
-    }
 
     void typedNotesAreStoredWhenAnotherDayIsSelected()
     {
         const qint64 first = m_fixture->addDay(QDate(2025, 3, 10));
         const qint64 second = m_fixture->addDay(QDate(2025, 3, 3));
         start();
-        QCOMPARE(m_window->currentDay()->idNoDays, first);
+        QCOMPARE(hub()->currentDay()->idNoDays, first);
         type(QStringLiteral("Waited for the pullback"));
-        m_window->selectDay(second);
+        hub()->selectDay(second);
         QCOMPARE(storedText(first), QStringLiteral("Waited for the pullback"));
         QCOMPARE(shownText(), QString());
-        m_window->selectDay(first);
+        hub()->selectDay(first);
         QCOMPARE(shownText(), QStringLiteral("Waited for the pullback"));
         QVERIFY(!editor()->isModified());
     }
@@ -133,7 +123,7 @@ private slots:
         const qint64 day = m_fixture->addDay(QDate(2025, 3, 10));
         start();
         type(QStringLiteral("Plan: fade the open"));
-        m_window->filterDaysQuery(); // the same day stays current
+        hub()->reload(); // the same day stays current
         QCOMPARE(storedText(day), QStringLiteral("Plan: fade the open"));
         QCOMPARE(shownText(), QStringLiteral("Plan: fade the open"));
     }
@@ -204,7 +194,7 @@ private slots:
         QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Days")), 1);
         const qint64 day = m_fixture->value(QStringLiteral("SELECT IdNoDays FROM Days")).toLongLong();
         QCOMPARE(storedText(day).trimmed(), QStringLiteral("Pre-market plan:"));
-        QCOMPARE(m_window->currentDay()->idNoDays, day);
+        QCOMPARE(hub()->currentDay()->idNoDays, day);
         QCOMPARE(shownText().trimmed(), QStringLiteral("Pre-market plan:"));
     }
 

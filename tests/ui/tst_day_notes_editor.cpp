@@ -1,3 +1,5 @@
+#include "test_files.h"
+
 #include "rtf/rtf_codec.h"
 #include "ui/notes/day_notes_editor.h"
 #include "ui/widgets/prompter.h"
@@ -14,6 +16,7 @@
 #include <QToolBar>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -24,13 +27,6 @@ QString textOf(const QByteArray &rtf)
     QTextDocument doc;
     loadRichText(&doc, rtf);
     return doc.toPlainText();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // Selects the first occurrence of `text` in the editor.

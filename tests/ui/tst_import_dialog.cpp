@@ -1,4 +1,5 @@
-#include "journal_fixture_support.h"
+#include "gui_actions.h"
+#include "journal_fixture.h"
 
 #include "core/clock.h"
 #include "core/ini_file.h"
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 class ImportDialogTest : public QObject
 {
@@ -29,7 +31,7 @@ private:
 
     void open(const QStringList &accounts = {"0"})
     {
-        m_dialog = std::make_unique<ImportDialog>(m_fixture->folder(), m_fixture->journal(), accounts);
+        m_dialog = std::make_unique<ImportDialog>(m_fixture->folder(), m_fixture->database(), accounts);
         m_dialog->show();
     }
     template <typename T> T *find(const QString &name) { return child<T>(m_dialog.get(), name); }

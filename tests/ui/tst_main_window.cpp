@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/clock.h"
 #include "ui/main/app_paths.h"
@@ -21,21 +21,21 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
-class MainWindowTest : public QObject
+class MainWindowTest : public MainWindowTestCase
 {
     Q_OBJECT
 
+public:
+    MainWindowTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
+
 private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
 
     void start()
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
+        startWindow();
     }
-    template <typename T> T *find(const QString &name) { return child<T>(m_window.get(), name); }
     QString label(const QString &name) { return find<QLabel>(name)->text(); }
     void click(const QString &name) { find<QAbstractButton>(name)->click(); }
     QTableView *dayList() { return find<QTableView>(QStringLiteral("DBGrid1")); }
@@ -52,17 +52,7 @@ private:
 private slots:
     // The program's own look, as the windows are built under it (style sheets send events while
     // widgets are still being put together).
-    void initTestCase() { applyTheme(); }
 
-    void init()
-    {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
 
     void startsOnTheCurrentMonthSortedDescending()
     {
@@ -78,7 +68,7 @@ private slots:
         QCOMPARE(label(QStringLiteral("lblMonth")), QStringLiteral("December"));
         QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("2024"));
         QCOMPARE(listedDates(), (QStringList{QStringLiteral("2024-12-09"), QStringLiteral("2024-12-02")}));
-        QCOMPARE(m_window->currentDay()->date, QDate(2024, 12, 9));
+        QCOMPARE(hub()->currentDay()->date, QDate(2024, 12, 9));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Tolvane Journal"));
     }
 
@@ -106,13 +96,13 @@ private slots:
         Clock::setToday(QDate(1, 3, 1));
         start();
         click(QStringLiteral("sbYearPrior"));
-        QCOMPARE(m_window->currentYear(), 1);
+        QCOMPARE(hub()->filter().year, 1);
         QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("1"));
         click(QStringLiteral("sbMonthPrior"));
         click(QStringLiteral("sbMonthPrior"));
         click(QStringLiteral("sbMonthPrior")); // into December of year 0, held at 1
-        QCOMPARE(m_window->currentMonth(), 12);
-        QCOMPARE(m_window->currentYear(), 1);
+        QCOMPARE(hub()->filter().month, 12);
+        QCOMPARE(hub()->filter().year, 1);
     }
 
     void rangeButtonsEnableAndHide()
@@ -139,7 +129,7 @@ private slots:
         m_fixture->addDay(QDate(2024, 12, 3), 0, QStringLiteral("a"));
         m_fixture->addDay(QDate(2024, 12, 10));
         start();
-        m_window->selectDay(a);
+        hub()->selectDay(a);
         // Rows in the database change; a re-sort must not see them, as it runs no statement.
         m_fixture->addDay(QDate(2024, 12, 11));
         click(QStringLiteral("rbgDisplaySort_Asc"));
@@ -147,7 +137,7 @@ private slots:
                                              QStringLiteral("2024-12-10")}));
         auto *model = static_cast<DayListModel *>(dayList()->model());
         QCOMPARE(model->dayAt(0).tags, QStringLiteral("a"));
-        QCOMPARE(m_window->currentDay()->idNoDays, a);
+        QCOMPARE(hub()->currentDay()->idNoDays, a);
         click(QStringLiteral("rbgDisplaySort_Desc"));
         QCOMPARE(model->dayAt(1).tags, QStringLiteral("b"));
     }
@@ -162,11 +152,9 @@ private slots:
         m_fixture->addDay(QDate(2024, 12, 4), 999); // no such account
         start();
         QCOMPARE(listedDates(), (QStringList{QStringLiteral("2024-12-03"), QStringLiteral("2024-12-01")}));
-        m_window->setSelectedAccounts({});
-        m_window->filterDaysQuery();
+        hub()->setSelectedAccounts({});
         QCOMPARE(listedDates().size(), 2);
-        m_window->setSelectedAccounts({QString::number(inactive), QString::number(active)});
-        m_window->filterDaysQuery();
+        hub()->setSelectedAccounts({QString::number(inactive), QString::number(active)});
         QCOMPARE(listedDates(), (QStringList{QStringLiteral("2024-12-03"), QStringLiteral("2024-12-02")}));
     }
 
@@ -175,7 +163,7 @@ private slots:
         m_fixture->addDay(QDate(2024, 12, 1), 0, QStringLiteral("\"Trader's rule\",A+"));
         m_fixture->addDay(QDate(2024, 12, 2), 0, QStringLiteral("Traders rule"));
         start();
-        m_window->setTagFilterText(QStringLiteral("\"Trader's rule\""));
+        hub()->setTagFilter(false, QStringLiteral("\"Trader's rule\""));
         QCOMPARE(listedDates().size(), 2); // the switch is still on "No"
         click(QStringLiteral("rbgTags_Yes"));
         QCOMPARE(listedDates(), QStringList{QStringLiteral("2024-12-01")});
@@ -201,7 +189,7 @@ private slots:
         m_fixture->addTrade(day, -88.48);
         m_fixture->addTrade(day, 750.0); // the last trade is current
         start();
-        QSignalSpy repaint(m_window.get(), &MainWindow::calendarRepaintRequested);
+        QSignalSpy repaint(hub(), &DayListHub::listChanged);
         m_fixture->prompter().answers = {answer};
         trigger(QStringLiteral("D1"));
         QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("yesno")),
@@ -222,7 +210,7 @@ private slots:
             m_fixture->addTrade(day, 10);
         m_fixture->addTrade(other, 5);
         start();
-        m_window->selectDay(day);
+        hub()->selectDay(day);
         m_fixture->prompter().answers = {false};
         trigger(QStringLiteral("Deletealltradesforthisdate1"));
         QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 4);
@@ -271,7 +259,7 @@ private slots:
         if (daysLeft == 1) {
             QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 1);
             QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM DayCharts")), 0);
-            QCOMPARE(m_window->currentDay()->idNoDays, kept);
+            QCOMPARE(hub()->currentDay()->idNoDays, kept);
         } else {
             QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 3);
         }
@@ -303,7 +291,7 @@ private slots:
         start();
         auto *trades = find<QTableView>(QStringLiteral("DBGrid2"));
         QCOMPARE(trades->model()->rowCount(), 1);
-        m_window->selectDay(second);
+        hub()->selectDay(second);
         QCOMPARE(trades->model()->rowCount(), 2);
         QCOMPARE(trades->model()->index(1, 8).data().toString(), QStringLiteral("-3.00"));
         QCOMPARE(trades->model()->index(1, 2).data().toString(), QStringLiteral("Long"));
@@ -316,14 +304,13 @@ private slots:
         const qint64 loss = m_fixture->addDay(QDate(2024, 12, 2));
         m_fixture->addTrade(win, 10);
         m_fixture->addTrade(win, -0.01);
-        QSqlQuery(m_fixture->journal().connection())
+        QSqlQuery(m_fixture->database().connection())
             .exec(QStringLiteral("UPDATE Days SET SumTrades = CASE IdNoDays WHEN %1 THEN 9.99 ELSE -5 END")
                       .arg(win));
         Q_UNUSED(loss);
         start();
         m_window->resize(1400, 989);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        showWindow();
         const QColor winColour(226, 253, 225);
         const QColor lossColour(253, 225, 230);
         const auto cellColour = [](QTableView *view, int row, int column) {
@@ -347,7 +334,7 @@ private slots:
         for (const double result : {10.10, 20.20, -30.30})
             m_fixture->addTrade(even, result);
         m_fixture->addTrade(even, 10.10 + 20.20 - 30.30);
-        QSqlQuery update(m_fixture->journal().connection());
+        QSqlQuery update(m_fixture->database().connection());
         update.prepare(QStringLiteral("UPDATE Days SET SumTrades = :Sum WHERE IdNoDays = :Id"));
         update.bindValue(QStringLiteral(":Sum"), 10.10 + 20.20 - 30.30); // a hair below zero
         update.bindValue(QStringLiteral(":Id"), even);
@@ -356,8 +343,7 @@ private slots:
                     .toDouble() < 0);
         start();
         m_window->resize(1400, 989);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        showWindow();
         const auto cellColour = [](QTableView *view, int row, int column) {
             const QRect rect = view->visualRect(view->model()->index(row, column));
             const QImage image = view->viewport()->grab().toImage();
@@ -367,7 +353,7 @@ private slots:
         QCOMPARE(dayList()->model()->index(1, DayListModel::ResultColumn).data().toString(), "0.00");
         QCOMPARE(cellColour(dayList(), 1, DayListModel::ResultColumn),
                  cellColour(dayList(), 1, DayListModel::ResultColumn - 1));
-        m_window->selectDay(even);
+        hub()->selectDay(even);
         auto *trades = find<QTableView>(QStringLiteral("DBGrid2"));
         find<QTabWidget>(QStringLiteral("PageControl1"))->setCurrentIndex(1);
         QCOMPARE(trades->model()->index(3, 8).data().toString(), "0.00");

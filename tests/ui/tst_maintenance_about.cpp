@@ -1,6 +1,7 @@
 #include "core/app_settings.h"
 #include "core/ini_file.h"
-#include "journal_fixture_support.h"
+#include "gui_actions.h"
+#include "journal_fixture.h"
 #include "ui/about/about_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/settings/maintenance_page.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -167,19 +169,19 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, answer);
         QFETCH(QStringList, said);
-        MainWindow window(m_fixture->folder(), &m_fixture->journal());
+        MainWindow window(m_fixture->folder(), &m_fixture->database());
         QVERIFY(window.startUp());
-        const qint64 sizeBefore = QFileInfo(m_fixture->journal().filePath()).size();
-        const QDateTime changedBefore = QFileInfo(m_fixture->journal().filePath()).lastModified();
+        const qint64 sizeBefore = QFileInfo(m_fixture->database().filePath()).size();
+        const QDateTime changedBefore = QFileInfo(m_fixture->database().filePath()).lastModified();
         m_fixture->prompter().answers.push_back(answer);
 
-        MaintenancePage page(m_fixture->folder(), m_fixture->journal().filePath());
+        MaintenancePage page(m_fixture->folder(), m_fixture->database().filePath());
         page.findChild<QPushButton *>(button)->click();
 
         QCOMPARE(m_fixture->prompter().allTexts(), said);
         if (!answer) {
-            QCOMPARE(QFileInfo(m_fixture->journal().filePath()).size(), sizeBefore);
-            QCOMPARE(QFileInfo(m_fixture->journal().filePath()).lastModified(), changedBefore);
+            QCOMPARE(QFileInfo(m_fixture->database().filePath()).size(), sizeBefore);
+            QCOMPARE(QFileInfo(m_fixture->database().filePath()).lastModified(), changedBefore);
         }
         QCOMPARE(m_fixture->prompter().prompts.last().kind,
                  QString::fromLatin1(said.size() == 1           ? "yesno"
@@ -203,7 +205,7 @@ private slots:
             QFile file(backups);
             QVERIFY(file.open(QIODevice::WriteOnly)); // a file where the folder would go
         }
-        const QString journalFile = m_fixture->journal().filePath();
+        const QString journalFile = m_fixture->database().filePath();
         const QDateTime changedBefore = QFileInfo(journalFile).lastModified();
         m_fixture->prompter().answers.push_back(true);
 
@@ -224,7 +226,7 @@ private slots:
 
     void aboutWindowShowsTheVersion()
     {
-        MainWindow window(m_fixture->folder(), &m_fixture->journal());
+        MainWindow window(m_fixture->folder(), &m_fixture->database());
         QVERIFY(window.startUp());
         QString version;
         const ModalRun run =

@@ -1,3 +1,5 @@
+#include "test_files.h"
+
 #include "core/app_settings.h"
 #include "core/ini_file.h"
 #include "store/journal_database.h"
@@ -24,17 +26,7 @@
 #include <memory>
 
 using namespace tj;
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using namespace tj::test;
 
 class SettingsDialogTest : public QObject
 {

@@ -1,4 +1,5 @@
-#include "journal_fixture_support.h"
+#include "gui_actions.h"
+#include "journal_fixture.h"
 
 #include "core/app_settings.h"
 #include "core/clock.h"
@@ -20,6 +21,7 @@
 #include <QTextDocument>
 
 using namespace tj;
+using namespace tj::test;
 
 class StartupTest : public QObject
 {

@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/clock.h"
 #include "ui/main/app_paths.h"
@@ -22,15 +22,18 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 // The Statistics tab of a real main window over a small journal: "Generate" fills the figures
 // and the tables from exactly the listed days.
-class StatisticsTabTest : public QObject
+class StatisticsTabTest : public MainWindowTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
+public:
+    StatisticsTabTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
+
+private:
     qint64 m_live = 0;
 
     StatisticsPanel *panel() { return m_window->findChild<StatisticsPanel *>(); }
@@ -68,11 +71,10 @@ class StatisticsTabTest : public QObject
     }
 
 private slots:
-    void initTestCase() { applyTheme(); }
 
     void init()
     {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
+        MainWindowTestCase::init();
         m_live = m_fixture->addAccount(QStringLiteral("Live"), true);
         const qint64 monday = m_fixture->addDay(QDate(2024, 12, 2), 0, QStringLiteral("Calm"));
         trade(monday, 100.0, QStringLiteral("ES"), QStringLiteral("Breakout"));
@@ -84,15 +86,9 @@ private slots:
         trade(november, 1000.0, QStringLiteral("ES"), QStringLiteral("Breakout"));
         m_fixture->exec(QStringLiteral("UPDATE Days SET SumTrades = (SELECT SUM(SumTotal) FROM Trades t"
                                        " WHERE t.IdNoDays = Days.IdNoDays)"));
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
+        startWindow();
         m_window->resize(1366, 768);
         m_window->show();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
     }
 
     void generateFillsFiguresOfTheListedDays()
@@ -130,8 +126,7 @@ private slots:
         QCOMPARE(rows(QStringLiteral("breakdownSetup")),
                  (QStringList{"Breakout|1,100.00", "Fade|-40.00", "(no setup)|-30.00"}));
 
-        m_window->setSelectedAccounts({QString::number(m_live)});
-        m_window->filterDaysQuery();
+        hub()->setSelectedAccounts({QString::number(m_live)});
         generate();
         QCOMPARE(figure(QStringLiteral("statNetPnl")), QStringLiteral("-30.00"));
         QCOMPARE(figure(QStringLiteral("statProfitFactor")), QStringLiteral("0.00"));
@@ -181,8 +176,7 @@ private slots:
         QVERIFY(axis);
         QCOMPARE(axis->categories(), (QStringList{"Breakout", "Fade", "(no setup)"}));
 
-        m_window->setSelectedAccounts({QString::number(m_live + 100)}); // no such account: no days
-        m_window->filterDaysQuery();
+        hub()->setSelectedAccounts({QString::number(m_live + 100)}); // no such account: no days
         generate();
         QCOMPARE(axis->count(), 0);
         QCOMPARE(figure(QStringLiteral("statTrades")), QStringLiteral("0"));

@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/clock.h"
 #include "core/tag_text.h"
@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -60,26 +61,21 @@ void select(QDialog *dialog, const QStringList &items)
 
 } // namespace
 
-class TagsTest : public QObject
+class TagsTest : public MainWindowTestCase
 {
     Q_OBJECT
 
+public:
+    TagsTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
+
 private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
 
     void start()
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
+        startWindow();
     }
     QString path(const QString &name) const { return QDir(m_fixture->folder()).filePath(name); }
-    void writeFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void writeFile(const QString &name, const QByteArray &bytes) { m_fixture->writeFile(name, bytes); }
     QByteArray fileBytes(const QString &name) const
     {
         QFile file(path(name));
@@ -120,16 +116,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { applyTheme(); }
-    void init()
-    {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
-    }
 
     // --- The day tag dialog ---
 
@@ -318,11 +304,11 @@ private slots:
         });
         QVERIFY(run.opened && !run.leftOpen);
         QVERIFY(child<QRadioButton>(m_window.get(), QStringLiteral("rbgTags_Yes"))->isChecked());
-        QCOMPARE(m_window->tagFilterText(), filterText);
+        QCOMPARE(hub()->filter().tagFilterText, filterText);
         QStringList dates;
         for (int row = 0; row < listedCount(); ++row) {
             selectRow(row);
-            dates << m_window->currentDay()->date.toString(Qt::ISODate);
+            dates << hub()->currentDay()->date.toString(Qt::ISODate);
         }
         QCOMPARE(dates, listed);
     }
@@ -347,7 +333,7 @@ private slots:
         });
         QVERIFY(!run.leftOpen);
         QCOMPARE(reopened, QStringList{"listBoxPos:Late"});
-        QCOMPARE(m_window->tagFilterText(), QStringLiteral("Late"));
+        QCOMPARE(hub()->filter().tagFilterText, QStringLiteral("Late"));
         QCOMPARE(listedCount(), 1);
         openTagFilter([&](QDialog *dialog) {
             reopened = selection(dialog);
@@ -364,7 +350,7 @@ private slots:
             select(dialog, {"listBoxPos:Calm", "listBoxPos:Late"});
             click(dialog, QStringLiteral("SpeedButton1"));
         });
-        QCOMPARE(m_window->tagFilterText(), QStringLiteral("Calm,Late"));
+        QCOMPARE(hub()->filter().tagFilterText, QStringLiteral("Calm,Late"));
         writeVocabularies({"Late"}, {}, {});
         QStringList reopened;
         openTagFilter([&](QDialog *dialog) {
@@ -372,7 +358,7 @@ private slots:
             click(dialog, QStringLiteral("SpeedButton1"));
         });
         QCOMPARE(reopened, QStringList{"listBoxPos:Late"});
-        QCOMPARE(m_window->tagFilterText(), QStringLiteral("Late"));
+        QCOMPARE(hub()->filter().tagFilterText, QStringLiteral("Late"));
     }
 
     // --- The chips ---
@@ -383,8 +369,7 @@ private slots:
         m_fixture->addDay(QDate(2024, 12, 5));
         m_fixture->addDay(QDate(2024, 12, 1), 0, QStringLiteral("Good entry,Calm"));
         start();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        showWindow();
         QCOMPARE(chips()->tags(), (QStringList{"Good entry", "Calm"}));
         const QList<TagChip> first = chips()->chips();
         QCOMPARE(first.size(), 2);
@@ -409,7 +394,7 @@ private slots:
 
     void tagsPageAddRemoveAndSaveCreateTheFiles()
     {
-        SettingsDialog dialog(m_fixture->folder(), m_fixture->journal());
+        SettingsDialog dialog(m_fixture->folder(), m_fixture->database());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const QStringList messages = m_fixture->prompter().textsOf(QStringLiteral("information"));
@@ -457,7 +442,7 @@ private slots:
         writeFile(QStringLiteral("pos.tag"), utf16);
         writeFile(QStringLiteral("neu.tag"), "x\ny");
         writeFile(QStringLiteral("neg.tag"), {});
-        SettingsDialog dialog(m_fixture->folder(), m_fixture->journal());
+        SettingsDialog dialog(m_fixture->folder(), m_fixture->database());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto *positive = child<QListWidget>(&dialog, QStringLiteral("ListBoxPos"));
@@ -477,7 +462,7 @@ private slots:
     void tagsPageWriteFailureStopsAndStaysOpen()
     {
         writeVocabularies({"Calm"}, {"News"}, {"Tired"});
-        SettingsDialog dialog(m_fixture->folder(), m_fixture->journal());
+        SettingsDialog dialog(m_fixture->folder(), m_fixture->database());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         m_fixture->prompter().texts = {QStringLiteral("Patient"), QStringLiteral("Late")};
@@ -498,7 +483,7 @@ private slots:
     void tagsPageCloseDiscardsChanges()
     {
         writeVocabularies({"Calm"}, {}, {});
-        SettingsDialog dialog(m_fixture->folder(), m_fixture->journal());
+        SettingsDialog dialog(m_fixture->folder(), m_fixture->database());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         m_fixture->prompter().texts = {QStringLiteral("Patient")};

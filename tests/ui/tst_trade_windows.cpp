@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/clock.h"
 #include "store/lookup_repositories.h"
@@ -20,6 +20,7 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -57,21 +58,20 @@ QStringList listItems(QDialog *dialog, const QString &name)
 
 } // namespace
 
-class TradeWindowsTest : public QObject
+class TradeWindowsTest : public MainWindowTestCase
 {
     Q_OBJECT
 
+public:
+    TradeWindowsTest() : MainWindowTestCase(QDate(2025, 3, 15)) {}
+
 private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
     qint64 m_day = 0;
 
     void start()
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        startWindow();
+        showWindow();
     }
     QTableView *tradeList() { return child<QTableView>(m_window.get(), QStringLiteral("DBGrid2")); }
 
@@ -149,7 +149,7 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2025, 3, 15));
+        MainWindowTestCase::init();
         m_fixture->exec(QStringLiteral("UPDATE Markets SET Cost = 4.5 WHERE TickId = 'ES'"));
         // Named to come first in the market list (Z to A).
         m_fixture->exec(QStringLiteral("INSERT INTO Markets (MarketName, TickValue, TickSize, TickId, Cost)"
@@ -159,8 +159,7 @@ private slots:
     }
     void cleanup()
     {
-        m_window.reset();
-        m_fixture.reset();
+        MainWindowTestCase::cleanup();
         QLocale::setDefault(kEnglish);
     }
 
@@ -251,8 +250,8 @@ private slots:
         QCOMPARE(trade(id, QStringLiteral("SumTotal")).first().toDouble(), total);
         // The day total follows at once, in the journal and in the day list.
         QCOMPARE(daySum(m_day), before + total);
-        QCOMPARE(m_window->currentDay()->sumTrades, before + total);
-        QCOMPARE(m_window->currentTrade()->idNoTrade, id);
+        QCOMPARE(hub()->currentDay()->sumTrades, before + total);
+        QCOMPARE(m_window->tradesPage()->currentTrade()->idNoTrade, id);
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Trades and charts"));
     }
 
@@ -477,9 +476,9 @@ private slots:
                                                           : QStringLiteral("first"));
         QCOMPARE(tradeCount(), 2);
         QCOMPARE(daySum(m_day), dayTotal);
-        QCOMPARE(m_window->currentDay()->sumTrades, dayTotal);
+        QCOMPARE(hub()->currentDay()->sumTrades, dayTotal);
         // A store recomputes the day total, which leaves the day's last trade current.
-        QCOMPARE(m_window->currentTrade()->idNoTrade,
+        QCOMPARE(m_window->tradesPage()->currentTrade()->idNoTrade,
                  calculate || finish == QStringLiteral("SpeedButton1") ? last : edited);
     }
 
@@ -514,7 +513,7 @@ private slots:
         QCOMPARE(tradeCount(), trades);
         if (withDay) {
             QCOMPARE(trade(lastTradeId(), QStringLiteral("IdNoDays, SumTotal")), (QVariantList{m_day, 0.0}));
-            QCOMPARE(m_window->currentTrade()->idNoTrade, lastTradeId());
+            QCOMPARE(m_window->tradesPage()->currentTrade()->idNoTrade, lastTradeId());
         }
     }
 
@@ -615,7 +614,7 @@ private slots:
         market.tickValue = 25;
         market.tickSize = 5;
         QString error;
-        QVERIFY2(MarketRepository(m_fixture->journal().connection()).insert(&market, &error),
+        QVERIFY2(MarketRepository(m_fixture->database().connection()).insert(&market, &error),
                  qPrintable(error));
         open(&after);
         QVERIFY(!before.contains(QStringLiteral("NKD")));

@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/app_settings.h"
 #include "core/clock.h"
@@ -16,6 +16,7 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
@@ -34,20 +35,19 @@ QStringList items(QComboBox *box)
 
 } // namespace
 
-class TradingDayWindowTest : public QObject
+class TradingDayWindowTest : public MainWindowTestCase
 {
     Q_OBJECT
 
+public:
+    TradingDayWindowTest() : MainWindowTestCase(QDate(2025, 3, 5)) {}
+
 private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
 
     void start()
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
-        QVERIFY(m_window->startUp());
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        startWindow();
+        showWindow();
     }
     ModalRun newDay(const std::function<void(QDialog *)> &action)
     {
@@ -85,13 +85,8 @@ private:
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2025, 3, 5));
+        MainWindowTestCase::init();
         m_fixture->leaveOutNotesTemplate();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
     }
 
     void savedDayStoresItsDateParts_data()
@@ -136,7 +131,7 @@ private slots:
                  (QVariantList{QStringLiteral("2025-03-05"), 5, 3, 2025, QStringLiteral("Gap day"), 0.0, 0}));
         QCOMPARE(m_fixture->value(QStringLiteral("SELECT typeof(SumTrades) FROM Days")).toString(),
                  QStringLiteral("real"));
-        QCOMPARE(m_window->currentDay()->idNoDays, day(QStringLiteral("IdNoDays")).first().toLongLong());
+        QCOMPARE(hub()->currentDay()->idNoDays, day(QStringLiteral("IdNoDays")).first().toLongLong());
         QVERIFY(m_fixture->prompter().prompts.isEmpty());
     }
 
@@ -172,7 +167,7 @@ private slots:
         addAccount(7, QStringLiteral("Seven"), sevenActive);
         addAccount(3, QStringLiteral("Three"), true);
         start();
-        m_window->setSelectedAccounts(selection);
+        hub()->setSelectedAccounts(selection);
         QStringList listed;
         QString preselected;
         newDay([&](QDialog *dialog) {
@@ -205,9 +200,8 @@ private slots:
         const qint64 id = m_fixture->addDay(QDate(2025, 3, 4), 7, {}, QStringLiteral("old"));
         m_fixture->exec(QStringLiteral("UPDATE Days SET SumTrades = 661.52"));
         start();
-        m_window->setSelectedAccounts(
+        hub()->setSelectedAccounts(
             {QStringLiteral("3"), QStringLiteral("7")}); // the day's own account counts
-        m_window->filterDaysQuery();
         QDate date;
         QString description;
         QString account;
@@ -225,7 +219,7 @@ private slots:
         QCOMPARE(dayCount(), 1);
         QCOMPARE(day(QStringLiteral("IdNoDays, Date, Description, SumTrades, IdNoAccount")),
                  (QVariantList{id, QStringLiteral("2025-03-04"), QStringLiteral("new"), 661.52, stored}));
-        QCOMPARE(m_window->currentDay()->description, QStringLiteral("new"));
+        QCOMPARE(hub()->currentDay()->description, QStringLiteral("new"));
     }
 
     void closingWithoutSaveStoresNothing_data()
@@ -258,8 +252,8 @@ private slots:
         QCOMPARE(dayCount(), 1);
         QCOMPARE(day(QStringLiteral("IdNoDays, Date, Description, IdNoAccount")),
                  (QVariantList{id, QStringLiteral("2025-03-04"), QStringLiteral("old"), 0}));
-        QCOMPARE(m_window->currentDay()->idNoDays, id);
-        QCOMPARE(m_window->currentDay()->description, QStringLiteral("old"));
+        QCOMPARE(hub()->currentDay()->idNoDays, id);
+        QCOMPARE(hub()->currentDay()->description, QStringLiteral("old"));
     }
 };
 

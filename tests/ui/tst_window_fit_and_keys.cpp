@@ -1,4 +1,4 @@
-#include "journal_fixture_support.h"
+#include "main_window_test_case.h"
 
 #include "core/app_settings.h"
 #include "core/clock.h"
@@ -22,16 +22,17 @@
 #include <memory>
 
 using namespace tj;
+using namespace tj::test;
 
-class WindowFitAndKeysTest : public QObject
+class WindowFitAndKeysTest : public MainWindowTestCase
 {
     Q_OBJECT
 
-private:
-    std::unique_ptr<JournalFixture> m_fixture;
-    std::unique_ptr<MainWindow> m_window;
+public:
+    WindowFitAndKeysTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
 
-    template <typename T> T *find(const QString &name) { return child<T>(m_window.get(), name); }
+private:
+
     QTableView *list(const QString &name) { return find<QTableView>(name); }
 
     // Trades on every weekday of December 2024, a month of six rows.
@@ -49,7 +50,7 @@ private:
     }
     void start(QScreen *screen = nullptr)
     {
-        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->journal());
+        m_window = std::make_unique<MainWindow>(m_fixture->folder(), &m_fixture->database());
         if (screen)
             m_window->placeOnScreen(screen);
         QVERIFY(m_window->startUp());
@@ -59,16 +60,10 @@ private:
     }
 
 private slots:
-    void initTestCase() { applyTheme(); }
     void init()
     {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2024, 12, 15));
+        MainWindowTestCase::init();
         m_fixture->leaveOutNotesTemplate();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_fixture.reset();
     }
 
     void opensWithinTheScreen_data()
@@ -246,7 +241,7 @@ private slots:
         m_fixture->addTrade(doomed, 2);
         m_fixture->addTrade(m_fixture->addDay(QDate(2024, 12, 2)), 3);
         start();
-        m_window->selectDay(doomed);
+        hub()->selectDay(doomed);
         find<QWidget>(QStringLiteral("tabSheetTrades")); // the trade list's tab exists
         QTableView *view = this->list(list);
         view->window()->activateWindow();
@@ -266,7 +261,7 @@ private slots:
     {
         const qint64 day = m_fixture->addDay(QDate(2024, 12, 9));
         start();
-        m_window->selectDay(day);
+        hub()->selectDay(day);
         QTextEdit *notes = m_window->findChild<DayNotesEditor *>()->editor();
         notes->setFocus();
         QTest::keyClicks(notes, QStringLiteral("Plan held"));

@@ -6,6 +6,7 @@
 #include "ui/charts/chart_dialog.h"
 #include "ui/charts/chart_picture.h"
 #include "ui/charts/chart_viewer.h"
+#include "ui/main/day_list_hub.h"
 #include "ui/widgets/desktop_opener.h"
 #include "ui/widgets/list_views.h"
 #include "ui/widgets/picture_view.h"
@@ -24,8 +25,8 @@
 
 namespace tj {
 
-ChartPanel::ChartPanel(JournalDatabase *journal, DaySource selectedDay, QWidget *parent)
-    : QWidget(parent), m_journal(journal), m_selectedDay(std::move(selectedDay))
+ChartPanel::ChartPanel(DayListHub *hub, QWidget *parent)
+    : QWidget(parent), m_hub(hub), m_journal(hub->journal())
 {
     setObjectName(QStringLiteral("chartPanel"));
     m_model = new ChartListModel(this);
@@ -108,7 +109,7 @@ bool ChartPanel::journalOpen() const
 void ChartPanel::reload()
 {
     QVector<DayChart> charts;
-    const std::optional<Day> day = m_selectedDay();
+    const std::optional<Day> day = m_hub->currentDay();
     if (day && day->idNoDays > 0 && journalOpen()) {
         QString error;
         if (!ChartRepository(m_journal->connection()).chartsOfDay(day->idNoDays, &charts, &error))
@@ -168,7 +169,7 @@ void ChartPanel::loadImageFromDb()
 
 std::optional<Day> ChartPanel::dayForChartWindow()
 {
-    std::optional<Day> day = m_selectedDay();
+    std::optional<Day> day = m_hub->currentDay();
     if (!day || !day->date.isValid() || !journalOpen()) {
         Prompter::instance().information(this,
                                          QStringLiteral("You must select a day before adding a new chart"));

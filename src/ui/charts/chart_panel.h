@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,6 +15,7 @@ namespace tj {
 
 class ChartListModel;
 class ChartViewer;
+class DayListHub;
 class JournalDatabase;
 class PictureView;
 
@@ -27,10 +27,8 @@ class ChartPanel : public QWidget
     Q_OBJECT
 
 public:
-    using DaySource = std::function<std::optional<Day>()>;
-
-    // The journal may be null or closed; the panel then lists nothing.
-    ChartPanel(JournalDatabase *journal, DaySource selectedDay, QWidget *parent = nullptr);
+    // Shows the charts of the hub's current day; without an open journal it lists nothing.
+    explicit ChartPanel(DayListHub *hub, QWidget *parent = nullptr);
     ~ChartPanel() override;
 
     // Puts a widget to the right of the chart list.
@@ -78,8 +76,8 @@ private:
     bool journalOpen() const;
     void selectChart(qint64 idNoDayChart);
 
+    DayListHub *m_hub;
     JournalDatabase *m_journal;
-    DaySource m_selectedDay;
     ChartListModel *m_model = nullptr;
     QTableView *m_list = nullptr;
     QHBoxLayout *m_strip = nullptr;

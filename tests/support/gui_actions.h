@@ -1,20 +1,17 @@
 #pragma once
 
-#include "core/journal_types.h"
-#include "store/journal_database.h"
-#include "ui/widgets/prompter.h"
-
 #include <QList>
 #include <QObject>
 #include <QSize>
-#include <QTemporaryDir>
+#include <QString>
 
 #include <functional>
-#include <memory>
 
 class QDialog;
 class QLineEdit;
 class QWidget;
+
+namespace tj::test {
 
 // The named child widget; a missing one ends the test at once, naming it.
 template <typename T> T *child(QObject *root, const QString &name)
@@ -30,37 +27,6 @@ void click(QObject *root, const QString &button);
 
 // Types into a field as the trader would, replacing what it showed; the focus stays in it.
 void type(QLineEdit *edit, const QString &text);
-
-// A fresh journal in a temporary folder with a scripted prompter installed, for GUI tests.
-// Given a date, the test runs on that day in US English; the real date is back afterwards.
-class JournalFixture
-{
-public:
-    explicit JournalFixture(const QDate &today = {});
-    ~JournalFixture();
-
-    // New days start without the notes template (the template has tests of its own).
-    void leaveOutNotesTemplate();
-
-    QString folder() const { return m_dir.path(); }
-    tj::JournalDatabase &journal() { return *m_journal; }
-    tj::ScriptedPrompter &prompter() { return m_prompter; }
-
-    qint64 addDay(const QDate &date, qint64 account = 0, const QString &tags = {},
-                  const QString &description = {});
-    qint64 addTrade(qint64 idNoDays, double sumTotal, int ticksScalp = 0, const QString &setup = {});
-    qint64 addTrade(tj::Trade trade);
-    qint64 addChart(qint64 idNoDays, const QString &description, const QByteArray &picture = {});
-    qint64 addAccount(const QString &name, bool active);
-    int count(const QString &sql);
-    QVariant value(const QString &sql);
-    void exec(const QString &sql);
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<tj::JournalDatabase> m_journal;
-    tj::ScriptedPrompter m_prompter;
-};
 
 // A double click as the mouse gives it: press and release, then the second press.
 void doubleClick(QWidget *widget, const QPoint &at);
@@ -81,3 +47,5 @@ ModalRun runModal(const std::function<void()> &command, const std::function<void
 // Runs a GUI test object on the offscreen platform with these screens side by side, left to
 // right (the first is the primary); plain offscreen has a single 800 x 600 screen.
 int execOnScreens(QObject *test, int argc, char **argv, const QList<QSize> &screens);
+
+} // namespace tj::test

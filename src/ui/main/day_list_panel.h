@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/app_settings.h"
+
+#include <QWidget>
+
+class QSplitter;
+class QTableView;
+
+namespace tj {
+
+class CalendarWidget;
+class DayListHub;
+class ResultColorDelegate;
+
+// The left column's list of days with the calendar under it, split by a movable bar. The list
+// shows the hub's model and follows its current day; the calendar follows the listed days.
+// Deleting a day (context menu, Delete) asks the trader first.
+class DayListPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DayListPanel(DayListHub *hub, QWidget *parent = nullptr);
+
+    // The result colours and the calendar's switches from the settings; repaints.
+    void applySettings(const AppSettings &settings);
+
+    // Puts the bar so that the list takes this share of the panel's height.
+    void applySplitterRatio(double ratio);
+    // The list's share of the panel's height as it stands.
+    double listShare() const;
+
+    void deleteCurrentDay();
+
+signals:
+    // A double click on a day, or on the empty list.
+    void editDayRequested();
+    // The trader moved the bar between list and calendar.
+    void splitterMoved();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildContextMenu();
+    void showCurrentDay();
+    void refreshCalendar();
+
+    DayListHub *m_hub;
+    AppSettings m_settings;
+    QTableView *m_list = nullptr;
+    ResultColorDelegate *m_colors = nullptr;
+    QWidget *m_calendarPanel = nullptr;
+    CalendarWidget *m_calendar = nullptr;
+    QSplitter *m_splitter = nullptr;
+};
+
+} // namespace tj

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/work_reporter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+namespace tj::test {
+
+// Records everything long work says and answers its questions from a queue (empty: Cancel/No).
+class RecordingReporter : public WorkReporter
+{
+public:
+    struct Message
+    {
+        QString kind; // "warning", "information", "okcancel", "yesno", "yesnocancel"
+        QString text;
+    };
+
+    std::deque<bool> answers;
+    std::deque<YesNoCancel> choices; // Yes/No/Cancel questions; empty answers Cancel
+    QList<Message> messages;
+    QList<int> progress;
+    int minimum = -1;
+    int maximum = -1;
+    std::function<void()> onQuestion; // runs before a question is answered
+
+    void setProgressRange(int min, int max) override
+    {
+        minimum = min;
+        maximum = max;
+    }
+    void setProgress(int value) override { progress.append(value); }
+    void warning(const QString &text) override { messages.append({QStringLiteral("warning"), text}); }
+    void information(const QString &text) override { messages.append({QStringLiteral("information"), text}); }
+    bool askOkCancel(const QString &text) override { return answer(QStringLiteral("okcancel"), text); }
+    bool askYesNo(const QString &text) override { return answer(QStringLiteral("yesno"), text); }
+    YesNoCancel askYesNoCancel(const QString &text) override;
+
+    QStringList textsOf(const QString &kind) const;
+
+private:
+    bool answer(const QString &kind, const QString &text);
+};
+
+} // namespace tj::test

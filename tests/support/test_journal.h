@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/journal_database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+namespace tj::test {
+
+// A fresh journal in a temporary folder, created and opened; the folder goes with the object.
+class TestJournal
+{
+public:
+    TestJournal();
+    virtual ~TestJournal();
+
+    bool isValid() const { return m_valid; }
+    JournalDatabase &database() { return *m_database; }
+    QString folder() const { return m_dir.path(); }
+    QString filePath() const;
+
+    // Writes a file into the journal's folder and returns its path.
+    QString writeFile(const QString &name, const QByteArray &bytes) const;
+
+    // The first value of a statement's first row; null when it gives no row.
+    QVariant value(const QString &statement) const;
+    int count(const QString &statement) const { return value(statement).toInt(); }
+    // Runs a statement; a failing one ends the test run at once, naming it.
+    void exec(const QString &statement) const;
+    // Rows of a statement, each row's values joined by "|" (null as "NULL").
+    QStringList rows(const QString &statement) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<JournalDatabase> m_database;
+    bool m_valid = false;
+};
+
+} // namespace tj::test
