@@ -147,7 +147,7 @@ int main(int argc, char **argv)
     QString error;
     if (!QDir().mkpath(folder) || !JournalDatabase::createJournal(folder, &error))
         fail(error);
-    JournalDatabase journal(QDir(folder).filePath(kJournalFileName));
+    JournalDatabase journal(journalFilePath(folder));
     if (!journal.open(&error))
         fail(error);
     QElapsedTimer timer;

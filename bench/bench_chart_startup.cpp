@@ -56,7 +56,7 @@ bool buildJournal(const QString &folder, bool withPictures, QString *error)
 {
     if (!JournalDatabase::createJournal(folder, error))
         return false;
-    JournalDatabase journal(QDir(folder).filePath(kJournalFileName));
+    JournalDatabase journal(journalFilePath(folder));
     if (!journal.open(error))
         return false;
     QSqlDatabase db = journal.connection();
@@ -116,7 +116,7 @@ int measure(const QString &folder, bool inlineCheck)
     applyTheme();
     QElapsedTimer timer;
     timer.start();
-    JournalDatabase journal(QDir(folder).filePath(kJournalFileName));
+    JournalDatabase journal(journalFilePath(folder));
     MainWindow window(folder, &journal);
     if (!window.startUp())
         return 1;
@@ -223,7 +223,7 @@ int screenshots(const QString &outFolder)
     if (!JournalDatabase::createJournal(dir.path(), &error))
         return 1;
     {
-        JournalDatabase journal(QDir(dir.path()).filePath(kJournalFileName));
+        JournalDatabase journal(journalFilePath(dir.path()));
         journal.open(&error);
         QSqlQuery query(journal.connection());
         const QDate today = Clock::today();
@@ -244,7 +244,7 @@ int screenshots(const QString &outFolder)
             query.exec();
         }
     }
-    JournalDatabase journal(QDir(dir.path()).filePath(kJournalFileName));
+    JournalDatabase journal(journalFilePath(dir.path()));
     MainWindow window(dir.path(), &journal);
     window.startUp();
     window.show();
@@ -302,7 +302,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     out << "journals built in " << build.elapsed() << " ms; file with pictures: "
-        << QFileInfo(QDir(withPictures).filePath(kJournalFileName)).size() / (1024 * 1024) << " MB\n";
+        << QFileInfo(journalFilePath(withPictures)).size() / (1024 * 1024) << " MB\n";
 
     const QString program = QCoreApplication::applicationFilePath();
     constexpr int runs = 5;

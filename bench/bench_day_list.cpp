@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
         out << error << '\n';
         return 1;
     }
-    JournalDatabase journal(QDir(dir.path()).filePath(kJournalFileName));
+    JournalDatabase journal(journalFilePath(dir.path()));
     if (!journal.open(&error)) {
         out << error << '\n';
         return 1;

@@ -75,12 +75,12 @@ struct Timing
 Timing timeImport(const QString &folder, const QString &csv, QTextStream &out, ImportCounts *counts)
 {
     QString error;
-    if (!QFileInfo::exists(QDir(folder).filePath(kJournalFileName)) &&
+    if (!QFileInfo::exists(journalFilePath(folder)) &&
         !JournalDatabase::createJournal(folder, &error)) {
         out << error << '\n';
         return {-1, -1};
     }
-    JournalDatabase database(QDir(folder).filePath(kJournalFileName));
+    JournalDatabase database(journalFilePath(folder));
     if (!database.open(&error)) {
         out << error << '\n';
         return {-1, -1};

@@ -35,7 +35,7 @@ int main(int argc, char **argv)
     const double scroll = argc > 5 ? std::atof(argv[5]) : 0.0;
 
     applyTheme();
-    JournalDatabase journal(QDir(folder).filePath(kJournalFileName));
+    JournalDatabase journal(journalFilePath(folder));
     QString error;
     if (!journal.open(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QString error;
     if (!tj::JournalDatabase::createJournal(templateFolder, &error))
         qFatal("%s", qPrintable(error));
-    QFile file(QDir(templateFolder).filePath(tj::kJournalFileName));
+    QFile file(tj::journalFilePath(templateFolder));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("no journal");
     freshJournal = file.readAll();
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString work = folder->filePath(QStringLiteral("work"));
     QDir(work).removeRecursively();
     QDir().mkpath(work);
-    const QString journalPath = QDir(work).filePath(tj::kJournalFileName);
+    const QString journalPath = tj::journalFilePath(work);
     {
         QFile file(journalPath);
         if (!file.open(QIODevice::WriteOnly))

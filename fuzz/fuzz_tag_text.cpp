@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     QString error;
     if (!tj::JournalDatabase::createJournal(folder->path(), &error))
         qFatal("%s", qPrintable(error));
-    journal = new tj::JournalDatabase(QDir(folder->path()).filePath(tj::kJournalFileName));
+    journal = new tj::JournalDatabase(tj::journalFilePath(folder->path()));
     if (!journal->open(&error))
         qFatal("%s", qPrintable(error));
     return 0;

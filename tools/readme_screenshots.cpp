@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     const int height = argc == 5 ? std::atoi(argv[4]) : 989;
 
     applyTheme();
-    JournalDatabase journal(QDir(folder).filePath(QString::fromLatin1(kJournalFileName)));
+    JournalDatabase journal(journalFilePath(folder));
     QString error;
     if (!journal.open(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

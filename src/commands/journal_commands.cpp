@@ -128,7 +128,7 @@ std::optional<ReportFormat> parseReportFormat(const QString &text)
 int runReport(const QString &journalFolder, const DaySelection &selection, ReportFormat format,
               QTextStream &out, QTextStream &err)
 {
-    JournalDatabase journal(QDir(journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
+    JournalDatabase journal(journalFilePath(journalFolder));
     QString error;
     QList<Day> days;
     QList<Trade> trades;
@@ -160,7 +160,7 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
 int runExport(const QString &journalFolder, const DaySelection &selection, ExportKind kind,
               const QString &file, QTextStream &err)
 {
-    JournalDatabase journal(QDir(journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
+    JournalDatabase journal(journalFilePath(journalFolder));
     QString error;
     QList<Day> days;
     QByteArray csv;

@@ -361,7 +361,7 @@ QByteArray vocabularyFile(const char *const *tags, int count)
 bool createDemoJournal(const QString &folder, const QDate &lastDay, QString *error)
 {
     const QDir dir(folder);
-    if (QFileInfo::exists(dir.filePath(QString::fromLatin1(kJournalFileName))) ||
+    if (QFileInfo::exists(journalFilePath(dir.path())) ||
         (dir.exists() && !dir.isEmpty())) {
         if (error)
             *error =
@@ -394,7 +394,7 @@ bool createDemoJournal(const QString &folder, const QDate &lastDay, QString *err
 
     bool filled = false;
     {
-        JournalDatabase journal(dir.filePath(QString::fromLatin1(kJournalFileName)));
+        JournalDatabase journal(journalFilePath(dir.path()));
         if (journal.open(error)) {
             QSqlDatabase db = journal.connection();
             db.transaction();

@@ -123,7 +123,7 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
         messages << "File does not exists\n";
         return 1;
     }
-    JournalDatabase database(QDir(request.journalFolder).filePath(QString::fromLatin1(kJournalFileName)));
+    JournalDatabase database(journalFilePath(request.journalFolder));
     QString error;
     // Journals from before accounts lack Days.IdNoAccount; the window adds it at start, so here too.
     if (!database.open(&error) || !StartupMaintenance(database).restructureDays(&error)) {

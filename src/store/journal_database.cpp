@@ -14,6 +14,11 @@
 
 namespace tj {
 
+QString journalFilePath(const QString &folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(kJournalFileName));
+}
+
 namespace {
 
 // Declared types follow SQLite's affinity rules so that each column stores and returns its
@@ -246,7 +251,7 @@ bool JournalDatabase::createJournal(const QString &folder, QString *error)
             *error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder);
         return false;
     }
-    const QString filePath = QDir(folder).filePath(QString::fromLatin1(kJournalFileName));
+    const QString filePath = journalFilePath(folder);
     if (QFileInfo::exists(filePath)) {
         if (error)
             *error = QStringLiteral("A journal already exists at ") + QDir::toNativeSeparators(filePath);

@@ -7,6 +7,9 @@ namespace tj {
 
 inline constexpr auto kJournalFileName = "SQTolvaneJournal.db";
 
+// The journal file of a journal folder; every path to it is built here.
+QString journalFilePath(const QString &folder);
+
 // Owns the one connection to a journal file. Each instance has a connection name of its own, so
 // tests and tools can hold several journals at once.
 class JournalDatabase

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(imported.err, QStringLiteral("Import complete\nTrades filed: 5, days created: 3, duplicates "
                                               "skipped: 0, rows skipped with a warning: 0\n"));
 
-        JournalDatabase journal(QDir(journalDir.path()).filePath(QString::fromLatin1(kJournalFileName)));
+        JournalDatabase journal(journalFilePath(journalDir.path()));
         QVERIFY(journal.open(&error));
         QSqlQuery query(journal.connection());
         QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*), SUM(SumTotal) FROM Trades")) && query.next());
@@ -104,7 +104,7 @@ private slots:
         const Run created = run({QStringLiteral("--demo"), demo});
         QCOMPARE(created.exitCode, 0);
         QVERIFY2(created.out.startsWith(QStringLiteral("Demo journal created in ")), qPrintable(created.err));
-        QVERIFY(QFileInfo::exists(QDir(demo).filePath(QString::fromLatin1(kJournalFileName))));
+        QVERIFY(QFileInfo::exists(journalFilePath(demo)));
 
         const Run again = run({QStringLiteral("--demo"), demo});
         QCOMPARE(again.exitCode, 1);

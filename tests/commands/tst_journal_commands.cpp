@@ -57,7 +57,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(JournalDatabase::createJournal(folder(), nullptr));
-        JournalDatabase journal(QDir(folder()).filePath(QString::fromLatin1(kJournalFileName)));
+        JournalDatabase journal(journalFilePath(folder()));
         QVERIFY(journal.open(nullptr));
         QSqlQuery account(journal.connection());
         QVERIFY(account.exec(

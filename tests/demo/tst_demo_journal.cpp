@@ -1,3 +1,5 @@
+#include "test_journal.h"
+
 #include "demo/demo_journal.h"
 #include "store/csv_parse_support.h"
 #include "store/day_repository.h"
@@ -7,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -15,52 +16,11 @@
 #include <cmath>
 
 using namespace tj;
+using namespace tj::test;
 
 namespace {
 
 const QDate kLastDay(2026, 12, 16);
-
-// Reads a demo journal through a connection of its own.
-class Reader
-{
-public:
-    explicit Reader(const QString &folder)
-        : m_journal(QDir(folder).filePath(QString::fromLatin1(kJournalFileName)))
-    {
-        QString error;
-        if (!m_journal.open(&error))
-            qFatal("%s", qPrintable(error));
-    }
-
-    QSqlDatabase connection() const { return m_journal.connection(); }
-
-    QVariant value(const QString &sql)
-    {
-        QSqlQuery query(m_journal.connection());
-        if (!query.exec(sql) || !query.next())
-            qFatal("%s", qPrintable(sql));
-        return query.value(0);
-    }
-
-    // Every row of the statement, each column as text, for comparing two journals.
-    QStringList rows(const QString &sql)
-    {
-        QSqlQuery query(m_journal.connection());
-        if (!query.exec(sql))
-            qFatal("%s", qPrintable(sql));
-        QStringList result;
-        while (query.next()) {
-            QStringList columns;
-            for (int i = 0; i < query.record().count(); ++i)
-                columns.append(query.value(i).toString());
-            result.append(columns.join(QLatin1Char('|')));
-        }
-        return result;
-    }
-
-private:
-    JournalDatabase m_journal;
-};
 
 QString demoFolder(const QTemporaryDir &dir, const QString &name)
 {
@@ -105,7 +65,7 @@ private slots:
         }
         const QStringList before = QDir(folder).entryList(QDir::Files);
         const QByteArray journalBefore = [&] {
-            QFile file(QDir(folder).filePath(QString::fromLatin1(kJournalFileName)));
+            QFile file(journalFilePath(folder));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }();
 
@@ -113,13 +73,13 @@ private slots:
         QVERIFY(!createDemoJournal(folder, kLastDay, &error));
         QVERIFY(error.contains(QDir::toNativeSeparators(folder)));
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
-        QFile file(QDir(folder).filePath(QString::fromLatin1(kJournalFileName)));
+        QFile file(journalFilePath(folder));
         QCOMPARE(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray(), journalBefore);
     }
 
     void holdsAHealthyJournalOfTheRightShape()
     {
-        Reader journal(m_demo);
+        TestJournal journal(m_demo);
         QCOMPARE(journal.value(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
         QCOMPARE(journal.rows(
                      QStringLiteral("SELECT Description FROM Accounts WHERE IdNoAccount <> 0 ORDER BY 1")),
@@ -185,7 +145,7 @@ private slots:
 
     void resultsLookLikeARealTrader()
     {
-        Reader journal(m_demo);
+        TestJournal journal(m_demo);
         // A modest edge: more winners than losers and a positive total, but not every day green.
         const double net = journal.value(QStringLiteral("SELECT SUM(SumTotal) FROM Trades")).toDouble();
         const double winRate =
@@ -216,8 +176,8 @@ private slots:
     void sameLastDayGivesTheSameJournal()
     {
         const QString again = demoFolder(m_dir, QStringLiteral("again"));
-        Reader first(m_demo);
-        Reader second(again);
+        TestJournal first(m_demo);
+        TestJournal second(again);
         for (const char *sql :
              {"SELECT * FROM Days ORDER BY IdNoDays", "SELECT * FROM Trades ORDER BY IdNoTrade",
               "SELECT IdNoDayChart, IdNoDays, Description, hex(DayChart) FROM DayCharts ORDER BY "
@@ -229,16 +189,16 @@ private slots:
 
     void exportReadBackGivesTheJournalsFigures()
     {
-        Reader journal(m_demo);
+        TestJournal journal(m_demo);
         DayListFilter all;
         all.range = DisplayRange::All;
         QVector<Day> days;
         QString error;
-        QVERIFY(DayRepository(journal.connection()).listDays(all, &days, &error));
+        QVERIFY(DayRepository(journal.database().connection()).listDays(all, &days, &error));
         QByteArray trades;
         QByteArray dayRows;
-        QVERIFY2(exportTradesCsv(journal.connection(), days, &trades, &error), qPrintable(error));
-        QVERIFY2(exportDaysCsv(journal.connection(), days, &dayRows, &error), qPrintable(error));
+        QVERIFY2(exportTradesCsv(journal.database().connection(), days, &trades, &error), qPrintable(error));
+        QVERIFY2(exportDaysCsv(journal.database().connection(), days, &dayRows, &error), qPrintable(error));
 
         const auto columnSum = [](const QList<QStringList> &rows, const char *column) {
             const qsizetype at = rows.first().indexOf(QString::fromLatin1(column));

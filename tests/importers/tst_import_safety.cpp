@@ -135,7 +135,7 @@ private slots:
             QSKIP(TinyFilesystem::kSkipReason);
         QString error;
         QVERIFY2(JournalDatabase::createJournal(folder, &error), qPrintable(error));
-        JournalDatabase database(QDir(folder).filePath(kJournalFileName));
+        JournalDatabase database(journalFilePath(folder));
         QVERIFY2(database.open(&error), qPrintable(error));
         QFile file(dir.filePath("big.csv"));
         QVERIFY(file.open(QIODevice::WriteOnly));

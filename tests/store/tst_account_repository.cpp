@@ -87,7 +87,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QString error;
         QVERIFY2(JournalDatabase::createJournal(m_dir->path(), &error), qPrintable(error));
-        m_journal = std::make_unique<JournalDatabase>(QDir(m_dir->path()).filePath(kJournalFileName));
+        m_journal = std::make_unique<JournalDatabase>(journalFilePath(m_dir->path()));
         QVERIFY2(m_journal->open(&error), qPrintable(error));
         QVERIFY(db().transaction()); // one write for the whole fixture
         m_first = addAccount(QStringLiteral("First"));

@@ -92,7 +92,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         QString error;
         QVERIFY2(JournalDatabase::createJournal(m_dir->path(), &error), qPrintable(error));
-        m_journal = std::make_unique<JournalDatabase>(QDir(m_dir->path()).filePath(kJournalFileName));
+        m_journal = std::make_unique<JournalDatabase>(journalFilePath(m_dir->path()));
         QVERIFY2(m_journal->open(&error), qPrintable(error));
         m_active = addAccount(true);
         m_inactive = addAccount(false);

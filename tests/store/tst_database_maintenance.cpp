@@ -115,7 +115,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(JournalDatabase::createJournal(dir.path(), nullptr));
-        JournalDatabase journal(QDir(dir.path()).filePath(QString::fromLatin1(kJournalFileName)));
+        JournalDatabase journal(journalFilePath(dir.path()));
         QString error;
         QVERIFY2(journal.open(&error), qPrintable(error));
         QSqlQuery query(journal.connection());
@@ -139,7 +139,7 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(JournalDatabase::createJournal(dir.path(), nullptr));
-        JournalDatabase journal(QDir(dir.path()).filePath(QString::fromLatin1(kJournalFileName)));
+        JournalDatabase journal(journalFilePath(dir.path()));
         QString error;
         QVERIFY(journal.open(&error));
         QSqlQuery query(journal.connection());

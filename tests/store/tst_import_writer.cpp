@@ -55,7 +55,7 @@ private slots:
         const QString folder = m_dir.filePath(QString::number(QDateTime::currentMSecsSinceEpoch()));
         QString error;
         QVERIFY2(JournalDatabase::createJournal(folder, &error), qPrintable(error));
-        m_journal = std::make_unique<JournalDatabase>(QDir(folder).filePath(kJournalFileName));
+        m_journal = std::make_unique<JournalDatabase>(journalFilePath(folder));
         QVERIFY(m_journal->open(&error));
     }
     void cleanup() { m_journal.reset(); }

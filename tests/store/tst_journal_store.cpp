@@ -78,7 +78,7 @@ private slots:
                                               QString::number(qrand_counter++));
         QString error;
         QVERIFY2(JournalDatabase::createJournal(folder, &error), qPrintable(error));
-        m_journal = std::make_unique<JournalDatabase>(QDir(folder).filePath(kJournalFileName));
+        m_journal = std::make_unique<JournalDatabase>(journalFilePath(folder));
         QVERIFY2(m_journal->open(&error), qPrintable(error));
     }
     void cleanup() { m_journal.reset(); }
@@ -135,7 +135,7 @@ private slots:
     {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        const QString path = dir.filePath(kJournalFileName);
+        const QString path = journalFilePath(dir.path());
         if (kind == "other") {
             {
                 QSqlDatabase raw =

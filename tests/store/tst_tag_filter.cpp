@@ -68,7 +68,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QString error;
         QVERIFY2(JournalDatabase::createJournal(m_dir->path(), &error), qPrintable(error));
-        m_journal = std::make_unique<JournalDatabase>(QDir(m_dir->path()).filePath(kJournalFileName));
+        m_journal = std::make_unique<JournalDatabase>(journalFilePath(m_dir->path()));
         QVERIFY2(m_journal->open(&error), qPrintable(error));
         for (const QString &tags : everyDay())
             addDay(tags.isNull() ? QVariant() : QVariant(tags));

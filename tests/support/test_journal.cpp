@@ -9,11 +9,20 @@
 
 namespace tj::test {
 
-TestJournal::TestJournal()
+TestJournal::TestJournal() : m_dir(std::make_unique<QTemporaryDir>()), m_folder(m_dir->path())
+{
+    if (m_dir->isValid() && JournalDatabase::createJournal(m_folder, nullptr))
+        open();
+}
+
+TestJournal::TestJournal(const QString &existingFolder) : m_folder(existingFolder)
+{
+    open();
+}
+
+void TestJournal::open()
 {
     QString error;
-    if (!m_dir.isValid() || !JournalDatabase::createJournal(m_dir.path(), &error))
-        return;
     m_database = std::make_unique<JournalDatabase>(filePath());
     m_valid = m_database->open(&error);
 }
@@ -22,12 +31,12 @@ TestJournal::~TestJournal() = default;
 
 QString TestJournal::filePath() const
 {
-    return QDir(m_dir.path()).filePath(QString::fromLatin1(kJournalFileName));
+    return journalFilePath(m_folder);
 }
 
 QString TestJournal::writeFile(const QString &name, const QByteArray &bytes) const
 {
-    const QString path = QDir(m_dir.path()).filePath(name);
+    const QString path = QDir(m_folder).filePath(name);
     test::writeFile(path, bytes);
     return path;
 }

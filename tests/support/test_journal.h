@@ -11,16 +11,18 @@
 
 namespace tj::test {
 
-// A fresh journal in a temporary folder, created and opened; the folder goes with the object.
+// A journal opened for a test: by default a fresh one in a temporary folder that goes with the
+// object; given a folder, the journal already in it.
 class TestJournal
 {
 public:
     TestJournal();
+    explicit TestJournal(const QString &existingFolder);
     virtual ~TestJournal();
 
     bool isValid() const { return m_valid; }
     JournalDatabase &database() { return *m_database; }
-    QString folder() const { return m_dir.path(); }
+    QString folder() const { return m_folder; }
     QString filePath() const;
 
     // Writes a file into the journal's folder and returns its path.
@@ -35,7 +37,10 @@ public:
     QStringList rows(const QString &statement) const;
 
 private:
-    QTemporaryDir m_dir;
+    void open();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
     std::unique_ptr<JournalDatabase> m_database;
     bool m_valid = false;
 };

@@ -90,7 +90,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QString error;
         QVERIFY2(JournalDatabase::createJournal(home(), &error), qPrintable(error));
-        m_database = std::make_unique<JournalDatabase>(QDir(home()).filePath(kJournalFileName));
+        m_database = std::make_unique<JournalDatabase>(journalFilePath(home()));
         QVERIFY2(m_database->open(&error), qPrintable(error));
         // Empty vocabularies, so showing the window reports no missing tag file.
         for (const char *name : {"pos.tag", "neu.tag", "neg.tag"})

@@ -31,7 +31,7 @@ private:
     QTemporaryDir m_dir;
     ScriptedPrompter m_prompter;
 
-    QString databasePath() const { return QDir(m_dir.path()).filePath(kJournalFileName); }
+    QString databasePath() const { return journalFilePath(m_dir.path()); }
 
     // A journal from before accounts existed: no Days.IdNoAccount, no Accounts.isActive.
     void writeOlderJournal()

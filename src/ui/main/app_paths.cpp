@@ -26,11 +26,6 @@ QString journalFolder(const QString &commandLineFolder)
     return QDir(documents).filePath(QStringLiteral("TolvaneJournal"));
 }
 
-QString journalFilePath(const QString &folder)
-{
-    return QDir(folder).filePath(QString::fromLatin1(kJournalFileName));
-}
-
 bool createJournalWithTemplate(const QString &folder, QString *error)
 {
     if (!JournalDatabase::createJournal(folder, error))

@@ -6,8 +6,6 @@ namespace tj {
 
 // The journal folder: --journal DIR, else TOLVANE_JOURNAL_DIR, else Documents/TolvaneJournal.
 QString journalFolder(const QString &commandLineFolder);
-QString journalFilePath(const QString &folder);
-
 // Creates a fresh journal in the folder together with a starter day-note template, so that new
 // days can start from a template at once.
 bool createJournalWithTemplate(const QString &folder, QString *error);
