@@ -1,6 +1,7 @@
 #include "main_window_test_case.h"
 
 #include "core/clock.h"
+#include "ui/calendar/calendar_widget.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/day_list_model.h"
 #include "ui/main/main_window.h"
@@ -89,6 +90,31 @@ private slots:
         click(QStringLiteral("sbCurrentDay"));
         QCOMPARE(label(QStringLiteral("lblYear")), QStringLiteral("2024"));
         QCOMPARE(label(QStringLiteral("lblMonth")), QStringLiteral("December"));
+    }
+
+    void eachFilterClickReadsTheListAndTheCalendarOnce_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<int>("year");
+        QTest::newRow("next month") << QStringLiteral("sbMonthNext") << 1 << 2025;
+        QTest::newRow("previous month") << QStringLiteral("sbMonthPrior") << 11 << 2024;
+        QTest::newRow("next year") << QStringLiteral("sbYearNext") << 12 << 2025;
+        QTest::newRow("previous year") << QStringLiteral("sbYearPrior") << 12 << 2023;
+        QTest::newRow("today") << QStringLiteral("sbCurrentDay") << 12 << 2024;
+        QTest::newRow("year range") << QStringLiteral("rbgDisplayRange_Year") << 12 << 2024;
+        QTest::newRow("tag filter") << QStringLiteral("rbgTags_Yes") << 12 << 2024;
+    }
+    void eachFilterClickReadsTheListAndTheCalendarOnce()
+    {
+        QFETCH(QString, button);
+        start();
+        QSignalSpy listed(hub(), &DayListHub::listChanged);
+        click(button);
+        QCOMPARE(listed.count(), 1);
+        const CalendarInput &shown = m_window->findChild<CalendarWidget *>()->calendarInput();
+        QTEST(shown.currentMonth, "month");
+        QTEST(shown.currentYear, "year");
     }
 
     void yearNeverGoesBelowOne()
