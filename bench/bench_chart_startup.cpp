@@ -10,9 +10,9 @@
 #include "store/integrity_check_job.h"
 #include "store/journal_database.h"
 #include "store/startup_maintenance.h"
-#include "ui/main/app_paths.h"
 #include "ui/charts/chart_panel.h"
 #include "ui/charts/chart_picture.h"
+#include "ui/main/app_paths.h"
 #include "ui/main/main_window.h"
 #include "ui/widgets/prompter.h"
 
@@ -301,8 +301,9 @@ int main(int argc, char *argv[])
         out << error << '\n';
         return 1;
     }
-    out << "journals built in " << build.elapsed() << " ms; file with pictures: "
-        << QFileInfo(journalFilePath(withPictures)).size() / (1024 * 1024) << " MB\n";
+    out << "journals built in " << build.elapsed()
+        << " ms; file with pictures: " << QFileInfo(journalFilePath(withPictures)).size() / (1024 * 1024)
+        << " MB\n";
 
     const QString program = QCoreApplication::applicationFilePath();
     constexpr int runs = 5;

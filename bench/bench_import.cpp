@@ -75,8 +75,7 @@ struct Timing
 Timing timeImport(const QString &folder, const QString &csv, QTextStream &out, ImportCounts *counts)
 {
     QString error;
-    if (!QFileInfo::exists(journalFilePath(folder)) &&
-        !JournalDatabase::createJournal(folder, &error)) {
+    if (!QFileInfo::exists(journalFilePath(folder)) && !JournalDatabase::createJournal(folder, &error)) {
         out << error << '\n';
         return {-1, -1};
     }

@@ -49,8 +49,9 @@ void click(QWidget &window, const QString &name)
 qint64 dayWithNotes(JournalDatabase &journal)
 {
     QSqlQuery query(journal.connection());
-    query.exec(QStringLiteral("SELECT IdNoDays FROM Days WHERE Notes IS NOT NULL AND EXISTS"
-                              " (SELECT 1 FROM Trades t WHERE t.IdNoDays = Days.IdNoDays) ORDER BY Date DESC LIMIT 1"));
+    query.exec(QStringLiteral(
+        "SELECT IdNoDays FROM Days WHERE Notes IS NOT NULL AND EXISTS"
+        " (SELECT 1 FROM Trades t WHERE t.IdNoDays = Days.IdNoDays) ORDER BY Date DESC LIMIT 1"));
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 

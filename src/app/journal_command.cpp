@@ -25,8 +25,9 @@ const QString kSelectedAccount = QStringLiteral("account");
 std::optional<DaySelection> selectionOf(const QCommandLineParser &parser, QTextStream &err)
 {
     QString error;
-    auto selection = parseDaySelection(parser.value(kMonth), parser.value(kYear), parser.isSet(kAll),
-                                       parser.values(kSelectedAccount), parser.values(kTag), Clock::today(), &error);
+    auto selection =
+        parseDaySelection(parser.value(kMonth), parser.value(kYear), parser.isSet(kAll),
+                          parser.values(kSelectedAccount), parser.values(kTag), Clock::today(), &error);
     if (!selection)
         err << error << Qt::endl;
     return selection;

@@ -361,8 +361,7 @@ QByteArray vocabularyFile(const char *const *tags, int count)
 bool createDemoJournal(const QString &folder, const QDate &lastDay, QString *error)
 {
     const QDir dir(folder);
-    if (QFileInfo::exists(journalFilePath(dir.path())) ||
-        (dir.exists() && !dir.isEmpty())) {
+    if (QFileInfo::exists(journalFilePath(dir.path())) || (dir.exists() && !dir.isEmpty())) {
         if (error)
             *error =
                 QStringLiteral("The folder %1 is not empty; the demo journal needs a new or empty folder.")

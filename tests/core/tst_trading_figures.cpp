@@ -108,12 +108,17 @@ private slots:
                                                    {"profitFactor", "\u2013"},
                                                    {"payoffRatio", "\u2013"},
                                                    {"expectancy", "0.00"}};
-        QTest::newRow("no trades")
-            << QList<double>{}
-            << Texts{{"trades", "0"},           {"winRate", "\u2013"},    {"profitFactor", "\u2013"},
-                     {"expectancy", "\u2013"},  {"netPnl", "0.00"},       {"tradingDays", "0"},
-                     {"bestDay", "\u2013"},     {"averageDay", "\u2013"}, {"maxDrawdown", "0.00"},
-                     {"drawdownPeak", "\u2013"}, {"drawdownRecovered", "\u2013"}};
+        QTest::newRow("no trades") << QList<double>{} << Texts{{"trades", "0"},
+                                                               {"winRate", "\u2013"},
+                                                               {"profitFactor", "\u2013"},
+                                                               {"expectancy", "\u2013"},
+                                                               {"netPnl", "0.00"},
+                                                               {"tradingDays", "0"},
+                                                               {"bestDay", "\u2013"},
+                                                               {"averageDay", "\u2013"},
+                                                               {"maxDrawdown", "0.00"},
+                                                               {"drawdownPeak", "\u2013"},
+                                                               {"drawdownRecovered", "\u2013"}};
         // Cents add up exactly where doubles would leave 5.6e-17 behind.
         QTest::newRow("cents add up")
             << QList<double>{0.1, 0.2, -0.3}
@@ -165,7 +170,7 @@ private slots:
         // Curve 100, 70, 20, 60, 120, 110: falls 80 from 2 Jan to 4 Jan, back above 100 on 8 Jan.
         QTest::newRow("drawdown that recovers")
             << QList<DayInput>{{jan(2), 100}, {jan(3), -30}, {jan(4), -50},
-                              {jan(5), 40},  {jan(8), 60},  {jan(9), -10}}
+                               {jan(5), 40},  {jan(8), 60},  {jan(9), -10}}
             << "days 6 won 3 lost 3 even 0 best 100.00 on 2024-01-02 worst -50.00 on 2024-01-04"
                " runs 2/2 drawdown 80.00 from 2024-01-02 to 2024-01-04 recovered"
             << QList<double>{0, 100, 100, 100, 100, 120, 120};
@@ -184,7 +189,7 @@ private slots:
         // leaves the run alone.
         QTest::newRow("runs across an even day and an idle day")
             << QList<DayInput>{{jan(2), 10},       {jan(3), 10},  {jan(4), 0},   {jan(5), 10}, {jan(8), 10},
-                              {jan(9), 0, false}, {jan(10), 10}, {jan(11), -5}, {jan(12), 0}, {jan(15), -5}}
+                               {jan(9), 0, false}, {jan(10), 10}, {jan(11), -5}, {jan(12), 0}, {jan(15), -5}}
             << "days 9 won 5 lost 2 even 2 best 10.00 on 2024-01-02 worst -5.00 on 2024-01-11"
                " runs 3/1 drawdown 10.00 from 2024-01-10 to 2024-01-15 open"
             << QList<double>{0, 10, 20, 20, 30, 40, 40, 50, 50, 50, 50};

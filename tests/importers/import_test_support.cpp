@@ -9,9 +9,10 @@ namespace tj::test {
 
 QStringList importedTrades(const TestJournal &journal)
 {
-    return journal.rows(QStringLiteral("SELECT d.Date, t.Market, t.PriceEntry, t.PriceTargetScalp, t.ContScalp, "
-                                       "t.SumTotal, t.TicksScalp, t.LongOrShort, t.SumFees FROM Trades t "
-                                       "JOIN Days d ON d.IdNoDays = t.IdNoDays ORDER BY t.IdNoTrade"));
+    return journal.rows(
+        QStringLiteral("SELECT d.Date, t.Market, t.PriceEntry, t.PriceTargetScalp, t.ContScalp, "
+                       "t.SumTotal, t.TicksScalp, t.LongOrShort, t.SumFees FROM Trades t "
+                       "JOIN Days d ON d.IdNoDays = t.IdNoDays ORDER BY t.IdNoTrade"));
 }
 
 QString fixture(const QString &name)

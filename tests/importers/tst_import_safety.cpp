@@ -3,11 +3,11 @@
 #include "importers/trade_importers.h"
 #include "tiny_filesystem.h"
 
-#include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace tj;

@@ -2,8 +2,8 @@
 
 #include "importers/trade_importers.h"
 
-#include <QSqlQuery>
 #include <QLocale>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace tj;
@@ -52,12 +52,12 @@ private slots:
 
         // Quantity and commission are stored; no exit price. 75.30 to 75.32 is 2 ticks of 0.01.
         QCOMPARE(importedTrades(journal), (QStringList{
-                                               "2025-01-28|NQ|21500.25|NULL|1|210|42|1|4.12",
-                                               "2025-01-28|NQ|21500.25|NULL|1|-210|-42|0|4.12",
-                                               "2025-02-03|CL|75.3|NULL|2|40|2|1|5",
-                                               "2024-12-31|MYM|39500|NULL|3|15|10|1|1.56",
-                                               "2025-01-28|ES|6010.25|NULL|10|1125|9|1|20.6",
-                                           }));
+                                              "2025-01-28|NQ|21500.25|NULL|1|210|42|1|4.12",
+                                              "2025-01-28|NQ|21500.25|NULL|1|-210|-42|0|4.12",
+                                              "2025-02-03|CL|75.3|NULL|2|40|2|1|5",
+                                              "2024-12-31|MYM|39500|NULL|3|15|10|1|1.56",
+                                              "2025-01-28|ES|6010.25|NULL|10|1125|9|1|20.6",
+                                          }));
         QCOMPARE(journal.rows(kDays), (QStringList{
                                           "2025-01-28|28|1|2025|Tuesday, January 28, 2025|1125|4|NULL",
                                           "2025-02-03|3|2|2025|Monday, February 3, 2025|40|4|NULL",
@@ -77,10 +77,10 @@ private slots:
             importNT8(journal.database(), {}, fixture("nt8_eu.csv"), "DD.MM.YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
         QCOMPARE(importedTrades(journal), (QStringList{
-                                               "2025-02-27|NQ|21500.25|NULL|1|200|42|1|4.12",
-                                               "2025-02-27|NQ|21510.75|NULL|1|-200|-40|0|4.12",
-                                               "2025-09-02|ES|6010.25|NULL|10|1125|9|1|20.6",
-                                           }));
+                                              "2025-02-27|NQ|21500.25|NULL|1|200|42|1|4.12",
+                                              "2025-02-27|NQ|21510.75|NULL|1|-200|-40|0|4.12",
+                                              "2025-09-02|ES|6010.25|NULL|10|1125|9|1|20.6",
+                                          }));
         QCOMPARE(journal.rows(kDays), (QStringList{
                                           "2025-02-27|27|2|2025|Donnerstag, Februar 27, 2025|0|0|NULL",
                                           "2025-09-02|2|9|2025|Dienstag, September 2, 2025|1125|0|NULL",

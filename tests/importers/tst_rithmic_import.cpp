@@ -44,15 +44,15 @@ private slots:
             QStringList{"Rithmic import complete\nTrades filed: 5, days created: 2, duplicates skipped: 0, "
                         "rows skipped with a warning: 3"});
         QCOMPARE(importedTrades(journal), (QStringList{
-                                               "2025-02-27|ES|5000.25|5001.75|2|75|6|1|4.24",
-                                               "2025-02-27|ES|5000.25|5001.75|1|-75|-6|0|2.12",
-                                               // 12 fields: no profit or fees; quantity from field 11
-                                               "2025-02-28|MNQ|21500.25|21510.75|3|0|42|1|0",
-                                               // 10 fields: quantity 1 as well
-                                               "2025-02-28|MNQ|21510.75|21500.25|1|0|42|0|0",
-                                               // quoted grouped amounts
-                                               "2025-02-28|MNQ|21500|21510|4|1125|40|1|1000",
-                                           }));
+                                              "2025-02-27|ES|5000.25|5001.75|2|75|6|1|4.24",
+                                              "2025-02-27|ES|5000.25|5001.75|1|-75|-6|0|2.12",
+                                              // 12 fields: no profit or fees; quantity from field 11
+                                              "2025-02-28|MNQ|21500.25|21510.75|3|0|42|1|0",
+                                              // 10 fields: quantity 1 as well
+                                              "2025-02-28|MNQ|21510.75|21500.25|1|0|42|0|0",
+                                              // quoted grouped amounts
+                                              "2025-02-28|MNQ|21500|21510|4|1125|40|1|1000",
+                                          }));
         QCOMPARE(journal.rows("SELECT Date, SumTrades, IdNoAccount FROM Days ORDER BY IdNoDays"),
                  (QStringList{"2025-02-27|0|2", "2025-02-28|1125|2"}));
         QCOMPARE(reporter.maximum, 16);

@@ -68,8 +68,7 @@ private slots:
         m_days.clear();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(JournalDatabase::createJournal(m_dir->path(), nullptr));
-        m_journal = std::make_unique<JournalDatabase>(
-            journalFilePath(m_dir->path()));
+        m_journal = std::make_unique<JournalDatabase>(journalFilePath(m_dir->path()));
         QVERIFY(m_journal->open(nullptr));
         exec(QStringLiteral("INSERT INTO Accounts (IdNoAccount, Description) VALUES (7, 'Funded, \"A\"')"));
         const qint64 later =

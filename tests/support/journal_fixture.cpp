@@ -45,7 +45,8 @@ void JournalFixture::leaveOutNotesTemplate()
         qFatal("%s", qPrintable(error));
 }
 
-qint64 JournalFixture::addDay(const QDate &date, qint64 account, const QString &tags, const QString &description)
+qint64 JournalFixture::addDay(const QDate &date, qint64 account, const QString &tags,
+                              const QString &description)
 {
     Day day;
     day.date = date;

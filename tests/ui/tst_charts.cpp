@@ -1,10 +1,10 @@
 #include "main_window_test_case.h"
 
 #include "core/clock.h"
-#include "ui/main/app_paths.h"
 #include "ui/charts/chart_picture.h"
-#include "ui/widgets/desktop_opener.h"
+#include "ui/main/app_paths.h"
 #include "ui/main/main_window.h"
+#include "ui/widgets/desktop_opener.h"
 #include "ui/widgets/picture_view.h"
 
 #include <QAbstractButton>

@@ -4,9 +4,9 @@
 #include "core/clock.h"
 #include "core/ini_file.h"
 #include "rtf/rtf_codec.h"
-#include "ui/notes/day_notes_editor.h"
-#include "ui/main/main_window.h"
 #include "ui/days/trading_day_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/notes/day_notes_editor.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,7 +37,6 @@ public:
     DayNotesBindingTest() : MainWindowTestCase(QDate(2025, 3, 20)) {}
 
 private:
-
     DayNotesEditor *editor() { return m_window->findChild<DayNotesEditor *>(); }
     QString shownText() { return editor()->editor()->toPlainText(); }
     QString storedText(qint64 day)
@@ -76,10 +75,7 @@ private:
         editor()->editor()->moveCursor(QTextCursor::End);
         editor()->editor()->insertPlainText(text);
     }
-    void start()
-    {
-        startWindow();
-    }
+    void start() { startWindow(); }
     void writeTemplate(const QByteArray &content)
     {
         QFile file(QDir(m_fixture->folder()).filePath(QStringLiteral("daynotetemplate.rtf")));

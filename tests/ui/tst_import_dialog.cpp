@@ -51,10 +51,7 @@ private:
     QString settingsPath() const { return QDir(m_fixture->folder()).filePath("settings.ini"); }
 
 private slots:
-    void init()
-    {
-        m_fixture = std::make_unique<JournalFixture>(QDate(2025, 6, 1));
-    }
+    void init() { m_fixture = std::make_unique<JournalFixture>(QDate(2025, 6, 1)); }
     void cleanup()
     {
         m_dialog.reset();

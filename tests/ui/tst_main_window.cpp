@@ -32,11 +32,7 @@ public:
     MainWindowTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
 
 private:
-
-    void start()
-    {
-        startWindow();
-    }
+    void start() { startWindow(); }
     QString label(const QString &name) { return find<QLabel>(name)->text(); }
     void click(const QString &name) { find<QAbstractButton>(name)->click(); }
     QTableView *dayList() { return find<QTableView>(QStringLiteral("DBGrid1")); }
@@ -53,7 +49,6 @@ private:
 private slots:
     // The program's own look, as the windows are built under it (style sheets send events while
     // widgets are still being put together).
-
 
     void startsOnTheCurrentMonthSortedDescending()
     {

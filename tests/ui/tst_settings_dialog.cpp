@@ -3,9 +3,9 @@
 #include "core/app_settings.h"
 #include "core/ini_file.h"
 #include "store/journal_database.h"
-#include "ui/widgets/prompter.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/settings/table_page.h"
+#include "ui/widgets/prompter.h"
 
 #include <QCheckBox>
 #include <QDir>

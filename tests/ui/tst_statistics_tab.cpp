@@ -2,8 +2,8 @@
 
 #include "core/clock.h"
 #include "ui/main/app_paths.h"
-#include "ui/statistics/breakdown_table.h"
 #include "ui/main/main_window.h"
+#include "ui/statistics/breakdown_table.h"
 #include "ui/statistics/statistics_panel.h"
 #include "ui/statistics/statistics_summary.h"
 

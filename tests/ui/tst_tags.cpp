@@ -4,8 +4,8 @@
 #include "core/tag_text.h"
 #include "rtf/rtf_codec.h"
 #include "ui/main/app_paths.h"
-#include "ui/notes/day_notes_editor.h"
 #include "ui/main/main_window.h"
+#include "ui/notes/day_notes_editor.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/tags/tag_chip_panel.h"
 
@@ -69,11 +69,7 @@ public:
     TagsTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
 
 private:
-
-    void start()
-    {
-        startWindow();
-    }
+    void start() { startWindow(); }
     QString path(const QString &name) const { return QDir(m_fixture->folder()).filePath(name); }
     void writeFile(const QString &name, const QByteArray &bytes) { m_fixture->writeFile(name, bytes); }
     QByteArray fileBytes(const QString &name) const

@@ -43,7 +43,6 @@ public:
     TradingDayWindowTest() : MainWindowTestCase(QDate(2025, 3, 5)) {}
 
 private:
-
     void start()
     {
         startWindow();

@@ -3,10 +3,10 @@
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/ini_file.h"
-#include "ui/main/app_paths.h"
 #include "ui/calendar/calendar_widget.h"
-#include "ui/notes/day_notes_editor.h"
+#include "ui/main/app_paths.h"
 #include "ui/main/main_window.h"
+#include "ui/notes/day_notes_editor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,7 +32,6 @@ public:
     WindowFitAndKeysTest() : MainWindowTestCase(QDate(2024, 12, 15)) {}
 
 private:
-
     QTableView *list(const QString &name) { return find<QTableView>(name); }
 
     // Trades on every weekday of December 2024, a month of six rows.

@@ -7,11 +7,11 @@
 #include "ui/charts/chart_picture.h"
 #include "ui/charts/chart_viewer.h"
 #include "ui/main/day_list_hub.h"
+#include "ui/trades/trade_list_model.h"
 #include "ui/widgets/desktop_opener.h"
 #include "ui/widgets/list_views.h"
 #include "ui/widgets/picture_view.h"
 #include "ui/widgets/prompter.h"
-#include "ui/trades/trade_list_model.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -130,7 +130,8 @@ void DayListPanel::deleteCurrentDay()
     if (!prompter.askYesNoInformation(this, QStringLiteral("Do you really want to delete this trading day?")))
         return;
     if (!prompter.askYesNoInformation(
-            this, QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?")))
+            this,
+            QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?")))
         return;
     if (const std::optional<Day> day = m_hub->currentDay())
         m_hub->deleteDay(day->idNoDays);

@@ -1,5 +1,6 @@
 #include "ui/main/main_window.h"
 
+#include "core/account_selection.h"
 #include "core/statistics.h"
 #include "core/window_geometry.h"
 #include "rtf/rtf_codec.h"
@@ -26,7 +27,6 @@
 #include "ui/tags/day_tag_dialog.h"
 #include "ui/tags/tag_chip_panel.h"
 #include "ui/widgets/color_conversion.h"
-#include "core/account_selection.h"
 #include "ui/widgets/keyboard_commands.h"
 #include "ui/widgets/list_views.h"
 #include "ui/widgets/prompter.h"
@@ -197,7 +197,8 @@ QWidget *MainWindow::buildTabs()
     m_notesPage->layout()->addWidget(m_notesEditor);
     // The trades page follows the current day before the notes do.
     m_tradesPage = new TradesPage(m_homePath, m_hub);
-    connect(m_tradesPage, &TradesPage::showRequested, this, [this] { m_tabs->setCurrentWidget(m_tradesPage); });
+    connect(m_tradesPage, &TradesPage::showRequested, this,
+            [this] { m_tabs->setCurrentWidget(m_tradesPage); });
     m_notes = new DayNotesBinding(m_notesEditor, m_hub, this);
     auto *statisticsPage = new QWidget;
     statisticsPage->setObjectName(QStringLiteral("tabStatistics"));
@@ -363,7 +364,8 @@ void MainWindow::generateStatistics()
     const QVector<Day> listed = m_hub->model()->days();
     StatisticsResult result;
     QString error;
-    if (!computeStatistics(m_journal->connection(), listed, &result, &error, m_statistics->progressReporter())) {
+    if (!computeStatistics(m_journal->connection(), listed, &result, &error,
+                           m_statistics->progressReporter())) {
         showError(error);
         return;
     }

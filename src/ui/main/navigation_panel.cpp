@@ -56,10 +56,10 @@ void NavigationPanel::buildMonthRow(QVBoxLayout *rows)
     const int small = 20;
     m_monthPrior = makeToolButton(QStringLiteral("sbMonthPrior"), QStringLiteral("prior"),
                                   QStringLiteral("Previous month"), small);
-    m_monthNext =
-        makeToolButton(QStringLiteral("sbMonthNext"), QStringLiteral("next"), QStringLiteral("Next month"), small);
-    m_today =
-        makeToolButton(QStringLiteral("sbCurrentDay"), QStringLiteral("today"), QStringLiteral("Today"), small);
+    m_monthNext = makeToolButton(QStringLiteral("sbMonthNext"), QStringLiteral("next"),
+                                 QStringLiteral("Next month"), small);
+    m_today = makeToolButton(QStringLiteral("sbCurrentDay"), QStringLiteral("today"), QStringLiteral("Today"),
+                             small);
     m_yearPrior = makeToolButton(QStringLiteral("sbYearPrior"), QStringLiteral("prior-year"),
                                  QStringLiteral("Previous year"), small);
     m_yearNext = makeToolButton(QStringLiteral("sbYearNext"), QStringLiteral("next-year"),

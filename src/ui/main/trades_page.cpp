@@ -40,8 +40,8 @@ TradesPage::TradesPage(const QString &homePath, DayListHub *hub, QWidget *parent
     const QFontMetrics titleMetrics(m_list->horizontalHeader()->font());
     for (int column = 0; column < TradeListModel::ColumnCount; ++column) {
         const QString title = m_model->headerData(column, Qt::Horizontal).toString();
-        m_list->setColumnWidth(column,
-                               std::max(px(kTradeWidths[column]), titleMetrics.horizontalAdvance(title) + 14));
+        m_list->setColumnWidth(
+            column, std::max(px(kTradeWidths[column]), titleMetrics.horizontalAdvance(title) + 14));
     }
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_colors = new ResultColorDelegate(TradeListModel::ResultColumn, this);
@@ -73,7 +73,8 @@ void TradesPage::buildContextMenu()
     menu->setObjectName(QStringLiteral("pMenuTrades"));
     menu->addAction(QStringLiteral("Delete selected trade"), this, &TradesPage::deleteSelectedTrade)
         ->setObjectName(QStringLiteral("D1"));
-    menu->addAction(QStringLiteral("Delete all trades for this date"), this, &TradesPage::deleteAllTradesOfDay)
+    menu->addAction(QStringLiteral("Delete all trades for this date"), this,
+                    &TradesPage::deleteAllTradesOfDay)
         ->setObjectName(QStringLiteral("Deletealltradesforthisdate1"));
     connect(m_list, &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint &pos) { menu->popup(m_list->viewport()->mapToGlobal(pos)); });
@@ -216,7 +217,8 @@ void TradesPage::deleteAllTradesOfDay()
 
 bool TradesPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->viewport() && m_model->rowCount() == 0) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == m_list->viewport() &&
+        m_model->rowCount() == 0) {
         editTrade();
         return true;
     }

@@ -2,8 +2,8 @@
 
 #include "store/database_maintenance.h"
 #include "store/journal_database.h"
-#include "ui/widgets/prompter.h"
 #include "ui/settings/update_checker.h"
+#include "ui/widgets/prompter.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -3,11 +3,11 @@
 #include "store/field_rules.h"
 #include "store/journal_database.h"
 #include "ui/accounts/accounts_page.h"
-#include "ui/widgets/color_conversion.h"
 #include "ui/settings/maintenance_page.h"
-#include "ui/widgets/prompter.h"
 #include "ui/settings/table_page.h"
 #include "ui/tags/tags_page.h"
+#include "ui/widgets/color_conversion.h"
+#include "ui/widgets/prompter.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

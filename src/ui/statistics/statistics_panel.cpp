@@ -1,8 +1,8 @@
 #include "ui/statistics/statistics_panel.h"
 
 #include "ui/statistics/breakdown_table.h"
-#include "ui/widgets/prompter.h"
 #include "ui/statistics/statistics_summary.h"
+#include "ui/widgets/prompter.h"
 
 #include <QApplication>
 #include <QAreaSeries>

@@ -1,8 +1,8 @@
 #include "ui/tags/tags_page.h"
 
 #include "core/tag_text.h"
-#include "ui/widgets/prompter.h"
 #include "ui/tags/tag_selection_lists.h"
+#include "ui/widgets/prompter.h"
 
 #include <QDir>
 #include <QGridLayout>
