@@ -112,6 +112,24 @@ private slots:
         QTEST(shown.currentYear, "year");
     }
 
+    void newColoursRepaintTheCalendarWithoutReadingItAgain()
+    {
+        const qint64 day = m_fixture->addDay(QDate(2024, 12, 2));
+        m_fixture->addTrade(day, 10.0);
+        start();
+        const auto *calendar = m_window->findChild<CalendarWidget *>();
+        QCOMPARE(calendar->calendarInput().tradeCounts.value(day), 1);
+        m_fixture->writeFile(QStringLiteral("settings.ini"),
+                             "[Settings]\nColorWin=clRed\nColorLoose=clBlue\n");
+        QSignalSpy listed(hub(), &DayListHub::listChanged);
+        QVERIFY(m_window->readSettings());
+        QCOMPARE(listed.count(), 0);
+        QCOMPARE(calendar->calendarInput().colorWin, qRgb(255, 0, 0));
+        QCOMPARE(calendar->calendarInput().colorLoose, qRgb(0, 0, 255));
+        QCOMPARE(calendar->calendarInput().tradeCounts.value(day), 1);
+        QCOMPARE(calendar->calendarInput().days.size(), 1);
+    }
+
     void yearNeverGoesBelowOne()
     {
         Clock::setToday(QDate(1, 3, 1));

@@ -98,7 +98,20 @@ void DayListPanel::applySettings(const AppSettings &settings)
     m_settings = settings;
     m_colors->setColors(toQColor(settings.colorWin), toQColor(settings.colorLoose), settings.colorDay);
     m_list->viewport()->update();
-    refreshCalendar();
+    // The listed days and their trade counts stay as they are: only the look changes.
+    CalendarInput input = m_calendar->calendarInput();
+    applyCalendarSettings(&input);
+    m_calendar->setCalendar(input, m_calendar->displayRange());
+}
+
+void DayListPanel::applyCalendarSettings(CalendarInput *input) const
+{
+    input->colorWin = toQColor(m_settings.colorWin).rgba();
+    input->colorLoose = toQColor(m_settings.colorLoose).rgba();
+    input->panelColor = m_calendar->palette().color(QPalette::Window).rgba();
+    input->colorCalendar = m_settings.colorCalendar;
+    input->tradeCountCalendar = m_settings.tradeCountCalendar;
+    input->fontFamily = font().family();
 }
 
 void DayListPanel::refreshCalendar()
@@ -107,12 +120,7 @@ void DayListPanel::refreshCalendar()
     CalendarInput input;
     input.currentMonth = filter.month;
     input.currentYear = filter.year;
-    input.colorWin = toQColor(m_settings.colorWin).rgba();
-    input.colorLoose = toQColor(m_settings.colorLoose).rgba();
-    input.panelColor = m_calendar->palette().color(QPalette::Window).rgba();
-    input.colorCalendar = m_settings.colorCalendar;
-    input.tradeCountCalendar = m_settings.tradeCountCalendar;
-    input.fontFamily = font().family();
+    applyCalendarSettings(&input);
     for (const Day &day : m_hub->model()->days())
         input.days.append({day.date, day.sumTrades, day.idNoDays, day.idNoAccount});
     if (filter.range == DisplayRange::Month && m_hub->isJournalOpen()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_settings.h"
+#include "core/calendar_layout.h"
 
 #include <QWidget>
 
@@ -45,7 +46,9 @@ protected:
 private:
     void buildContextMenu();
     void showCurrentDay();
+    // Reads the listed days' trade counts and paints the calendar for the hub's filter.
     void refreshCalendar();
+    void applyCalendarSettings(CalendarInput *input) const;
 
     DayListHub *m_hub;
     AppSettings m_settings;
