@@ -1,4 +1,5 @@
 #include "rtf/rtf_codec.h"
+#include "rtf/rtf_units.h"
 
 #include "core/code_pages.h"
 
@@ -322,7 +323,7 @@ private:
     qsizetype m_captureDepth = 0; // depth of the group being captured, 0 when none
     qsizetype m_captureStart = 0; // offset of its '{'
     qsizetype m_captureFirstItem = 0;
-    bool m_captureTwin = false; // a \nonshppict twin of the picture just read
+    bool m_captureTwin = false;  // a \nonshppict twin of the picture just read
     bool m_captureSplit = false; // a paragraph ended inside the group being captured
     qsizetype m_lastCaptureItem = -1;
     qsizetype m_mergeFloor = 0; // text items below this index take no more text
@@ -905,7 +906,7 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     else if (word == "tx") {
         if (para.tabs.size() < kMaxTabs)
             para.tabs.append(
-                QTextOption::Tab(std::clamp(param, 0, kMaxPictureTwips) / 15.0, para.tabType,
+                QTextOption::Tab(pixelsOfTwips(std::clamp(param, 0, kMaxPictureTwips)), para.tabType,
                                  para.tabType == QTextOption::DelimiterTab ? QChar('.') : QChar()));
         para.tabType = QTextOption::LeftTab;
     } else if (word == "itap")
@@ -1269,16 +1270,16 @@ void Reader::finishPicture()
         image.loadFromData(bytes, picture.format.constData());
 
     // The shown size: the goal size, else the picture's own size (metafiles give it in 0.01 mm).
-    constexpr double kMaxPixels = kMaxPictureTwips / 15.0;
-    double width = picture.goalWidth / 15.0;
-    double height = picture.goalHeight / 15.0;
+    constexpr double kMaxPixels = pixelsOfTwips(kMaxPictureTwips);
+    double width = pixelsOfTwips(picture.goalWidth);
+    double height = pixelsOfTwips(picture.goalHeight);
     if (width <= 0)
         width = !image.isNull()    ? image.width()
-                : picture.metafile ? picture.width * 96.0 / 2540.0
+                : picture.metafile ? pixelsOfHundredthsOfMillimetre(picture.width)
                                    : picture.width;
     if (height <= 0)
         height = !image.isNull()    ? image.height()
-                 : picture.metafile ? picture.height * 96.0 / 2540.0
+                 : picture.metafile ? pixelsOfHundredthsOfMillimetre(picture.height)
                                     : picture.height;
     width = std::clamp(width * picture.scaleX / 100.0, 1.0, kMaxPixels);
     height = std::clamp(height * picture.scaleY / 100.0, 1.0, kMaxPixels);
@@ -1563,7 +1564,7 @@ void Reader::flushTable()
     for (qsizetype i = 0; i < edges.size(); ++i) {
         const int room = kMaxCellEdgeTwips - int(edges.size() - 1 - i) * kMinimumColumnTwips;
         const int shown = std::max(std::min(edges.at(i), room), left + kMinimumColumnTwips);
-        widths.append(QTextLength(QTextLength::FixedLength, (shown - left) / 15.0));
+        widths.append(QTextLength(QTextLength::FixedLength, pixelsOfTwips(shown - left)));
         left = shown;
     }
     format.setColumnWidthConstraints(widths);
@@ -1668,15 +1669,15 @@ void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bo
 
     QTextBlockFormat block;
     block.setAlignment(para.alignment);
-    double left = para.left / 15.0;
+    double left = pixelsOfTwips(para.left);
     if (listStyle != 0)
         left -= (level + 1) * m_doc->indentWidth();
     else
-        block.setTextIndent(para.first / 15.0);
+        block.setTextIndent(pixelsOfTwips(para.first));
     block.setLeftMargin(std::max(0.0, left));
-    block.setRightMargin(std::max(0, para.right) / 15.0);
-    block.setTopMargin(para.before / 15.0);
-    block.setBottomMargin(para.after / 15.0);
+    block.setRightMargin(pixelsOfTwips(std::max(0, para.right)));
+    block.setTopMargin(pixelsOfTwips(para.before));
+    block.setBottomMargin(pixelsOfTwips(para.after));
     if (!para.tabs.isEmpty())
         block.setTabPositions(para.tabs);
 

@@ -1,4 +1,5 @@
 #include "rtf/rtf_codec.h"
+#include "rtf/rtf_units.h"
 
 #include "core/code_pages.h"
 
@@ -20,8 +21,7 @@ namespace tj::rtf {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15; // 1440 twips an inch at 96 pixels an inch
-constexpr int kTableTwips = 9360;  // a table without fixed widths fills 6.5 inches
+constexpr int kTableTwips = 9360; // a table without fixed widths fills 6.5 inches
 constexpr int kMinCellTwips = 360;
 
 struct Run
@@ -36,13 +36,6 @@ struct Run
     int back = 0;
     int vertical = 0;
 };
-
-int twips(double pixels)
-{
-    if (!std::isfinite(pixels))
-        return 0;
-    return static_cast<int>(std::lround(std::clamp(pixels * kTwipsPerPixel, -1.0e8, 1.0e8)));
-}
 
 bool isBulletStyle(QTextListFormat::Style style)
 {
@@ -341,8 +334,8 @@ void Writer::image(const QTextImageFormat &format)
         height = picture.height() * width / picture.width();
     }
     m_out += "{\\pict\\pngblip\\picw" + QByteArray::number(picture.width()) + "\\pich" +
-             QByteArray::number(picture.height()) + "\\picwgoal" + QByteArray::number(twips(width)) +
-             "\\pichgoal" + QByteArray::number(twips(height)) + "\r\n";
+             QByteArray::number(picture.height()) + "\\picwgoal" + QByteArray::number(twipsOfPixels(width)) +
+             "\\pichgoal" + QByteArray::number(twipsOfPixels(height)) + "\r\n";
     const QByteArray hex = png.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) {
         m_out += hex.mid(i, 128);
@@ -409,7 +402,7 @@ QList<int> columnTwips(const QTextTable *table)
     for (int c = 0; c < columns; ++c) {
         const QTextLength length = c < constraints.size() ? constraints.at(c) : QTextLength();
         if (length.type() == QTextLength::FixedLength)
-            widths[c] = twips(length.rawValue());
+            widths[c] = twipsOfPixels(length.rawValue());
         else if (length.type() == QTextLength::PercentageLength)
             widths[c] = int(kTableTwips * length.rawValue() / 100.0);
         else
@@ -546,17 +539,17 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
     if (list) {
         left += std::max(1, list->format().indent()) * indentWidth;
         word("fi", -360);
-    } else if (twips(format.textIndent()) != 0) {
-        word("fi", twips(format.textIndent()));
+    } else if (twipsOfPixels(format.textIndent()) != 0) {
+        word("fi", twipsOfPixels(format.textIndent()));
     }
-    if (twips(left) != 0)
-        word("li", twips(left));
-    if (twips(format.rightMargin()) != 0)
-        word("ri", twips(format.rightMargin()));
-    if (twips(format.topMargin()) > 0)
-        word("sb", twips(format.topMargin()));
-    if (twips(format.bottomMargin()) > 0)
-        word("sa", twips(format.bottomMargin()));
+    if (twipsOfPixels(left) != 0)
+        word("li", twipsOfPixels(left));
+    if (twipsOfPixels(format.rightMargin()) != 0)
+        word("ri", twipsOfPixels(format.rightMargin()));
+    if (twipsOfPixels(format.topMargin()) > 0)
+        word("sb", twipsOfPixels(format.topMargin()));
+    if (twipsOfPixels(format.bottomMargin()) > 0)
+        word("sa", twipsOfPixels(format.bottomMargin()));
     for (const QTextOption::Tab &tab : format.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
             word("tqr");
@@ -564,7 +557,7 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
             word("tqc");
         else if (tab.type == QTextOption::DelimiterTab)
             word("tqdec");
-        word("tx", twips(tab.position));
+        word("tx", twipsOfPixels(tab.position));
     }
 
     // Runs, with consecutive fragments of one link in one hyperlink field.
