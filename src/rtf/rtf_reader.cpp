@@ -1,4 +1,5 @@
 #include "rtf/rtf_codec.h"
+#include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
 
 #include "core/code_pages.h"
@@ -189,16 +190,6 @@ int hexValue(char c)
     return -1;
 }
 
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 QTextListFormat::Style styleOfLevelNumbering(int nfc)
 {
     switch (nfc) {
@@ -240,13 +231,17 @@ QString hrefOfInstruction(const QString &instruction)
 class Reader
 {
 public:
-    Reader(const QByteArray &data, QTextDocument *doc) : m_data(data), m_doc(doc), m_cursor(doc) {}
+    Reader(const QByteArray &data, QTextDocument *doc)
+        : m_data(data), m_tokens(data), m_doc(doc), m_cursor(doc)
+    {
+    }
 
     void run();
 
 private:
     GroupState &state() { return m_states.back(); }
 
+    bool take(const Token &token);
     void pushGroup();
     void popGroup();
     void controlWord(const QByteArray &word, bool hasParam, int param);
@@ -277,7 +272,8 @@ private:
     QTextCharFormat charFormat(const Item &item);
 
     const QByteArray &m_data;
-    qsizetype m_pos = 0;
+    Tokenizer m_tokens;
+    bool m_started = false; // the document's group has opened
     QTextDocument *m_doc;
     QTextCursor m_cursor;
 
@@ -286,7 +282,6 @@ private:
     bool m_ignorable = false;
     // No control word or text has come since the last '{': only here does a word open a destination.
     bool m_groupStart = false;
-    int m_skip = 0; // characters still to skip after a \u
     char16_t m_highSurrogate = 0;
 
     int m_ansiCodePage = 1252;
@@ -346,111 +341,67 @@ void Reader::run()
     GroupState outside;
     outside.dest = Dest::Skip;
     m_states.append(outside);
-    bool started = false;
-    const qsizetype size = m_data.size();
-    while (m_pos < size) {
-        const char c = m_data.at(m_pos);
-        if (c == '{') {
-            ++m_pos;
-            flushBytes();
-            m_skip = 0;
-            m_groupOpenPos = m_pos - 1;
-            pushGroup();
-            m_groupStart = true;
-            if (!started) {
-                started = true;
-                state().dest = Dest::Text;
-            }
-        } else if (c == '}') {
-            ++m_pos;
-            flushBytes();
-            m_skip = 0;
-            if (m_states.size() <= 1 && m_overflowDepth == 0)
-                continue; // a stray closing brace
-            popGroup();
-            m_groupStart = false;
-            if (started && m_states.size() == 1 && m_overflowDepth == 0)
-                break; // the end of the document group
-        } else if (c == '\\') {
-            ++m_pos;
-            if (m_pos >= size)
-                break;
-            const char next = m_data.at(m_pos);
-            if (isLetter(next)) {
-                const qsizetype start = m_pos;
-                while (m_pos < size && isLetter(m_data.at(m_pos)))
-                    ++m_pos;
-                const QByteArray word = m_data.mid(start, std::min<qsizetype>(m_pos - start, 32));
-                bool hasParam = false;
-                bool negative = false;
-                qint64 value = 0;
-                if (m_pos + 1 < size && m_data.at(m_pos) == '-' && isDigit(m_data.at(m_pos + 1))) {
-                    negative = true;
-                    ++m_pos;
-                }
-                while (m_pos < size && isDigit(m_data.at(m_pos))) {
-                    hasParam = true;
-                    if (value < 10'000'000'000LL)
-                        value = value * 10 + (m_data.at(m_pos) - '0');
-                    ++m_pos;
-                }
-                if (m_pos < size && m_data.at(m_pos) == ' ')
-                    ++m_pos;
-                if (negative)
-                    value = -value;
-                value = std::clamp<qint64>(value, INT_MIN, INT_MAX);
-                if (m_skip > 0 && word != "bin") {
-                    --m_skip;
-                    continue;
-                }
-                flushBytes();
-                controlWord(word, hasParam, static_cast<int>(value));
-            } else if (next == '\'') {
-                ++m_pos;
-                int value = -1;
-                if (m_pos + 1 < size) {
-                    const int high = hexValue(m_data.at(m_pos));
-                    const int low = hexValue(m_data.at(m_pos + 1));
-                    if (high >= 0 && low >= 0) {
-                        value = high * 16 + low;
-                        m_pos += 2;
-                    }
-                }
-                m_groupStart = false;
-                if (m_skip > 0) {
-                    --m_skip;
-                    continue;
-                }
-                if (value >= 0)
-                    textByte(static_cast<char>(value));
-            } else {
-                ++m_pos;
-                if (next != '*')
-                    m_groupStart = false;
-                if (m_skip > 0) {
-                    --m_skip;
-                    continue;
-                }
-                flushBytes();
-                controlSymbol(next);
-            }
-        } else if (c == '\r' || c == '\n') {
-            ++m_pos;
-        } else {
-            ++m_pos;
-            m_groupStart = false;
-            if (m_skip > 0) {
-                --m_skip;
-                continue;
-            }
-            textByte(c);
-        }
+    for (;;) {
+        const Token token = m_tokens.next();
+        if (token.kind == Token::End || !take(token))
+            break;
     }
     flushBytes();
     m_truncated = true;
     while (m_states.size() > 1)
         popGroup();
     endParagraph(true);
+}
+
+// False once the document's group has closed: what follows it is not read.
+bool Reader::take(const Token &token)
+{
+    switch (token.kind) {
+    case Token::GroupOpen:
+        flushBytes();
+        m_groupOpenPos = token.start;
+        pushGroup();
+        m_groupStart = true;
+        if (!m_started) {
+            m_started = true;
+            state().dest = Dest::Text;
+        }
+        break;
+    case Token::GroupClose:
+        flushBytes();
+        if (m_states.size() <= 1 && m_overflowDepth == 0)
+            break; // a stray closing brace
+        popGroup();
+        m_groupStart = false;
+        if (m_started && m_states.size() == 1 && m_overflowDepth == 0)
+            return false; // the end of the document group
+        break;
+    case Token::Word:
+        flushBytes();
+        controlWord(QByteArray(token.word.data(), token.word.size()), token.hasParam, token.param);
+        break;
+    case Token::Binary:
+        flushBytes();
+        m_ignorable = false;
+        m_groupStart = false;
+        if (state().dest == Dest::Picture)
+            m_picture.binary += token.binary;
+        break;
+    case Token::Symbol:
+        if (token.symbol != '*')
+            m_groupStart = false;
+        flushBytes();
+        controlSymbol(token.symbol);
+        break;
+    case Token::Byte:
+        m_groupStart = false;
+        if (token.byte >= 0)
+            textByte(static_cast<char>(token.byte));
+        break;
+    case Token::End:
+        break;
+    }
+    return true;
 }
 
 void Reader::pushGroup()
@@ -679,16 +630,6 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     m_groupStart = false;
     GroupState &st = state();
 
-    if (word == "bin") {
-        const qsizetype length =
-            std::min<qsizetype>(hasParam ? std::max(param, 0) : 0, m_data.size() - m_pos);
-        if (st.dest == Dest::Picture)
-            m_picture.binary += m_data.mid(m_pos, length);
-        m_pos += length;
-        if (m_skip > 0)
-            --m_skip;
-        return;
-    }
     if (st.dest == Dest::Skip)
         return;
     // A destination word opens a destination only as the group's first word: inside a group the
@@ -711,7 +652,7 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
             m_fonts[m_currentFont].codePage = param;
         } else if (word == "u" && hasParam) {
             appendUnicode(param);
-            m_skip = st.uc;
+            m_tokens.skipFallback(st.uc);
         } else if (word == "uc") {
             st.uc = std::clamp(param, 0, kMaxSkip);
         }
@@ -789,7 +730,7 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     case Dest::LevelText:
         if (word == "u" && hasParam) {
             appendUnicode(param);
-            m_skip = st.uc;
+            m_tokens.skipFallback(st.uc);
         }
         return;
     case Dest::ListOverrideTable:
@@ -866,7 +807,7 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     else if (word == "u") {
         if (hasParam) {
             appendUnicode(param);
-            m_skip = st.uc;
+            m_tokens.skipFallback(st.uc);
         }
     }
     // Paragraphs.
@@ -1315,7 +1256,7 @@ void Reader::beginCapture(bool twin)
 // else it showed (an object's result) is dropped, since writing the bytes back brings it back.
 void Reader::endCapture()
 {
-    const QByteArray bytes = m_data.mid(m_captureStart, m_pos - m_captureStart);
+    const QByteArray bytes = m_data.mid(m_captureStart, m_tokens.position() - m_captureStart);
     const qsizetype first = m_captureFirstItem;
     m_captureDepth = 0;
     if (m_truncated)
