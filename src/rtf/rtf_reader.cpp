@@ -1,4 +1,5 @@
 #include "rtf/rtf_codec.h"
+#include "rtf/rtf_control_words.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
 
@@ -10,7 +11,6 @@
 #include <QList>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -244,7 +244,8 @@ private:
     bool take(const Token &token);
     void pushGroup();
     void popGroup();
-    void controlWord(const QByteArray &word, bool hasParam, int param);
+    void controlWord(QByteArrayView name, bool hasParam, int param);
+    void textWord(const ControlWord &word, bool hasParam, int param);
     void controlSymbol(char symbol);
     void textByte(char byte);
     void flushBytes();
@@ -254,7 +255,7 @@ private:
     void resolveSurrogate();
     int currentCodePage();
     int codePageOfFont(int font);
-    bool destinationWord(const QByteArray &word);
+    void destinationWord(const ControlWord &word);
     void finishPicture();
     void beginCapture(bool twin);
     void endCapture();
@@ -266,7 +267,7 @@ private:
     void endRow();
     void flushTable();
     void insertTableAsParagraphs(const QList<TableRow> &rows);
-    void tableWord(const QByteArray &word, int param);
+    void tableWord(WordKind kind, int param);
     void finishLevelText();
     QTextListFormat listFormatOf(const ParaState &para, int *level) const;
     QTextCharFormat charFormat(const Item &item);
@@ -378,7 +379,7 @@ bool Reader::take(const Token &token)
         break;
     case Token::Word:
         flushBytes();
-        controlWord(QByteArray(token.word.data(), token.word.size()), token.hasParam, token.param);
+        controlWord(token.word, token.hasParam, token.param);
         break;
     case Token::Binary:
         flushBytes();
@@ -439,114 +440,20 @@ void Reader::popGroup()
     }
 }
 
-bool Reader::destinationWord(const QByteArray &word)
+void Reader::destinationWord(const ControlWord &word)
 {
     GroupState &st = state();
-    static const QSet<QByteArray> skipped = {
-        "info",
-        "stylesheet",
-        "header",
-        "headerl",
-        "headerr",
-        "headerf",
-        "footer",
-        "footerl",
-        "footerr",
-        "footerf",
-        "footnote",
-        "annotation",
-        "pntxtb",
-        "pntxta",
-        "objdata",
-        "themedata",
-        "colorschememapping",
-        "datastore",
-        "latentstyles",
-        "revtbl",
-        "rsidtbl",
-        "generator",
-        "filetbl",
-        "xmlnstbl",
-        "userprops",
-        "docvar",
-        "pgdsctbl",
-        "fchars",
-        "lchars",
-        "template",
-        "ftnsep",
-        "ftnsepc",
-        "ftncn",
-        "aftnsep",
-        "aftnsepc",
-        "aftncn",
-        "atnid",
-        "atnauthor",
-        "atrfstart",
-        "atrfend",
-        "bkmkstart",
-        "bkmkend",
-        "mmathPr",
-        "listpicture",
-        "panose",
-        "falt",
-        "leveltext",
-        "levelnumbers",
-        "listname",
-        "xe",
-        "tc",
-        "txe",
-        "rxe",
-        "shpinst",
-        "wgrffmtfilter",
-        "fontemb",
-        "fontfile",
-        "defchp",
-        "defpap",
-        "passwordhash",
-        "protusertbl",
-        "pgptbl",
-        "comment",
-        "title",
-        "subject",
-        "author",
-        "operator",
-        "keywords",
-        "doccomm",
-        "picprop",
-        "blipuid",
-        "objclass",
-        "objname",
-        "objtime",
-        "bkmkcolf",
-        "bkmkcoll",
-        "fldtype",
-        "ud",
-        "upr",
-        "mhtmltag",
-        "htmltag",
-        "oldcprops",
-        "oldpprops",
-        "oldsprops",
-        "oldtprops",
-        "ebcstart",
-        "ebcend",
-        "ts",
-        "nonesttables",
-        "tsrowd",
-        "ioinfo",
-        "mmath",
-        "mmathPict",
-        "formfield",
-        "datafield",
-    };
-    if (word == "fonttbl") {
+    switch (word.kind) {
+    case WordKind::FontTableGroup:
         st.dest = Dest::FontTable;
         m_currentFont = -1;
-    } else if (word == "colortbl") {
+        break;
+    case WordKind::ColorTableGroup:
         st.dest = Dest::ColorTable;
         m_colors.clear();
         m_pendingColorSet = false;
-    } else if (word == "pict") {
+        break;
+    case WordKind::PictureGroup:
         if (m_captureDepth == 0 && st.dest == Dest::Text)
             beginCapture(false);
         if (m_inPicture || st.dest != Dest::Text) {
@@ -557,13 +464,16 @@ bool Reader::destinationWord(const QByteArray &word)
             m_inPicture = true;
             st.dest = Dest::Picture;
         }
-    } else if (word == "field") {
+        break;
+    case WordKind::FieldGroup:
         m_fields.append(Field());
         st.field = static_cast<int>(m_fields.size()) - 1;
         st.fieldResult = false;
-    } else if (word == "fldinst") {
+        break;
+    case WordKind::FieldInstructionGroup:
         st.dest = st.field >= 0 && st.dest == Dest::Text ? Dest::FieldInstruction : Dest::Skip;
-    } else if (word == "fldrslt") {
+        break;
+    case WordKind::FieldResultGroup:
         if (st.field >= 0) {
             Field &field = m_fields[st.field];
             if (!field.resolved) {
@@ -572,27 +482,38 @@ bool Reader::destinationWord(const QByteArray &word)
             }
             st.fieldResult = true;
         }
-    } else if (word == "pntext" || word == "listtext") {
+        break;
+    case WordKind::BulletTextGroup:
         st.dest = st.dest == Dest::Text ? Dest::BulletText : Dest::Skip;
-    } else if (word == "pn") {
+        break;
+    case WordKind::NumberingGroup:
         if (st.dest == Dest::Text) {
             st.dest = Dest::Numbering;
             st.para.pnStyle = QTextListFormat::ListDisc;
         } else {
             st.dest = Dest::Skip;
         }
-    } else if (word == "listtable") {
+        break;
+    case WordKind::ListTableGroup:
         st.dest = Dest::ListTable;
-    } else if (word == "leveltext" && st.dest == Dest::ListTable) {
-        st.dest = Dest::LevelText;
-        m_levelText.clear();
-    } else if (word == "listoverridetable") {
+        break;
+    case WordKind::LevelTextGroup:
+        if (st.dest == Dest::ListTable) {
+            st.dest = Dest::LevelText;
+            m_levelText.clear();
+        } else {
+            st.dest = Dest::Skip;
+        }
+        break;
+    case WordKind::ListOverrideTableGroup:
         st.dest = Dest::ListOverrideTable;
-    } else if (word == "shppict") {
+        break;
+    case WordKind::ShapePictureGroup:
         // Word's picture for readers that know shapes, followed by its twin \nonshppict.
         if (m_captureDepth == 0 && st.dest == Dest::Text)
             beginCapture(false);
-    } else if (word == "nonshppict") {
+        break;
+    case WordKind::NonShapePictureGroup:
         if (m_captureDepth == 0 && st.dest == Dest::Text) {
             // The twin of the picture just read when nothing was shown since: no text, no
             // paragraph end. Groups and formatting between them don't count, as the picture is
@@ -607,22 +528,24 @@ bool Reader::destinationWord(const QByteArray &word)
         } else {
             st.dest = Dest::Skip;
         }
-    } else if (word == "object") {
+        break;
+    case WordKind::ObjectGroup:
         if (m_captureDepth == 0 && st.dest == Dest::Text)
             beginCapture(false);
         st.dest = Dest::Object;
-    } else if (word == "result") {
+        break;
+    case WordKind::ObjectResultGroup:
         if (st.dest == Dest::Object)
             st.dest = Dest::Text;
-    } else if (skipped.contains(word)) {
+        break;
+    case WordKind::SkippedGroup:
+    default:
         st.dest = Dest::Skip;
-    } else {
-        return false;
+        break;
     }
-    return true;
 }
 
-void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
+void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
 {
     const bool ignorable = m_ignorable;
     const bool groupStart = m_groupStart;
@@ -632,40 +555,57 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
 
     if (st.dest == Dest::Skip)
         return;
+    const ControlWord *word = findControlWord(name);
     // A destination word opens a destination only as the group's first word: inside a group the
     // same word is a property (Word's \trowd\ts11 names a table style, it does not start one).
-    if (groupStart && destinationWord(word))
+    if (groupStart && word && opensDestination(word->kind)) {
+        destinationWord(*word);
         return;
+    }
     if (ignorable) {
         st.dest = Dest::Skip;
         return;
     }
+    if (!word)
+        return; // a word this reader does not need
 
     switch (st.dest) {
     case Dest::FontTable:
-        if (word == "f") {
+        switch (word->kind) {
+        case WordKind::Font:
             m_currentFont = param;
             m_fonts[param] = FontEntry();
-        } else if (m_currentFont >= 0 && word == "fcharset") {
-            m_fonts[m_currentFont].charset = param;
-        } else if (m_currentFont >= 0 && word == "cpg") {
-            m_fonts[m_currentFont].codePage = param;
-        } else if (word == "u" && hasParam) {
-            appendUnicode(param);
-            m_tokens.skipFallback(st.uc);
-        } else if (word == "uc") {
+            break;
+        case WordKind::FontCharset:
+            if (m_currentFont >= 0)
+                m_fonts[m_currentFont].charset = param;
+            break;
+        case WordKind::FontCodePage:
+            if (m_currentFont >= 0)
+                m_fonts[m_currentFont].codePage = param;
+            break;
+        case WordKind::Unicode:
+            if (hasParam) {
+                appendUnicode(param);
+                m_tokens.skipFallback(st.uc);
+            }
+            break;
+        case WordKind::UnicodeSkip:
             st.uc = std::clamp(param, 0, kMaxSkip);
+            break;
+        default:
+            break;
         }
         return;
     case Dest::ColorTable: {
         const int value = std::clamp(param, 0, 255);
         if (!m_pendingColorSet)
             m_pendingColor = QColor(0, 0, 0);
-        if (word == "red")
+        if (word->kind == WordKind::Red)
             m_pendingColor.setRed(value);
-        else if (word == "green")
+        else if (word->kind == WordKind::Green)
             m_pendingColor.setGreen(value);
-        else if (word == "blue")
+        else if (word->kind == WordKind::Blue)
             m_pendingColor.setBlue(value);
         else
             return;
@@ -673,70 +613,86 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
         return;
     }
     case Dest::Picture:
-        if (word == "pngblip")
-            m_picture.format = "PNG";
-        else if (word == "jpegblip")
-            m_picture.format = "JPG";
-        else if (word == "dibitmap")
-            m_picture.format = "DIB";
-        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "pmmetafile") {
-            m_picture.format.clear();
-            m_picture.metafile = true;
-        } else if (word == "wbitmap")
-            m_picture.format.clear();
-        else if (word == "picw")
+        switch (word->kind) {
+        case WordKind::PictureFormat:
+            switch (static_cast<PictureFormat>(word->value)) {
+            case PictureFormat::Png:
+                m_picture.format = "PNG";
+                break;
+            case PictureFormat::Jpeg:
+                m_picture.format = "JPG";
+                break;
+            case PictureFormat::Dib:
+                m_picture.format = "DIB";
+                break;
+            case PictureFormat::Metafile:
+                m_picture.format.clear();
+                m_picture.metafile = true;
+                break;
+            case PictureFormat::Unshown:
+                m_picture.format.clear();
+                break;
+            }
+            break;
+        case WordKind::PictureWidth:
             m_picture.width = param;
-        else if (word == "pich")
+            break;
+        case WordKind::PictureHeight:
             m_picture.height = param;
-        else if (word == "picwgoal")
+            break;
+        case WordKind::PictureGoalWidth:
             m_picture.goalWidth = std::clamp(param, 0, kMaxPictureTwips);
-        else if (word == "pichgoal")
+            break;
+        case WordKind::PictureGoalHeight:
             m_picture.goalHeight = std::clamp(param, 0, kMaxPictureTwips);
-        else if (word == "picscalex")
+            break;
+        case WordKind::PictureScaleX:
             m_picture.scaleX = std::clamp(param, 1, 1000);
-        else if (word == "picscaley")
+            break;
+        case WordKind::PictureScaleY:
             m_picture.scaleY = std::clamp(param, 1, 1000);
+            break;
+        default:
+            break;
+        }
         return;
     case Dest::Numbering:
-        if (word == "pnlvlblt")
-            st.para.pnStyle = QTextListFormat::ListDisc;
-        else if (word == "pnlvlbody" || word == "pndec")
-            st.para.pnStyle = QTextListFormat::ListDecimal;
-        else if (word == "pnucltr")
-            st.para.pnStyle = QTextListFormat::ListUpperAlpha;
-        else if (word == "pnlcltr")
-            st.para.pnStyle = QTextListFormat::ListLowerAlpha;
-        else if (word == "pnucrm")
-            st.para.pnStyle = QTextListFormat::ListUpperRoman;
-        else if (word == "pnlcrm")
-            st.para.pnStyle = QTextListFormat::ListLowerRoman;
-        else if (word == "pnlvlcont")
-            st.para.pnStyle = 0;
+        if (word->kind == WordKind::NumberingStyle)
+            st.para.pnStyle = word->value;
         return;
     case Dest::ListTable:
-        if (word == "list") {
+        switch (word->kind) {
+        case WordKind::List:
             m_listDepth = m_states.size();
             m_currentListId = 0;
             m_currentListLevels.clear();
-        } else if (word == "listlevel") {
+            break;
+        case WordKind::ListLevelDefinition:
             if (m_listDepth > 0 && m_currentListLevels.size() < 9)
                 m_currentListLevels.append(ListLevel());
-        } else if ((word == "levelnfc" || word == "levelnfcn") && !m_currentListLevels.isEmpty()) {
-            m_currentListLevels.last().nfc = param;
-        } else if (word == "listid" && m_listDepth > 0) {
-            m_currentListId = param;
+            break;
+        case WordKind::LevelNumberFormat:
+            if (!m_currentListLevels.isEmpty())
+                m_currentListLevels.last().nfc = param;
+            break;
+        case WordKind::ListId:
+            if (m_listDepth > 0)
+                m_currentListId = param;
+            break;
+        default:
+            break;
         }
         return;
     case Dest::LevelText:
-        if (word == "u" && hasParam) {
+        if (word->kind == WordKind::Unicode && hasParam) {
             appendUnicode(param);
             m_tokens.skipFallback(st.uc);
         }
         return;
     case Dest::ListOverrideTable:
-        if (word == "listid")
+        if (word->kind == WordKind::ListId)
             m_overrideListId = param;
-        else if (word == "ls")
+        else if (word->kind == WordKind::ListOverride)
             m_overrides.insert(param, m_overrideListId);
         return;
     case Dest::Object:
@@ -745,161 +701,159 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     case Dest::Text:
     case Dest::FieldInstruction:
     case Dest::BulletText:
-        break;
+        textWord(*word, hasParam, param);
+        return;
     }
+}
 
+// A word in text, a field instruction or a bullet.
+void Reader::textWord(const ControlWord &word, bool hasParam, int param)
+{
+    GroupState &st = state();
     const bool inText = st.dest == Dest::Text;
     CharState &ch = st.ch;
     ParaState &para = st.para;
     const bool on = !hasParam || param != 0;
 
+    switch (word.kind) {
     // Document.
-    if (word == "ansi")
-        m_ansiCodePage = 1252;
-    else if (word == "ansicpg")
+    case WordKind::CodePage:
+        m_ansiCodePage = word.value;
+        break;
+    case WordKind::AnsiCodePage:
         m_ansiCodePage = param > 0 ? param : 1252;
-    else if (word == "mac")
-        m_ansiCodePage = 10000;
-    else if (word == "pc")
-        m_ansiCodePage = 437;
-    else if (word == "pca")
-        m_ansiCodePage = 850;
-    else if (word == "deff")
+        break;
+    case WordKind::DefaultFont:
         m_defaultFont = param;
+        break;
     // Characters.
-    else if (word == "plain")
+    case WordKind::Plain:
         ch = CharState();
-    else if (word == "f")
+        break;
+    case WordKind::Font:
         ch.font = param;
-    else if (word == "fs")
+        break;
+    case WordKind::FontSize:
         ch.halfPoints = hasParam ? std::clamp(param, 1, kMaxFontHalfPoints) : 24;
-    else if (word == "b")
+        break;
+    case WordKind::Bold:
         ch.bold = on;
-    else if (word == "i")
+        break;
+    case WordKind::Italic:
         ch.italic = on;
-    else if (word == "ul" || word == "uld" || word == "uldash" || word == "uldashd" || word == "uldashdd" ||
-             word == "uldb" || word == "ulhwave" || word == "ulldash" || word == "ulth" || word == "ulthd" ||
-             word == "ulthdash" || word == "ulthdashd" || word == "ulthdashdd" || word == "ulthldash" ||
-             word == "ululdbwave" || word == "ulw" || word == "ulwave")
+        break;
+    case WordKind::Underline:
         ch.underline = on;
-    else if (word == "ulnone")
+        break;
+    case WordKind::NoUnderline:
         ch.underline = false;
-    else if (word == "strike" || word == "striked")
+        break;
+    case WordKind::Strike:
         ch.strike = on;
-    else if (word == "cf")
+        break;
+    case WordKind::Foreground:
         ch.fore = std::max(param, 0);
-    else if (word == "highlight" || word == "cb" || word == "chcbpat")
+        break;
+    case WordKind::Background:
         ch.back = std::max(param, 0);
-    else if (word == "super")
-        ch.vertical = on ? 1 : 0;
-    else if (word == "sub")
-        ch.vertical = on ? -1 : 0;
-    else if (word == "nosupersub")
+        break;
+    case WordKind::Script:
+        ch.vertical = on ? word.value : 0;
+        break;
+    case WordKind::NoScript:
         ch.vertical = 0;
-    else if (word == "up") // raised by half-points, as LibreOffice writes superscript
-        ch.vertical = !hasParam || param > 0 ? 1 : 0;
-    else if (word == "dn")
-        ch.vertical = !hasParam || param > 0 ? -1 : 0;
-    else if (word == "v")
+        break;
+    case WordKind::Raise: // raised by half-points, as LibreOffice writes superscript
+        ch.vertical = !hasParam || param > 0 ? word.value : 0;
+        break;
+    case WordKind::Hidden:
         ch.hidden = on;
-    else if (word == "uc")
+        break;
+    case WordKind::UnicodeSkip:
         st.uc = std::clamp(param, 0, kMaxSkip);
-    else if (word == "u") {
+        break;
+    case WordKind::Unicode:
         if (hasParam) {
             appendUnicode(param);
             m_tokens.skipFallback(st.uc);
         }
-    }
+        break;
     // Paragraphs.
-    else if (word == "pard") {
+    case WordKind::ParagraphDefaults:
         para = ParaState();
         m_borderWord = false;
-    } else if (word == "ql")
-        para.alignment = Qt::AlignLeft;
-    else if (word == "qr")
-        para.alignment = Qt::AlignRight;
-    else if (word == "qc")
-        para.alignment = Qt::AlignHCenter;
-    else if (word == "qj" || word == "qd")
-        para.alignment = Qt::AlignJustify;
-    else if (word == "li")
+        break;
+    case WordKind::Alignment:
+        para.alignment = static_cast<Qt::AlignmentFlag>(word.value);
+        break;
+    case WordKind::LeftIndent:
         para.left = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-    else if (word == "ri")
+        break;
+    case WordKind::RightIndent:
         para.right = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-    else if (word == "fi")
+        break;
+    case WordKind::FirstLineIndent:
         para.first = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-    else if (word == "sb")
+        break;
+    case WordKind::SpaceBefore:
         para.before = std::clamp(param, 0, kMaxPictureTwips);
-    else if (word == "sa")
+        break;
+    case WordKind::SpaceAfter:
         para.after = std::clamp(param, 0, kMaxPictureTwips);
-    else if (word == "ls")
+        break;
+    case WordKind::ListOverride:
         para.ls = std::max(param, 0);
-    else if (word == "ilvl")
+        break;
+    case WordKind::ListLevel:
         para.level = std::clamp(param, 0, 8);
-    else if (word == "intbl")
+        break;
+    case WordKind::InTable:
         para.inTable = true;
-    else if (word == "tqr")
-        para.tabType = QTextOption::RightTab;
-    else if (word == "tqc")
-        para.tabType = QTextOption::CenterTab;
-    else if (word == "tqdec")
-        para.tabType = QTextOption::DelimiterTab;
-    else if (word == "tx") {
+        break;
+    case WordKind::TabKind:
+        para.tabType = static_cast<QTextOption::TabType>(word.value);
+        break;
+    case WordKind::TabStop:
         if (para.tabs.size() < kMaxTabs)
             para.tabs.append(
                 QTextOption::Tab(pixelsOfTwips(std::clamp(param, 0, kMaxPictureTwips)), para.tabType,
                                  para.tabType == QTextOption::DelimiterTab ? QChar('.') : QChar()));
         para.tabType = QTextOption::LeftTab;
-    } else if (word == "itap")
+        break;
+    case WordKind::TableDepth:
         para.inTable = param > 0;
+        break;
     // Tables.
-    else if (word == "cell") {
+    case WordKind::CellEnd:
         if (inText)
             endCell();
-    } else if (word == "row") {
+        break;
+    case WordKind::RowEnd:
         if (inText)
             endRow();
-    } else if (word.startsWith("trowd") || word.startsWith("cl") || word.startsWith("brdr") ||
-               word.startsWith("trbrdr") || word == "cellx") {
-        tableWord(word, param);
-    }
+        break;
+    case WordKind::RowDefaults:
+    case WordKind::CellEdge:
+    case WordKind::CellMerged:
+    case WordKind::CellMergedDownward:
+    case WordKind::CellMergedUpward:
+    case WordKind::BorderSide:
+    case WordKind::NoBorder:
+    case WordKind::BorderMeasure:
+    case WordKind::BorderStyle:
+        tableWord(word.kind, param);
+        break;
     // Special characters.
-    else if (word == "par" || word == "sect" || word == "page" || word == "nestrow") {
+    case WordKind::ParagraphEnd:
         if (inText)
             endParagraph(false);
-    } else if (word == "line")
-        appendText(QString(QChar::LineSeparator));
-    else if (word == "tab" || word == "nestcell")
-        appendText(QStringLiteral("\t"));
-    else if (word == "emdash")
-        appendText(QString(QChar(0x2014)));
-    else if (word == "endash")
-        appendText(QString(QChar(0x2013)));
-    else if (word == "emspace")
-        appendText(QString(QChar(0x2003)));
-    else if (word == "enspace")
-        appendText(QString(QChar(0x2002)));
-    else if (word == "qmspace")
-        appendText(QString(QChar(0x2005)));
-    else if (word == "bullet")
-        appendText(QString(QChar(0x2022)));
-    else if (word == "lquote")
-        appendText(QString(QChar(0x2018)));
-    else if (word == "rquote")
-        appendText(QString(QChar(0x2019)));
-    else if (word == "ldblquote")
-        appendText(QString(QChar(0x201C)));
-    else if (word == "rdblquote")
-        appendText(QString(QChar(0x201D)));
-    else if (word == "zwj")
-        appendText(QString(QChar(0x200D)));
-    else if (word == "zwnj")
-        appendText(QString(QChar(0x200C)));
-    else if (word == "ltrmark")
-        appendText(QString(QChar(0x200E)));
-    else if (word == "rtlmark")
-        appendText(QString(QChar(0x200F)));
-    // Anything else is a word this reader does not need.
+        break;
+    case WordKind::Character:
+        appendText(QString(QChar(static_cast<char16_t>(word.value))));
+        break;
+    default:
+        break;
+    }
 }
 
 void Reader::controlSymbol(char symbol)
@@ -1318,32 +1272,43 @@ void Reader::endParagraph(bool atEnd)
     m_firstBlock = false;
 }
 
-void Reader::tableWord(const QByteArray &word, int param)
+void Reader::tableWord(WordKind kind, int param)
 {
-    if (word == "trowd") {
+    switch (kind) {
+    case WordKind::RowDefaults:
         m_rowDefs.clear();
         m_pendingCell = CellDef();
         m_rowBorders = false;
         m_borderWord = false;
-    } else if (word == "cellx") {
+        break;
+    case WordKind::CellEdge:
         m_pendingCell.right = std::clamp(param, 0, kMaxCellEdgeTwips);
         if (m_rowDefs.size() < kMaxColumns)
             m_rowDefs.append(m_pendingCell);
         m_pendingCell = CellDef();
         m_borderWord = false;
-    } else if (word == "clmrg") {
+        break;
+    case WordKind::CellMerged:
         m_pendingCell.merged = true;
-    } else if (word == "clvmgf") {
+        break;
+    case WordKind::CellMergedDownward:
         m_pendingCell.verticalFirst = true;
-    } else if (word == "clvmrg") {
+        break;
+    case WordKind::CellMergedUpward:
         m_pendingCell.verticalMerged = true;
-    } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
+        break;
+    case WordKind::BorderSide:
         m_borderWord = true;
-    } else if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl") {
+        break;
+    case WordKind::NoBorder:
         m_borderWord = false;
-    } else if (m_borderWord && word.startsWith("brdr") && word != "brdrw" && word != "brdrcf" &&
-               word != "brdrsp") {
-        m_rowBorders = true;
+        break;
+    case WordKind::BorderStyle:
+        if (m_borderWord)
+            m_rowBorders = true;
+        break;
+    default:
+        break;
     }
 }
 
