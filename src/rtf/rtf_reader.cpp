@@ -1,5 +1,6 @@
 #include "rtf/rtf_codec.h"
 #include "rtf/rtf_control_words.h"
+#include "rtf/rtf_document_tables.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
 
@@ -20,7 +21,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <map>
 #include <tuple>
 
 namespace tj::rtf {
@@ -29,11 +29,9 @@ namespace {
 
 // Limits that keep hostile input from exhausting time or memory; real documents stay far below.
 constexpr int kMaxDepth = 1024;
-constexpr int kMaxColors = 4096;
 constexpr int kMaxSkip = 16;
 constexpr int kMaxFontHalfPoints = 3276;
 constexpr int kMaxPictureTwips = 1440 * 100;
-constexpr int kSymbolCodePage = -2;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
 constexpr int kDefaultCellTwips = 1440;
@@ -100,14 +98,6 @@ struct GroupState
     bool fieldResult = false;
 };
 
-struct FontEntry
-{
-    QString name;
-    QByteArray nameBytes;
-    int charset = 1;
-    int codePage = 0;
-};
-
 struct Item
 {
     QString text;
@@ -140,15 +130,6 @@ struct TableRow
     QList<CellDef> defs;
     QList<CellContent> cells;
     bool borders = false;
-};
-
-// One level of a Word list: its number format and the text around the number, or its bullet.
-struct ListLevel
-{
-    int nfc = 23; // 23 bullet, 255 nothing, else a number format
-    QString prefix;
-    QString suffix = QStringLiteral(".");
-    QString bullet = QString(QChar(0x2022));
 };
 
 // The lists open while paragraphs are inserted into one flow of text, by list and level.
@@ -254,7 +235,6 @@ private:
     void appendRaw(const QString &text);
     void resolveSurrogate();
     int currentCodePage();
-    int codePageOfFont(int font);
     void destinationWord(const ControlWord &word);
     void finishPicture();
     void beginCapture(bool twin);
@@ -268,7 +248,6 @@ private:
     void flushTable();
     void insertTableAsParagraphs(const QList<TableRow> &rows);
     void tableWord(WordKind kind, int param);
-    void finishLevelText();
     QTextListFormat listFormatOf(const ParaState &para, int *level) const;
     QTextCharFormat charFormat(const Item &item);
 
@@ -286,12 +265,7 @@ private:
     char16_t m_highSurrogate = 0;
 
     int m_ansiCodePage = 1252;
-    int m_defaultFont = 0;
-    std::map<int, FontEntry> m_fonts;
-    int m_currentFont = -1;
-    QList<QColor> m_colors;
-    QColor m_pendingColor;
-    bool m_pendingColorSet = false;
+    DocumentTables m_tables;
 
     QByteArray m_pendingBytes;
     int m_pendingCodePage = 1252;
@@ -326,15 +300,6 @@ private:
     bool m_truncated = false;   // the input ended inside groups that are being closed now
 
     QList<Field> m_fields;
-
-    // Word's list tables: list id -> numbering of its first level; \ls number -> list id.
-    QHash<int, QList<ListLevel>> m_listLevels; // by list id
-    QHash<int, int> m_overrides;
-    qsizetype m_listDepth = 0; // depth of the \list group being read, 0 outside one
-    int m_currentListId = 0;
-    QList<ListLevel> m_currentListLevels;
-    QString m_levelText;
-    int m_overrideListId = 0;
 };
 
 void Reader::run()
@@ -433,11 +398,8 @@ void Reader::popGroup()
     if (m_captureDepth > 0 && m_states.size() < m_captureDepth)
         endCapture();
     if (closed.dest == Dest::LevelText && state().dest != Dest::LevelText)
-        finishLevelText();
-    if (m_listDepth > 0 && m_states.size() < m_listDepth) {
-        m_listLevels.insert(m_currentListId, std::exchange(m_currentListLevels, {}));
-        m_listDepth = 0;
-    }
+        m_tables.lists.finishLevelText();
+    m_tables.lists.groupClosed(m_states.size());
 }
 
 void Reader::destinationWord(const ControlWord &word)
@@ -446,12 +408,11 @@ void Reader::destinationWord(const ControlWord &word)
     switch (word.kind) {
     case WordKind::FontTableGroup:
         st.dest = Dest::FontTable;
-        m_currentFont = -1;
+        m_tables.fonts.open();
         break;
     case WordKind::ColorTableGroup:
         st.dest = Dest::ColorTable;
-        m_colors.clear();
-        m_pendingColorSet = false;
+        m_tables.colors.open();
         break;
     case WordKind::PictureGroup:
         if (m_captureDepth == 0 && st.dest == Dest::Text)
@@ -500,7 +461,7 @@ void Reader::destinationWord(const ControlWord &word)
     case WordKind::LevelTextGroup:
         if (st.dest == Dest::ListTable) {
             st.dest = Dest::LevelText;
-            m_levelText.clear();
+            m_tables.lists.beginLevelText();
         } else {
             st.dest = Dest::Skip;
         }
@@ -571,47 +532,18 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
 
     switch (st.dest) {
     case Dest::FontTable:
-        switch (word->kind) {
-        case WordKind::Font:
-            m_currentFont = param;
-            m_fonts[param] = FontEntry();
-            break;
-        case WordKind::FontCharset:
-            if (m_currentFont >= 0)
-                m_fonts[m_currentFont].charset = param;
-            break;
-        case WordKind::FontCodePage:
-            if (m_currentFont >= 0)
-                m_fonts[m_currentFont].codePage = param;
-            break;
-        case WordKind::Unicode:
-            if (hasParam) {
-                appendUnicode(param);
-                m_tokens.skipFallback(st.uc);
-            }
-            break;
-        case WordKind::UnicodeSkip:
+        if (word->kind == WordKind::Unicode && hasParam) {
+            appendUnicode(param);
+            m_tokens.skipFallback(st.uc);
+        } else if (word->kind == WordKind::UnicodeSkip) {
             st.uc = std::clamp(param, 0, kMaxSkip);
-            break;
-        default:
-            break;
+        } else {
+            m_tables.fonts.word(word->kind, param);
         }
         return;
-    case Dest::ColorTable: {
-        const int value = std::clamp(param, 0, 255);
-        if (!m_pendingColorSet)
-            m_pendingColor = QColor(0, 0, 0);
-        if (word->kind == WordKind::Red)
-            m_pendingColor.setRed(value);
-        else if (word->kind == WordKind::Green)
-            m_pendingColor.setGreen(value);
-        else if (word->kind == WordKind::Blue)
-            m_pendingColor.setBlue(value);
-        else
-            return;
-        m_pendingColorSet = true;
+    case Dest::ColorTable:
+        m_tables.colors.word(word->kind, param);
         return;
-    }
     case Dest::Picture:
         switch (word->kind) {
         case WordKind::PictureFormat:
@@ -661,27 +593,7 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
             st.para.pnStyle = word->value;
         return;
     case Dest::ListTable:
-        switch (word->kind) {
-        case WordKind::List:
-            m_listDepth = m_states.size();
-            m_currentListId = 0;
-            m_currentListLevels.clear();
-            break;
-        case WordKind::ListLevelDefinition:
-            if (m_listDepth > 0 && m_currentListLevels.size() < 9)
-                m_currentListLevels.append(ListLevel());
-            break;
-        case WordKind::LevelNumberFormat:
-            if (!m_currentListLevels.isEmpty())
-                m_currentListLevels.last().nfc = param;
-            break;
-        case WordKind::ListId:
-            if (m_listDepth > 0)
-                m_currentListId = param;
-            break;
-        default:
-            break;
-        }
+        m_tables.lists.word(word->kind, param, m_states.size());
         return;
     case Dest::LevelText:
         if (word->kind == WordKind::Unicode && hasParam) {
@@ -690,10 +602,7 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
         }
         return;
     case Dest::ListOverrideTable:
-        if (word->kind == WordKind::ListId)
-            m_overrideListId = param;
-        else if (word->kind == WordKind::ListOverride)
-            m_overrides.insert(param, m_overrideListId);
+        m_tables.lists.overrideWord(word->kind, param);
         return;
     case Dest::Object:
     case Dest::Skip:
@@ -724,7 +633,7 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
         m_ansiCodePage = param > 0 ? param : 1252;
         break;
     case WordKind::DefaultFont:
-        m_defaultFont = param;
+        m_tables.fonts.setDefaultFont(param);
         break;
     // Characters.
     case WordKind::Plain:
@@ -892,23 +801,11 @@ void Reader::controlSymbol(char symbol)
     }
 }
 
-int Reader::codePageOfFont(int font)
-{
-    const auto it = m_fonts.find(font < 0 ? m_defaultFont : font);
-    if (it == m_fonts.end())
-        return m_ansiCodePage;
-    if (it->second.codePage > 0)
-        return it->second.codePage;
-    if (it->second.charset == 2)
-        return kSymbolCodePage;
-    return codePageOfCharset(it->second.charset, m_ansiCodePage);
-}
-
 int Reader::currentCodePage()
 {
     if (state().dest == Dest::FontTable)
-        return m_currentFont >= 0 ? codePageOfFont(m_currentFont) : m_ansiCodePage;
-    return codePageOfFont(state().ch.font);
+        return m_tables.fonts.entryCodePage(m_ansiCodePage);
+    return m_tables.fonts.codePageOf(state().ch.font, m_ansiCodePage);
 }
 
 void Reader::textByte(char byte)
@@ -922,10 +819,8 @@ void Reader::textByte(char byte)
     case Dest::Object:
         return;
     case Dest::ColorTable:
-        if (byte == ';' && m_colors.size() < kMaxColors) {
-            m_colors.append(m_pendingColorSet ? m_pendingColor : QColor());
-            m_pendingColorSet = false;
-        }
+        if (byte == ';')
+            m_tables.colors.endEntry();
         return;
     case Dest::Picture:
         if (hexValue(byte) >= 0)
@@ -933,16 +828,15 @@ void Reader::textByte(char byte)
         return;
     case Dest::LevelText:
         // Raw: the first character is the length and \'00 to \'08 mark the level numbers.
-        if (m_levelText.size() < 256)
-            m_levelText.append(QChar(static_cast<unsigned char>(byte)));
+        m_tables.lists.appendLevelText(QString(QChar(static_cast<unsigned char>(byte))));
         return;
     case Dest::FontTable:
         if (byte == ';') {
             flushBytes();
-            m_currentFont = -1;
+            m_tables.fonts.endEntry();
             return;
         }
-        if (m_currentFont < 0)
+        if (!m_tables.fonts.inEntry())
             return;
         break;
     case Dest::Text:
@@ -1042,16 +936,14 @@ void Reader::appendRaw(const QString &input)
         return;
     switch (st.dest) {
     case Dest::FontTable:
-        if (m_currentFont >= 0)
-            m_fonts[m_currentFont].name += text;
+        m_tables.fonts.appendName(text);
         return;
     case Dest::FieldInstruction:
         if (st.field >= 0 && m_fields[st.field].instruction.size() < 4096)
             m_fields[st.field].instruction += text;
         return;
     case Dest::LevelText:
-        if (m_levelText.size() < 256)
-            m_levelText += text;
+        m_tables.lists.appendLevelText(text);
         return;
     case Dest::Text:
     case Dest::BulletText:
@@ -1082,21 +974,18 @@ QTextCharFormat Reader::charFormat(const Item &item)
 {
     QTextCharFormat format;
     const CharState &ch = item.ch;
-    const auto font = m_fonts.find(ch.font < 0 ? m_defaultFont : ch.font);
-    if (font != m_fonts.end()) {
-        const QString name = font->second.name.trimmed();
-        if (!name.isEmpty())
-            format.setFontFamilies({name});
-    }
+    const QString family = m_tables.fonts.familyOf(ch.font);
+    if (!family.isEmpty())
+        format.setFontFamilies({family});
     format.setFontPointSize(ch.halfPoints / 2.0);
     format.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(ch.italic);
     format.setFontUnderline(ch.underline);
     format.setFontStrikeOut(ch.strike);
-    if (ch.fore > 0 && ch.fore < m_colors.size() && m_colors.at(ch.fore).isValid())
-        format.setForeground(m_colors.at(ch.fore));
-    if (ch.back > 0 && ch.back < m_colors.size() && m_colors.at(ch.back).isValid())
-        format.setBackground(m_colors.at(ch.back));
+    if (const QColor fore = m_tables.colors.at(ch.fore); fore.isValid())
+        format.setForeground(fore);
+    if (const QColor back = m_tables.colors.at(ch.back); back.isValid())
+        format.setBackground(back);
     if (ch.vertical > 0)
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (ch.vertical < 0)
@@ -1500,32 +1389,6 @@ void Reader::flushTable()
     m_lists = ListContext();
 }
 
-void Reader::finishLevelText()
-{
-    if (m_currentListLevels.isEmpty() || m_levelText.isEmpty())
-        return;
-    ListLevel &level = m_currentListLevels.last();
-    const QString body = m_levelText.mid(1, m_levelText.at(0).unicode());
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body.at(i).unicode() < 9) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0) {
-        level.bullet = body;
-        level.prefix.clear();
-        level.suffix.clear();
-    } else {
-        level.prefix = body.left(first);
-        level.suffix = body.mid(last + 1);
-    }
-    m_levelText.clear();
-}
-
 // The list a paragraph belongs to, from Word's list tables or the rich-edit numbering; a
 // format without a style when it is in none.
 QTextListFormat Reader::listFormatOf(const ParaState &para, int *level) const
@@ -1534,7 +1397,7 @@ QTextListFormat Reader::listFormatOf(const ParaState &para, int *level) const
     *level = 0;
     if (para.ls > 0) {
         *level = para.level;
-        const QList<ListLevel> levels = m_listLevels.value(m_overrides.value(para.ls, -1));
+        const QList<ListLevel> levels = m_tables.lists.levelsOf(para.ls);
         const ListLevel def = para.level < levels.size() ? levels.at(para.level) : ListLevel();
         if (def.nfc == 23 || def.nfc == 255) {
             // Symbol's and Wingdings' private-use bullets, and the letter Word uses for a circle.
