@@ -1,6 +1,7 @@
 #include "rtf/rtf_codec.h"
 #include "rtf/rtf_control_words.h"
 #include "rtf/rtf_document_tables.h"
+#include "rtf/rtf_paragraph.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
 
@@ -31,7 +32,6 @@ namespace {
 constexpr int kMaxDepth = 1024;
 constexpr int kMaxSkip = 16;
 constexpr int kMaxFontHalfPoints = 3276;
-constexpr int kMaxPictureTwips = 1440 * 100;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
 constexpr int kDefaultCellTwips = 1440;
@@ -55,39 +55,6 @@ enum class Dest
     Object, // \object: only its \result is shown
 };
 
-struct CharState
-{
-    int font = -1; // -1: the default font
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int fore = 0; // colour table index; 0 is the automatic colour
-    int back = 0;
-    int vertical = 0;    // 1 superscript, -1 subscript
-    bool hidden = false; // \v
-    bool operator==(const CharState &) const = default;
-};
-
-struct ParaState
-{
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int left = 0; // twips
-    int right = 0;
-    int first = 0;
-    int before = 0;
-    int after = 0;
-    // Rich-edit numbering (\pn): 0 none, otherwise a QTextListFormat::Style.
-    int pnStyle = 0;
-    // Word list (\ls / \ilvl).
-    int ls = 0;
-    int level = 0;
-    bool inTable = false; // \intbl
-    QList<QTextOption::Tab> tabs;
-    QTextOption::TabType tabType = QTextOption::LeftTab; // of the next \tx
-};
-
 struct GroupState
 {
     CharState ch;
@@ -96,23 +63,6 @@ struct GroupState
     int uc = 1;
     int field = -1; // the field this group belongs to
     bool fieldResult = false;
-};
-
-struct Item
-{
-    QString text;
-    CharState ch;
-    int field = -1; // hyperlink field shown by the text, -1 for none
-    bool bullet = false;
-    bool isImage = false;
-    QTextImageFormat image;
-};
-
-struct Paragraph
-{
-    ParaState para;
-    CharState blockChar;
-    QList<Item> items;
 };
 
 using CellContent = QList<Paragraph>;
@@ -151,13 +101,6 @@ struct Picture
     int scaleX = 100;
     int scaleY = 100;
     int depth = 0;
-};
-
-struct Field
-{
-    QString instruction;
-    QString href;
-    bool resolved = false;
 };
 
 int hexValue(char c)
