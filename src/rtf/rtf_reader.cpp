@@ -2,6 +2,7 @@
 #include "rtf/rtf_control_words.h"
 #include "rtf/rtf_document_tables.h"
 #include "rtf/rtf_paragraph.h"
+#include "rtf/rtf_picture_reader.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
 
@@ -9,9 +10,7 @@
 
 #include <QColor>
 #include <QHash>
-#include <QImage>
 #include <QList>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -19,7 +18,6 @@
 #include <QTextList>
 #include <QTextOption>
 #include <QTextTable>
-#include <QUrl>
 
 #include <algorithm>
 #include <tuple>
@@ -88,32 +86,6 @@ struct ListContext
     QHash<qint64, QTextList *> lists;
 };
 
-struct Picture
-{
-    QByteArray hex;
-    QByteArray binary;
-    QByteArray format;     // "PNG", "JPG", "DIB" or empty when the blip kind is one we cannot show
-    bool metafile = false; // \picw and \pich in hundredths of a millimetre
-    int width = 0;
-    int height = 0;
-    int goalWidth = 0;
-    int goalHeight = 0;
-    int scaleX = 100;
-    int scaleY = 100;
-    int depth = 0;
-};
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 QTextListFormat::Style styleOfLevelNumbering(int nfc)
 {
     switch (nfc) {
@@ -156,7 +128,7 @@ class Reader
 {
 public:
     Reader(const QByteArray &data, QTextDocument *doc)
-        : m_data(data), m_tokens(data), m_doc(doc), m_cursor(doc)
+        : m_data(data), m_tokens(data), m_doc(doc), m_cursor(doc), m_pictures(doc)
     {
     }
 
@@ -181,7 +153,6 @@ private:
     void destinationWord(const ControlWord &word);
     void finishPicture();
     void beginCapture(bool twin);
-    void endCapture();
     void endParagraph(bool atEnd);
     Paragraph takeParagraph();
     void insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
@@ -227,20 +198,11 @@ private:
     QList<TableRow> m_tableRows;
     int m_tableCellBudget = kMaxTableCells;
 
-    Picture m_picture;
-    bool m_inPicture = false;
-    int m_imageCount = 0;
+    PictureReader m_pictures;
 
-    // The outermost picture or object group is carried byte for byte with the image it shows.
     qsizetype m_groupOpenPos = 0; // offset of the last '{'
-    qsizetype m_captureDepth = 0; // depth of the group being captured, 0 when none
-    qsizetype m_captureStart = 0; // offset of its '{'
-    qsizetype m_captureFirstItem = 0;
-    bool m_captureTwin = false;  // a \nonshppict twin of the picture just read
-    bool m_captureSplit = false; // a paragraph ended inside the group being captured
-    qsizetype m_lastCaptureItem = -1;
-    qsizetype m_mergeFloor = 0; // text items below this index take no more text
-    bool m_truncated = false;   // the input ended inside groups that are being closed now
+    PictureCapture m_capture;
+    bool m_truncated = false; // the input ended inside groups that are being closed now
 
     QList<Field> m_fields;
 };
@@ -294,7 +256,7 @@ bool Reader::take(const Token &token)
         m_ignorable = false;
         m_groupStart = false;
         if (state().dest == Dest::Picture)
-            m_picture.binary += token.binary;
+            m_pictures.binary(token.binary);
         break;
     case Token::Symbol:
         if (token.symbol != '*')
@@ -336,10 +298,10 @@ void Reader::popGroup()
     // The numbering group sets the paragraph it belongs to.
     if (closed.dest == Dest::Numbering && state().dest != Dest::Numbering)
         state().para.pnStyle = closed.para.pnStyle;
-    if (m_inPicture && m_states.size() < m_picture.depth)
+    if (m_pictures.closedAt(m_states.size()))
         finishPicture();
-    if (m_captureDepth > 0 && m_states.size() < m_captureDepth)
-        endCapture();
+    if (m_capture.closedAt(m_states.size()))
+        m_capture.end(m_data, m_tokens.position(), m_truncated, m_items);
     if (closed.dest == Dest::LevelText && state().dest != Dest::LevelText)
         m_tables.lists.finishLevelText();
     m_tables.lists.groupClosed(m_states.size());
@@ -358,14 +320,12 @@ void Reader::destinationWord(const ControlWord &word)
         m_tables.colors.open();
         break;
     case WordKind::PictureGroup:
-        if (m_captureDepth == 0 && st.dest == Dest::Text)
+        if (!m_capture.isActive() && st.dest == Dest::Text)
             beginCapture(false);
-        if (m_inPicture || st.dest != Dest::Text) {
+        if (m_pictures.isOpen() || st.dest != Dest::Text) {
             st.dest = Dest::Skip;
         } else {
-            m_picture = Picture();
-            m_picture.depth = m_states.size();
-            m_inPicture = true;
+            m_pictures.open(m_states.size());
             st.dest = Dest::Picture;
         }
         break;
@@ -414,15 +374,15 @@ void Reader::destinationWord(const ControlWord &word)
         break;
     case WordKind::ShapePictureGroup:
         // Word's picture for readers that know shapes, followed by its twin \nonshppict.
-        if (m_captureDepth == 0 && st.dest == Dest::Text)
+        if (!m_capture.isActive() && st.dest == Dest::Text)
             beginCapture(false);
         break;
     case WordKind::NonShapePictureGroup:
-        if (m_captureDepth == 0 && st.dest == Dest::Text) {
+        if (!m_capture.isActive() && st.dest == Dest::Text) {
             // The twin of the picture just read when nothing was shown since: no text, no
             // paragraph end. Groups and formatting between them don't count, as the picture is
             // written back with its twin right after it.
-            const bool twin = m_lastCaptureItem >= 0 && m_lastCaptureItem == m_items.size() - 1;
+            const bool twin = m_capture.followsPicture(m_items.size());
             // A lone one shows the picture it holds, which is kept as a picture of its own: kept
             // with this group, it would be taken for a twin when written after another picture.
             if (twin) {
@@ -434,7 +394,7 @@ void Reader::destinationWord(const ControlWord &word)
         }
         break;
     case WordKind::ObjectGroup:
-        if (m_captureDepth == 0 && st.dest == Dest::Text)
+        if (!m_capture.isActive() && st.dest == Dest::Text)
             beginCapture(false);
         st.dest = Dest::Object;
         break;
@@ -488,48 +448,7 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
         m_tables.colors.word(word->kind, param);
         return;
     case Dest::Picture:
-        switch (word->kind) {
-        case WordKind::PictureFormat:
-            switch (static_cast<PictureFormat>(word->value)) {
-            case PictureFormat::Png:
-                m_picture.format = "PNG";
-                break;
-            case PictureFormat::Jpeg:
-                m_picture.format = "JPG";
-                break;
-            case PictureFormat::Dib:
-                m_picture.format = "DIB";
-                break;
-            case PictureFormat::Metafile:
-                m_picture.format.clear();
-                m_picture.metafile = true;
-                break;
-            case PictureFormat::Unshown:
-                m_picture.format.clear();
-                break;
-            }
-            break;
-        case WordKind::PictureWidth:
-            m_picture.width = param;
-            break;
-        case WordKind::PictureHeight:
-            m_picture.height = param;
-            break;
-        case WordKind::PictureGoalWidth:
-            m_picture.goalWidth = std::clamp(param, 0, kMaxPictureTwips);
-            break;
-        case WordKind::PictureGoalHeight:
-            m_picture.goalHeight = std::clamp(param, 0, kMaxPictureTwips);
-            break;
-        case WordKind::PictureScaleX:
-            m_picture.scaleX = std::clamp(param, 1, 1000);
-            break;
-        case WordKind::PictureScaleY:
-            m_picture.scaleY = std::clamp(param, 1, 1000);
-            break;
-        default:
-            break;
-        }
+        m_pictures.word(*word, param);
         return;
     case Dest::Numbering:
         if (word->kind == WordKind::NumberingStyle)
@@ -766,8 +685,7 @@ void Reader::textByte(char byte)
             m_tables.colors.endEntry();
         return;
     case Dest::Picture:
-        if (hexValue(byte) >= 0)
-            m_picture.hex.append(byte);
+        m_pictures.textByte(byte);
         return;
     case Dest::LevelText:
         // Raw: the first character is the length and \'00 to \'08 mark the level numbers.
@@ -898,7 +816,7 @@ void Reader::appendRaw(const QString &input)
     int field = -1;
     if (st.fieldResult && st.field >= 0 && !m_fields[st.field].href.isEmpty())
         field = st.field;
-    if (m_items.size() > m_mergeFloor) {
+    if (m_items.size() > m_capture.mergeFloor()) {
         Item &last = m_items.last();
         if (!last.isImage && last.bullet == bullet && last.field == field && last.ch == st.ch) {
             last.text += text;
@@ -940,145 +858,30 @@ QTextCharFormat Reader::charFormat(const Item &item)
     return format;
 }
 
-// Windows metafiles and other pictures Qt cannot draw are shown as a grey frame of their size.
-QImage placeholderImage(double width, double height)
-{
-    const QSize size(std::clamp(qRound(width), 1, 64), std::clamp(qRound(height), 1, 64));
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(0xE8, 0xE8, 0xE8));
-    QPainter painter(&image);
-    painter.setPen(QColor(0x90, 0x90, 0x90));
-    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    return image;
-}
-
-// A device-independent bitmap is a BMP file without its 14-byte file header.
-QImage imageOfDib(const QByteArray &dib)
-{
-    if (dib.size() < 40)
-        return {};
-    const auto u32 = [&](int at) {
-        return quint32(quint8(dib[at])) | quint32(quint8(dib[at + 1])) << 8 |
-               quint32(quint8(dib[at + 2])) << 16 | quint32(quint8(dib[at + 3])) << 24;
-    };
-    const quint32 headerSize = u32(0);
-    const int bitCount = quint8(dib[14]) | quint8(dib[15]) << 8;
-    quint32 colors = headerSize >= 36 ? u32(32) : 0;
-    if (colors == 0 && bitCount <= 8)
-        colors = 1u << bitCount;
-    if (headerSize < 12 || headerSize > 1024 || colors > 256)
-        return {};
-    const quint32 offset = 14 + headerSize + colors * 4 + (headerSize == 40 && u32(16) == 3 ? 12 : 0);
-    QByteArray file("BM");
-    const auto put32 = [&file](quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            file.append(char((value >> (8 * i)) & 0xFF));
-    };
-    put32(quint32(dib.size() + 14));
-    put32(0);
-    put32(offset);
-    file.append(dib);
-    QImage image;
-    image.loadFromData(file, "BMP");
-    return image;
-}
-
+// The picture's group has closed: what it shows is an item of the paragraph.
 void Reader::finishPicture()
 {
-    m_inPicture = false;
-    const Picture picture = std::exchange(m_picture, Picture());
-    if (state().dest != Dest::Text)
+    const std::optional<QTextImageFormat> image = m_pictures.finish(state().dest == Dest::Text, m_truncated);
+    if (!image)
         return;
-    const QByteArray bytes = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
-    QImage image;
-    if (picture.format == "DIB")
-        image = imageOfDib(bytes);
-    else if (!picture.format.isEmpty())
-        image.loadFromData(bytes, picture.format.constData());
-
-    // The shown size: the goal size, else the picture's own size (metafiles give it in 0.01 mm).
-    constexpr double kMaxPixels = pixelsOfTwips(kMaxPictureTwips);
-    double width = pixelsOfTwips(picture.goalWidth);
-    double height = pixelsOfTwips(picture.goalHeight);
-    if (width <= 0)
-        width = !image.isNull()    ? image.width()
-                : picture.metafile ? pixelsOfHundredthsOfMillimetre(picture.width)
-                                   : picture.width;
-    if (height <= 0)
-        height = !image.isNull()    ? image.height()
-                 : picture.metafile ? pixelsOfHundredthsOfMillimetre(picture.height)
-                                    : picture.height;
-    width = std::clamp(width * picture.scaleX / 100.0, 1.0, kMaxPixels);
-    height = std::clamp(height * picture.scaleY / 100.0, 1.0, kMaxPixels);
-    if (image.isNull()) {
-        if (m_truncated)
-            return; // a cut-off picture has nothing to show and nothing to keep
-        image = placeholderImage(width, height);
-    }
-
-    const QString name = QStringLiteral("rtf-image-%1").arg(++m_imageCount);
-    m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
     resolveSurrogate();
     Item item;
     item.ch = state().ch;
     item.isImage = true;
-    item.image.setName(name);
-    item.image.setWidth(width);
-    item.image.setHeight(height);
+    item.image = *image;
     m_items.append(item);
 }
 
 void Reader::beginCapture(bool twin)
 {
-    m_captureDepth = m_states.size();
-    m_captureStart = m_groupOpenPos;
-    m_captureFirstItem = m_items.size();
-    m_captureTwin = twin;
-    m_captureSplit = false;
-    m_mergeFloor = m_items.size();
-}
-
-// The captured group has closed: its bytes go with the first image it showed, and whatever
-// else it showed (an object's result) is dropped, since writing the bytes back brings it back.
-void Reader::endCapture()
-{
-    const QByteArray bytes = m_data.mid(m_captureStart, m_tokens.position() - m_captureStart);
-    const qsizetype first = m_captureFirstItem;
-    m_captureDepth = 0;
-    if (m_truncated)
-        return; // only a closed group can be written back as it came
-    if (m_captureTwin) {
-        if (m_lastCaptureItem >= 0 && m_lastCaptureItem < m_items.size()) {
-            QTextImageFormat &image = m_items[m_lastCaptureItem].image;
-            image.setProperty(OriginalPictureProperty,
-                              image.property(OriginalPictureProperty).toByteArray() + bytes);
-        }
-        m_lastCaptureItem = -1; // a picture has one twin: more would copy its bytes again and again
-        return;
-    }
-    m_lastCaptureItem = -1;
-    if (m_captureSplit || first > m_items.size())
-        return; // a paragraph ended inside the group: what it showed stays as read
-    const auto image =
-        std::find_if(m_items.begin() + first, m_items.end(), [](const Item &item) { return item.isImage; });
-    if (image == m_items.end())
-        return;
-    Item kept = *image;
-    kept.image.setProperty(OriginalPictureProperty, bytes);
-    m_items.erase(m_items.begin() + first, m_items.end());
-    m_items.append(kept);
-    m_lastCaptureItem = m_items.size() - 1;
-    m_mergeFloor = m_items.size();
+    m_capture.begin(m_states.size(), m_groupOpenPos, m_items.size(), twin);
 }
 
 Paragraph Reader::takeParagraph()
 {
     resolveSurrogate();
     Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {})};
-    if (m_captureDepth > 0)
-        m_captureSplit = true;
-    m_mergeFloor = 0;
-    m_lastCaptureItem = -1;
+    m_capture.paragraphEnded();
     return paragraph;
 }
 

@@ -5,9 +5,7 @@
 
 namespace tj::rtf {
 
-namespace {
-
-int hexValue(char c)
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -17,6 +15,8 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
+
+namespace {
 
 bool isLetter(char c)
 {
@@ -75,8 +75,8 @@ Token Tokenizer::next()
         if (next == '\'') {
             ++m_pos;
             if (m_pos + 1 < size) {
-                const int high = hexValue(m_data.at(m_pos));
-                const int low = hexValue(m_data.at(m_pos + 1));
+                const int high = hexDigitValue(m_data.at(m_pos));
+                const int low = hexDigitValue(m_data.at(m_pos + 1));
                 if (high >= 0 && low >= 0) {
                     token.byte = high * 16 + low;
                     m_pos += 2;

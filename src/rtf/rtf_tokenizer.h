@@ -50,4 +50,7 @@ private:
     int m_skip = 0;
 };
 
+// The value of a hex digit, -1 for any other character.
+int hexDigitValue(char c);
+
 } // namespace tj::rtf
