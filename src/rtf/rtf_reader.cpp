@@ -1,6 +1,7 @@
 #include "rtf/rtf_codec.h"
 #include "rtf/rtf_control_words.h"
 #include "rtf/rtf_document_tables.h"
+#include "rtf/rtf_list_builder.h"
 #include "rtf/rtf_paragraph.h"
 #include "rtf/rtf_picture_reader.h"
 #include "rtf/rtf_tokenizer.h"
@@ -80,33 +81,6 @@ struct TableRow
     bool borders = false;
 };
 
-// The lists open while paragraphs are inserted into one flow of text, by list and level.
-struct ListContext
-{
-    QHash<qint64, QTextList *> lists;
-};
-
-QTextListFormat::Style styleOfLevelNumbering(int nfc)
-{
-    switch (nfc) {
-    case 0:
-        return QTextListFormat::ListDecimal;
-    case 1:
-        return QTextListFormat::ListUpperRoman;
-    case 2:
-        return QTextListFormat::ListLowerRoman;
-    case 3:
-        return QTextListFormat::ListUpperAlpha;
-    case 4:
-        return QTextListFormat::ListLowerAlpha;
-    case 23:
-    case 255:
-        return QTextListFormat::ListDisc;
-    default:
-        return QTextListFormat::ListDecimal;
-    }
-}
-
 QString hrefOfInstruction(const QString &instruction)
 {
     static const QRegularExpression quoted(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?"([^"]*)")re"),
@@ -156,13 +130,12 @@ private:
     void endParagraph(bool atEnd);
     Paragraph takeParagraph();
     void insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
-                         ListContext &lists);
+                         ListBuilder &lists);
     void endCell();
     void endRow();
     void flushTable();
     void insertTableAsParagraphs(const QList<TableRow> &rows);
     void tableWord(WordKind kind, int param);
-    QTextListFormat listFormatOf(const ParaState &para, int *level) const;
     QTextCharFormat charFormat(const Item &item);
 
     const QByteArray &m_data;
@@ -186,7 +159,7 @@ private:
 
     QList<Item> m_items;
     bool m_firstBlock = true; // the cursor's block is empty and still unused
-    ListContext m_lists;      // of the main flow
+    ListBuilder m_lists;      // of the main flow
 
     // Tables: rows are gathered until a paragraph outside the table ends them.
     QList<CellDef> m_rowDefs;
@@ -1123,7 +1096,7 @@ void Reader::flushTable()
     }
     for (const Placed &cell : std::as_const(placed)) {
         QTextCursor cursor = table->cellAt(cell.row, cell.column).firstCursorPosition();
-        ListContext lists;
+        ListBuilder lists;
         bool first = true;
         for (const Paragraph &paragraph : cell.content) {
             insertParagraph(cursor, paragraph, first, lists);
@@ -1132,54 +1105,15 @@ void Reader::flushTable()
     }
     m_cursor.setPosition(table->lastPosition() + 1);
     m_firstBlock = true;
-    m_lists = ListContext();
-}
-
-// The list a paragraph belongs to, from Word's list tables or the rich-edit numbering; a
-// format without a style when it is in none.
-QTextListFormat Reader::listFormatOf(const ParaState &para, int *level) const
-{
-    QTextListFormat format;
-    *level = 0;
-    if (para.ls > 0) {
-        *level = para.level;
-        const QList<ListLevel> levels = m_tables.lists.levelsOf(para.ls);
-        const ListLevel def = para.level < levels.size() ? levels.at(para.level) : ListLevel();
-        if (def.nfc == 23 || def.nfc == 255) {
-            // Symbol's and Wingdings' private-use bullets, and the letter Word uses for a circle.
-            const QString bullet = def.bullet.trimmed();
-            static const QString discs = QStringLiteral("\u2022\uF0B7\u00B7");
-            static const QString circles = QStringLiteral("o\u25E6\uF06F");
-            static const QString squares = QStringLiteral("\u25AA\u25A0\uF0A7\uF0A8\u00A7");
-            if (bullet.size() == 1 && circles.contains(bullet)) {
-                format.setStyle(QTextListFormat::ListCircle);
-            } else if (bullet.size() == 1 && squares.contains(bullet)) {
-                format.setStyle(QTextListFormat::ListSquare);
-            } else {
-                format.setStyle(QTextListFormat::ListDisc);
-                if (!bullet.isEmpty() && !(bullet.size() == 1 && discs.contains(bullet)))
-                    format.setProperty(ListBulletTextProperty, bullet);
-            }
-        } else {
-            format.setStyle(styleOfLevelNumbering(def.nfc));
-            format.setNumberPrefix(def.prefix);
-            format.setNumberSuffix(def.suffix);
-        }
-    } else if (para.pnStyle != 0) {
-        format.setStyle(static_cast<QTextListFormat::Style>(para.pnStyle));
-    } else {
-        return {};
-    }
-    format.setIndent(*level + 1);
-    return format;
+    m_lists = ListBuilder();
 }
 
 void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
-                             ListContext &lists)
+                             ListBuilder &lists)
 {
     const ParaState &para = paragraph.para;
     int level = 0;
-    const QTextListFormat listFormat = listFormatOf(para, &level);
+    const QTextListFormat listFormat = listFormatOf(para, m_tables.lists, &level);
     const int listStyle = listFormat.style();
 
     QTextBlockFormat block;
@@ -1210,28 +1144,7 @@ void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bo
         cursor.insertBlock(block, blockChar);
     }
 
-    // A Word list numbers on across other paragraphs; a level starts again after an item of a
-    // higher level. Rich-edit numbering (list 0) ends at the first paragraph outside it.
-    const auto keyOf = [](int list, int listLevel) { return (qint64(list) << 4) | listLevel; };
-    if (listStyle != 0) {
-        const qint64 key = keyOf(para.ls, level);
-        QTextList *list = lists.lists.value(key);
-        if (list && list->format() == listFormat) {
-            list->add(cursor.block());
-        } else {
-            list = cursor.createList(listFormat);
-            lists.lists.insert(key, list);
-        }
-        for (auto it = lists.lists.begin(); it != lists.lists.end();) {
-            if ((it.key() >> 4) == para.ls && (it.key() & 15) > level)
-                it = lists.lists.erase(it);
-            else
-                ++it;
-        }
-    } else {
-        for (int l = 0; l < 16; ++l)
-            lists.lists.remove(keyOf(0, l));
-    }
+    lists.addBlock(cursor, para.ls, level, listFormat);
 
     // Hidden text is kept in an object of no size, so it is neither shown nor lost. Hidden runs
     // next to each other that look the same become one object, as they are written back as one
