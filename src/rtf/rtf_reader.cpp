@@ -1,27 +1,22 @@
 #include "rtf/rtf_codec.h"
 #include "rtf/rtf_control_words.h"
 #include "rtf/rtf_document_tables.h"
-#include "rtf/rtf_list_builder.h"
 #include "rtf/rtf_paragraph.h"
+#include "rtf/rtf_paragraph_inserter.h"
 #include "rtf/rtf_picture_reader.h"
+#include "rtf/rtf_table_builder.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
 
 #include "core/code_pages.h"
 
-#include <QColor>
-#include <QHash>
 #include <QList>
 #include <QRegularExpression>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
 #include <QTextOption>
-#include <QTextTable>
 
 #include <algorithm>
-#include <tuple>
 
 namespace tj::rtf {
 
@@ -31,11 +26,6 @@ namespace {
 constexpr int kMaxDepth = 1024;
 constexpr int kMaxSkip = 16;
 constexpr int kMaxFontHalfPoints = 3276;
-constexpr int kMaxColumns = 64;
-constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
-constexpr int kDefaultCellTwips = 1440;
-constexpr int kMinimumColumnTwips = 15; // one pixel
-constexpr int kMaxCellEdgeTwips = 1440 * 100;
 constexpr int kMaxTabs = 64;
 
 enum class Dest
@@ -64,23 +54,6 @@ struct GroupState
     bool fieldResult = false;
 };
 
-using CellContent = QList<Paragraph>;
-
-struct CellDef
-{
-    int right = 0;               // twips from the row's left edge
-    bool merged = false;         // \clmrg: joins the cell before it
-    bool verticalFirst = false;  // \clvmgf
-    bool verticalMerged = false; // \clvmrg: joins the cell above it
-};
-
-struct TableRow
-{
-    QList<CellDef> defs;
-    QList<CellContent> cells;
-    bool borders = false;
-};
-
 QString hrefOfInstruction(const QString &instruction)
 {
     static const QRegularExpression quoted(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?"([^"]*)")re"),
@@ -102,7 +75,8 @@ class Reader
 {
 public:
     Reader(const QByteArray &data, QTextDocument *doc)
-        : m_data(data), m_tokens(data), m_doc(doc), m_cursor(doc), m_pictures(doc)
+        : m_data(data), m_tokens(data), m_inserter(doc, m_tables, m_fields), m_flow(QTextCursor(doc)),
+          m_pictures(doc)
     {
     }
 
@@ -129,20 +103,12 @@ private:
     void beginCapture(bool twin);
     void endParagraph(bool atEnd);
     Paragraph takeParagraph();
-    void insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
-                         ListBuilder &lists);
     void endCell();
     void endRow();
-    void flushTable();
-    void insertTableAsParagraphs(const QList<TableRow> &rows);
-    void tableWord(WordKind kind, int param);
-    QTextCharFormat charFormat(const Item &item);
 
     const QByteArray &m_data;
     Tokenizer m_tokens;
     bool m_started = false; // the document's group has opened
-    QTextDocument *m_doc;
-    QTextCursor m_cursor;
 
     QList<GroupState> m_states;
     int m_overflowDepth = 0; // groups opened past kMaxDepth
@@ -153,31 +119,20 @@ private:
 
     int m_ansiCodePage = 1252;
     DocumentTables m_tables;
+    QList<Field> m_fields;
 
     QByteArray m_pendingBytes;
     int m_pendingCodePage = 1252;
 
-    QList<Item> m_items;
-    bool m_firstBlock = true; // the cursor's block is empty and still unused
-    ListBuilder m_lists;      // of the main flow
-
-    // Tables: rows are gathered until a paragraph outside the table ends them.
-    QList<CellDef> m_rowDefs;
-    CellDef m_pendingCell;
-    bool m_rowBorders = false;
-    bool m_borderWord = false; // a cell or row border was named; its style follows
-    CellContent m_cell;
-    QList<CellContent> m_rowCells;
-    QList<TableRow> m_tableRows;
-    int m_tableCellBudget = kMaxTableCells;
+    QList<Item> m_items; // of the paragraph being read
+    ParagraphInserter m_inserter;
+    TextFlow m_flow; // the main text
+    TableBuilder m_table;
 
     PictureReader m_pictures;
-
     qsizetype m_groupOpenPos = 0; // offset of the last '{'
     PictureCapture m_capture;
     bool m_truncated = false; // the input ended inside groups that are being closed now
-
-    QList<Field> m_fields;
 };
 
 void Reader::run()
@@ -525,7 +480,7 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
     // Paragraphs.
     case WordKind::ParagraphDefaults:
         para = ParaState();
-        m_borderWord = false;
+        m_table.forgetBorderSide();
         break;
     case WordKind::Alignment:
         para.alignment = static_cast<Qt::AlignmentFlag>(word.value);
@@ -585,7 +540,7 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
     case WordKind::NoBorder:
     case WordKind::BorderMeasure:
     case WordKind::BorderStyle:
-        tableWord(word.kind, param);
+        m_table.word(word.kind, param);
         break;
     // Special characters.
     case WordKind::ParagraphEnd:
@@ -804,33 +759,6 @@ void Reader::appendRaw(const QString &input)
     m_items.append(item);
 }
 
-QTextCharFormat Reader::charFormat(const Item &item)
-{
-    QTextCharFormat format;
-    const CharState &ch = item.ch;
-    const QString family = m_tables.fonts.familyOf(ch.font);
-    if (!family.isEmpty())
-        format.setFontFamilies({family});
-    format.setFontPointSize(ch.halfPoints / 2.0);
-    format.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(ch.italic);
-    format.setFontUnderline(ch.underline);
-    format.setFontStrikeOut(ch.strike);
-    if (const QColor fore = m_tables.colors.at(ch.fore); fore.isValid())
-        format.setForeground(fore);
-    if (const QColor back = m_tables.colors.at(ch.back); back.isValid())
-        format.setBackground(back);
-    if (ch.vertical > 0)
-        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (ch.vertical < 0)
-        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (item.field >= 0) {
-        format.setAnchor(true);
-        format.setAnchorHref(m_fields.at(item.field).href);
-    }
-    return format;
-}
-
 // The picture's group has closed: what it shows is an item of the paragraph.
 void Reader::finishPicture()
 {
@@ -864,366 +792,35 @@ void Reader::endParagraph(bool atEnd)
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
     if (atEnd && !hasContent) {
         takeParagraph();
-        flushTable();
+        m_table.flush(m_flow, m_inserter);
         return;
     }
     Paragraph paragraph = takeParagraph();
     if (paragraph.para.inTable) {
-        m_cell.append(paragraph);
+        m_table.addParagraph(paragraph);
         if (!atEnd)
             return;
-        flushTable();
+        m_table.flush(m_flow, m_inserter);
         return;
     }
-    flushTable();
-    insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
-    m_firstBlock = false;
-}
-
-void Reader::tableWord(WordKind kind, int param)
-{
-    switch (kind) {
-    case WordKind::RowDefaults:
-        m_rowDefs.clear();
-        m_pendingCell = CellDef();
-        m_rowBorders = false;
-        m_borderWord = false;
-        break;
-    case WordKind::CellEdge:
-        m_pendingCell.right = std::clamp(param, 0, kMaxCellEdgeTwips);
-        if (m_rowDefs.size() < kMaxColumns)
-            m_rowDefs.append(m_pendingCell);
-        m_pendingCell = CellDef();
-        m_borderWord = false;
-        break;
-    case WordKind::CellMerged:
-        m_pendingCell.merged = true;
-        break;
-    case WordKind::CellMergedDownward:
-        m_pendingCell.verticalFirst = true;
-        break;
-    case WordKind::CellMergedUpward:
-        m_pendingCell.verticalMerged = true;
-        break;
-    case WordKind::BorderSide:
-        m_borderWord = true;
-        break;
-    case WordKind::NoBorder:
-        m_borderWord = false;
-        break;
-    case WordKind::BorderStyle:
-        if (m_borderWord)
-            m_rowBorders = true;
-        break;
-    default:
-        break;
-    }
+    m_table.flush(m_flow, m_inserter);
+    m_inserter.insert(m_flow, paragraph);
 }
 
 void Reader::endCell()
 {
-    Paragraph paragraph = takeParagraph();
-    paragraph.para.inTable = true;
-    m_cell.append(paragraph);
-    if (m_rowCells.size() < kMaxColumns)
-        m_rowCells.append(std::exchange(m_cell, {}));
-    else
-        m_rowCells.last().append(std::exchange(m_cell, {}));
+    m_table.endCell(takeParagraph());
 }
 
 void Reader::endRow()
 {
     const bool pending =
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
-    if (pending || !m_cell.isEmpty())
+    if (pending || m_table.hasOpenCell())
         endCell();
     else
         takeParagraph();
-    if (m_rowCells.isEmpty())
-        return;
-    m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
-}
-
-void Reader::insertTableAsParagraphs(const QList<TableRow> &rows)
-{
-    for (const TableRow &row : rows) {
-        for (const CellContent &cell : row.cells) {
-            for (const Paragraph &paragraph : cell) {
-                insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
-                m_firstBlock = false;
-            }
-        }
-    }
-}
-
-// Builds the gathered rows as one table: columns at every cell edge of every row, cells
-// spanning the columns between their edges, merged cells joined.
-void Reader::flushTable()
-{
-    if (!m_cell.isEmpty())
-        m_rowCells.append(std::exchange(m_cell, {}));
-    if (!m_rowCells.isEmpty())
-        m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
-    if (m_tableRows.isEmpty())
-        return;
-    const QList<TableRow> rows = std::exchange(m_tableRows, {});
-
-    struct Placed
-    {
-        int row = 0;
-        int column = 0;
-        int rowSpan = 1;
-        int columnSpan = 1;
-        CellContent content;
-    };
-    // The right edge of every cell; rows with fewer definitions than cells get default widths.
-    // Edges only need to grow within a row here: the narrowest column is widened below, on the
-    // edges of all rows together, so that no row adds an edge of its own a few twips from another
-    // row's (the table would gain a column each time it is written and read again).
-    QList<QList<int>> rights;
-    QList<int> edges;
-    bool borders = false;
-    for (const TableRow &row : rows) {
-        QList<int> rowRights;
-        int previous = 0;
-        for (qsizetype i = 0; i < row.cells.size(); ++i) {
-            int right = i < row.defs.size() ? row.defs.at(i).right : previous + kDefaultCellTwips;
-            right = std::max(right, previous + 1);
-            rowRights.append(right);
-            edges.append(right);
-            previous = right;
-        }
-        rights.append(rowRights);
-        borders = borders || row.borders;
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    if (edges.size() > kMaxColumns) {
-        // Too many distinct edges: one column per cell instead.
-        edges.clear();
-        for (QList<int> &rowRights : rights) {
-            for (qsizetype i = 0; i < rowRights.size(); ++i)
-                rowRights[i] = int(i + 1) * kDefaultCellTwips;
-            if (rowRights.size() > edges.size())
-                edges = rowRights;
-        }
-    }
-    const int columns = int(edges.size());
-    const qint64 gridCells = qint64(rows.size()) * columns;
-    if (columns == 0 || gridCells > m_tableCellBudget) {
-        insertTableAsParagraphs(rows);
-        return;
-    }
-    m_tableCellBudget -= int(gridCells);
-
-    QList<Placed> placed;
-    QList<int> owner(gridCells, -1); // index into `placed` of the cell covering each grid cell
-    QHash<int, int> verticalMasters; // column -> placed index of a \clvmgf cell
-    for (int r = 0; r < rows.size(); ++r) {
-        const TableRow &row = rows.at(r);
-        int previous = 0;
-        int last = -1;
-        for (qsizetype i = 0; i < row.cells.size(); ++i) {
-            const CellDef def = i < row.defs.size() ? row.defs.at(i) : CellDef();
-            const int right = rights.at(r).at(i);
-            const int first = int(std::upper_bound(edges.cbegin(), edges.cend(), previous) - edges.cbegin());
-            const int lastColumn =
-                int(std::lower_bound(edges.cbegin(), edges.cend(), right) - edges.cbegin());
-            previous = right;
-            const CellContent &content = row.cells.at(i);
-            int target = -1;
-            if (def.merged && last >= 0 && placed.at(last).row == r) {
-                target = last;
-                placed[last].columnSpan = lastColumn - placed.at(last).column + 1;
-            } else if (def.verticalMerged && verticalMasters.contains(first)) {
-                target = verticalMasters.value(first);
-                placed[target].rowSpan = r - placed.at(target).row + 1;
-            } else if (first < columns && owner.at(qsizetype(r) * columns + first) < 0) {
-                placed.append(Placed{r, first, 1, lastColumn - first + 1, {}});
-                target = int(placed.size()) - 1;
-                if (def.verticalFirst)
-                    verticalMasters.insert(first, target);
-                else
-                    verticalMasters.remove(first);
-            } else if (!placed.isEmpty()) {
-                target = int(placed.size()) - 1;
-            }
-            if (target < 0)
-                continue;
-            // Claim the grid cells the (possibly grown) cell covers; stop where another cell is.
-            Placed &cell = placed[target];
-            int span = 0;
-            while (span < cell.columnSpan && cell.column + span < columns &&
-                   (owner.at(qsizetype(r) * columns + cell.column + span) < 0 ||
-                    owner.at(qsizetype(r) * columns + cell.column + span) == target)) {
-                owner[qsizetype(r) * columns + cell.column + span] = target;
-                ++span;
-            }
-            if (r == cell.row)
-                cell.columnSpan = std::max(1, span);
-            const bool hasText =
-                std::any_of(content.cbegin(), content.cend(),
-                            [](const Paragraph &paragraph) { return !paragraph.items.isEmpty(); });
-            if (cell.content.isEmpty() || hasText)
-                cell.content.append(content);
-            last = target;
-        }
-    }
-
-    QTextTableFormat format;
-    QList<QTextLength> widths;
-    // Every column is at least a pixel wide, and the table ends by the widest edge a cell may
-    // give (cells without a width add some): written back, its edges then read as they were.
-    int left = 0;
-    for (qsizetype i = 0; i < edges.size(); ++i) {
-        const int room = kMaxCellEdgeTwips - int(edges.size() - 1 - i) * kMinimumColumnTwips;
-        const int shown = std::max(std::min(edges.at(i), room), left + kMinimumColumnTwips);
-        widths.append(QTextLength(QTextLength::FixedLength, pixelsOfTwips(shown - left)));
-        left = shown;
-    }
-    format.setColumnWidthConstraints(widths);
-    format.setCellSpacing(0);
-    format.setCellPadding(4);
-    format.setBorderCollapse(true);
-    format.setBorder(borders ? 1 : 0);
-    format.setBorderBrush(QColor(Qt::black));
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setAlignment(Qt::AlignLeft);
-    QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
-    for (const Placed &cell : std::as_const(placed)) {
-        if (cell.rowSpan > 1 || cell.columnSpan > 1)
-            table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
-    }
-    for (const Placed &cell : std::as_const(placed)) {
-        QTextCursor cursor = table->cellAt(cell.row, cell.column).firstCursorPosition();
-        ListBuilder lists;
-        bool first = true;
-        for (const Paragraph &paragraph : cell.content) {
-            insertParagraph(cursor, paragraph, first, lists);
-            first = false;
-        }
-    }
-    m_cursor.setPosition(table->lastPosition() + 1);
-    m_firstBlock = true;
-    m_lists = ListBuilder();
-}
-
-void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
-                             ListBuilder &lists)
-{
-    const ParaState &para = paragraph.para;
-    int level = 0;
-    const QTextListFormat listFormat = listFormatOf(para, m_tables.lists, &level);
-    const int listStyle = listFormat.style();
-
-    QTextBlockFormat block;
-    block.setAlignment(para.alignment);
-    double left = pixelsOfTwips(para.left);
-    if (listStyle != 0)
-        left -= (level + 1) * m_doc->indentWidth();
-    else
-        block.setTextIndent(pixelsOfTwips(para.first));
-    block.setLeftMargin(std::max(0.0, left));
-    block.setRightMargin(pixelsOfTwips(std::max(0, para.right)));
-    block.setTopMargin(pixelsOfTwips(para.before));
-    block.setBottomMargin(pixelsOfTwips(para.after));
-    if (!para.tabs.isEmpty())
-        block.setTabPositions(para.tabs);
-
-    Item blockItem;
-    blockItem.ch = paragraph.blockChar;
-    const QTextCharFormat blockChar = charFormat(blockItem);
-    if (reuseBlock) {
-        cursor.setBlockFormat(block);
-        // A cell keeps its spans in its first block's character format: merge, never replace.
-        if (cursor.currentTable())
-            cursor.mergeBlockCharFormat(blockChar);
-        else
-            cursor.setBlockCharFormat(blockChar);
-    } else {
-        cursor.insertBlock(block, blockChar);
-    }
-
-    lists.addBlock(cursor, para.ls, level, listFormat);
-
-    // Hidden text is kept in an object of no size, so it is neither shown nor lost. Hidden runs
-    // next to each other that look the same become one object, as they are written back as one
-    // run: otherwise a document would hold fewer objects each time it is saved and read again.
-    QTextCharFormat hidden;
-    QString hiddenText;
-    const auto insertHidden = [&] {
-        if (hiddenText.isEmpty())
-            return;
-        hidden.setObjectType(HiddenTextObject);
-        hidden.setProperty(HiddenTextProperty, hiddenText);
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
-        hiddenText.clear();
-    };
-    for (const Item &item : paragraph.items) {
-        if (item.bullet && listStyle != 0)
-            continue;
-        if (item.ch.hidden && !item.isImage) {
-            const QTextCharFormat format = charFormat(item);
-            if (format != hidden)
-                insertHidden();
-            hidden = format;
-            hiddenText += item.text;
-            continue;
-        }
-        insertHidden();
-        if (item.isImage) {
-            QTextImageFormat image = item.image;
-            image.merge(charFormat(item));
-            image.setName(item.image.name());
-            cursor.insertImage(image);
-        } else {
-            cursor.insertText(item.text, charFormat(item));
-        }
-    }
-    insertHidden();
-}
-
-// Hidden-text objects side by side that look the same are joined into one, as the writer's
-// groups for them read back as one. Paragraphs joined into one table cell (a vertical merge) can
-// put two such objects together after each paragraph was read.
-void joinHiddenNeighbours(QTextDocument *doc)
-{
-    const auto look = [](QTextCharFormat format) {
-        format.clearProperty(HiddenTextProperty);
-        return format;
-    };
-    const auto text = [](const QTextFragment &fragment) {
-        return fragment.charFormat().property(HiddenTextProperty).toString();
-    };
-    // The first pair of such neighbours in the block, the earlier one first; none: invalid ones.
-    const auto neighbours = [&](const QTextBlock &block) -> std::pair<QTextFragment, QTextFragment> {
-        QTextFragment previous;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().objectType() != HiddenTextObject || fragment.length() != 1) {
-                previous = QTextFragment();
-                continue;
-            }
-            if (previous.isValid() && look(previous.charFormat()) == look(fragment.charFormat()))
-                return {previous, fragment};
-            previous = fragment;
-        }
-        return {};
-    };
-    QTextCursor cursor(doc);
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        for (auto [earlier, later] = neighbours(block); earlier.isValid();
-             std::tie(earlier, later) = neighbours(block)) {
-            QTextCharFormat joined = earlier.charFormat();
-            joined.setProperty(HiddenTextProperty, text(earlier) + text(later));
-            cursor.setPosition(later.position());
-            cursor.setPosition(later.position() + 1, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            cursor.setPosition(earlier.position());
-            cursor.setPosition(earlier.position() + 1, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(joined);
-        }
-    }
+    m_table.endRow();
 }
 
 } // namespace
