@@ -1,5 +1,7 @@
 #include "rtf/rtf_document_tables.h"
 
+#include "rtf/rtf_text_decoder.h"
+
 #include "core/code_pages.h"
 
 #include <algorithm>

@@ -11,9 +11,6 @@
 
 namespace tj::rtf {
 
-// The code page of the Symbol font's bytes, which no code page table has.
-constexpr int kSymbolCodePage = -2;
-
 // The font table: each font's name and the code page its text is in.
 class FontTable
 {
@@ -27,7 +24,8 @@ public:
     void endEntry() { m_current = -1; }
     void setDefaultFont(int font) { m_defaultFont = font; }
 
-    // The code page of text in `font` (-1: the default font); `ansiCodePage` when it has none.
+    // The code page of text in `font` (-1: the default font), kSymbolCodePage for the Symbol
+    // font; `ansiCodePage` when it has none.
     int codePageOf(int font, int ansiCodePage) const;
     // The code page of the name of the font being read.
     int entryCodePage(int ansiCodePage) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtf/rtf_control_words.h"
+
 #include <QList>
 #include <QString>
 #include <QTextFormat>
@@ -67,5 +69,14 @@ struct Field
     QString href;
     bool resolved = false;
 };
+
+// A word of character formatting changes `ch`; false when the word is none.
+bool applyCharacterWord(const ControlWord &word, bool hasParam, int param, CharState &ch);
+// A word of paragraph formatting changes `para`; false when the word is none.
+bool applyParagraphWord(const ControlWord &word, int param, ParaState &para);
+
+// The target of a HYPERLINK field instruction, "#name" for a place in the document; empty for
+// any other field.
+QString hrefOfInstruction(const QString &instruction);
 
 } // namespace tj::rtf

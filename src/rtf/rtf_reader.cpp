@@ -5,13 +5,11 @@
 #include "rtf/rtf_paragraph_inserter.h"
 #include "rtf/rtf_picture_reader.h"
 #include "rtf/rtf_table_builder.h"
+#include "rtf/rtf_text_decoder.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
 
-#include "core/code_pages.h"
-
 #include <QList>
-#include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -25,8 +23,6 @@ namespace {
 // Limits that keep hostile input from exhausting time or memory; real documents stay far below.
 constexpr int kMaxDepth = 1024;
 constexpr int kMaxSkip = 16;
-constexpr int kMaxFontHalfPoints = 3276;
-constexpr int kMaxTabs = 64;
 
 enum class Dest
 {
@@ -54,29 +50,12 @@ struct GroupState
     bool fieldResult = false;
 };
 
-QString hrefOfInstruction(const QString &instruction)
-{
-    static const QRegularExpression quoted(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?"([^"]*)")re"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bare(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?([^\s\\"]+))re"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch match = quoted.match(instruction);
-    if (!match.hasMatch())
-        match = bare.match(instruction);
-    if (!match.hasMatch())
-        return {};
-    const QString target = match.captured(2).trimmed();
-    if (target.isEmpty())
-        return {};
-    return match.capturedLength(1) > 0 ? QLatin1Char('#') + target : target;
-}
-
 class Reader
 {
 public:
     Reader(const QByteArray &data, QTextDocument *doc)
-        : m_data(data), m_tokens(data), m_inserter(doc, m_tables, m_fields), m_flow(QTextCursor(doc)),
-          m_pictures(doc)
+        : m_data(data), m_tokens(data), m_text([this](const QString &text) { appendRaw(text); }),
+          m_inserter(doc, m_tables, m_fields), m_flow(QTextCursor(doc)), m_pictures(doc)
     {
     }
 
@@ -92,11 +71,8 @@ private:
     void textWord(const ControlWord &word, bool hasParam, int param);
     void controlSymbol(char symbol);
     void textByte(char byte);
-    void flushBytes();
-    void appendText(const QString &text);
     void appendUnicode(int value);
     void appendRaw(const QString &text);
-    void resolveSurrogate();
     int currentCodePage();
     void destinationWord(const ControlWord &word);
     void finishPicture();
@@ -115,14 +91,11 @@ private:
     bool m_ignorable = false;
     // No control word or text has come since the last '{': only here does a word open a destination.
     bool m_groupStart = false;
-    char16_t m_highSurrogate = 0;
 
     int m_ansiCodePage = 1252;
+    TextDecoder m_text;
     DocumentTables m_tables;
     QList<Field> m_fields;
-
-    QByteArray m_pendingBytes;
-    int m_pendingCodePage = 1252;
 
     QList<Item> m_items; // of the paragraph being read
     ParagraphInserter m_inserter;
@@ -145,7 +118,7 @@ void Reader::run()
         if (token.kind == Token::End || !take(token))
             break;
     }
-    flushBytes();
+    m_text.flush();
     m_truncated = true;
     while (m_states.size() > 1)
         popGroup();
@@ -157,7 +130,7 @@ bool Reader::take(const Token &token)
 {
     switch (token.kind) {
     case Token::GroupOpen:
-        flushBytes();
+        m_text.flush();
         m_groupOpenPos = token.start;
         pushGroup();
         m_groupStart = true;
@@ -167,7 +140,7 @@ bool Reader::take(const Token &token)
         }
         break;
     case Token::GroupClose:
-        flushBytes();
+        m_text.flush();
         if (m_states.size() <= 1 && m_overflowDepth == 0)
             break; // a stray closing brace
         popGroup();
@@ -176,11 +149,11 @@ bool Reader::take(const Token &token)
             return false; // the end of the document group
         break;
     case Token::Word:
-        flushBytes();
+        m_text.flush();
         controlWord(token.word, token.hasParam, token.param);
         break;
     case Token::Binary:
-        flushBytes();
+        m_text.flush();
         m_ignorable = false;
         m_groupStart = false;
         if (state().dest == Dest::Picture)
@@ -189,7 +162,7 @@ bool Reader::take(const Token &token)
     case Token::Symbol:
         if (token.symbol != '*')
             m_groupStart = false;
-        flushBytes();
+        m_text.flush();
         controlSymbol(token.symbol);
         break;
     case Token::Byte:
@@ -409,11 +382,14 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
 void Reader::textWord(const ControlWord &word, bool hasParam, int param)
 {
     GroupState &st = state();
+    if (applyCharacterWord(word, hasParam, param, st.ch))
+        return;
+    if (applyParagraphWord(word, param, st.para)) {
+        if (word.kind == WordKind::ParagraphDefaults)
+            m_table.forgetBorderSide();
+        return;
+    }
     const bool inText = st.dest == Dest::Text;
-    CharState &ch = st.ch;
-    ParaState &para = st.para;
-    const bool on = !hasParam || param != 0;
-
     switch (word.kind) {
     // Document.
     case WordKind::CodePage:
@@ -425,49 +401,6 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
     case WordKind::DefaultFont:
         m_tables.fonts.setDefaultFont(param);
         break;
-    // Characters.
-    case WordKind::Plain:
-        ch = CharState();
-        break;
-    case WordKind::Font:
-        ch.font = param;
-        break;
-    case WordKind::FontSize:
-        ch.halfPoints = hasParam ? std::clamp(param, 1, kMaxFontHalfPoints) : 24;
-        break;
-    case WordKind::Bold:
-        ch.bold = on;
-        break;
-    case WordKind::Italic:
-        ch.italic = on;
-        break;
-    case WordKind::Underline:
-        ch.underline = on;
-        break;
-    case WordKind::NoUnderline:
-        ch.underline = false;
-        break;
-    case WordKind::Strike:
-        ch.strike = on;
-        break;
-    case WordKind::Foreground:
-        ch.fore = std::max(param, 0);
-        break;
-    case WordKind::Background:
-        ch.back = std::max(param, 0);
-        break;
-    case WordKind::Script:
-        ch.vertical = on ? word.value : 0;
-        break;
-    case WordKind::NoScript:
-        ch.vertical = 0;
-        break;
-    case WordKind::Raise: // raised by half-points, as LibreOffice writes superscript
-        ch.vertical = !hasParam || param > 0 ? word.value : 0;
-        break;
-    case WordKind::Hidden:
-        ch.hidden = on;
-        break;
     case WordKind::UnicodeSkip:
         st.uc = std::clamp(param, 0, kMaxSkip);
         break;
@@ -476,51 +409,6 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
             appendUnicode(param);
             m_tokens.skipFallback(st.uc);
         }
-        break;
-    // Paragraphs.
-    case WordKind::ParagraphDefaults:
-        para = ParaState();
-        m_table.forgetBorderSide();
-        break;
-    case WordKind::Alignment:
-        para.alignment = static_cast<Qt::AlignmentFlag>(word.value);
-        break;
-    case WordKind::LeftIndent:
-        para.left = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-        break;
-    case WordKind::RightIndent:
-        para.right = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-        break;
-    case WordKind::FirstLineIndent:
-        para.first = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-        break;
-    case WordKind::SpaceBefore:
-        para.before = std::clamp(param, 0, kMaxPictureTwips);
-        break;
-    case WordKind::SpaceAfter:
-        para.after = std::clamp(param, 0, kMaxPictureTwips);
-        break;
-    case WordKind::ListOverride:
-        para.ls = std::max(param, 0);
-        break;
-    case WordKind::ListLevel:
-        para.level = std::clamp(param, 0, 8);
-        break;
-    case WordKind::InTable:
-        para.inTable = true;
-        break;
-    case WordKind::TabKind:
-        para.tabType = static_cast<QTextOption::TabType>(word.value);
-        break;
-    case WordKind::TabStop:
-        if (para.tabs.size() < kMaxTabs)
-            para.tabs.append(
-                QTextOption::Tab(pixelsOfTwips(std::clamp(param, 0, kMaxPictureTwips)), para.tabType,
-                                 para.tabType == QTextOption::DelimiterTab ? QChar('.') : QChar()));
-        para.tabType = QTextOption::LeftTab;
-        break;
-    case WordKind::TableDepth:
-        para.inTable = param > 0;
         break;
     // Tables.
     case WordKind::CellEnd:
@@ -548,7 +436,7 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
             endParagraph(false);
         break;
     case WordKind::Character:
-        appendText(QString(QChar(static_cast<char16_t>(word.value))));
+        m_text.text(QString(QChar(static_cast<char16_t>(word.value))));
         break;
     default:
         break;
@@ -570,16 +458,16 @@ void Reader::controlSymbol(char symbol)
         textByte(symbol);
         break;
     case '~':
-        appendText(QString(QChar(0x00A0)));
+        m_text.text(QString(QChar(0x00A0)));
         break;
     case '_':
-        appendText(QString(QChar(0x2011)));
+        m_text.text(QString(QChar(0x2011)));
         break;
     case '-':
-        appendText(QString(QChar(0x00AD)));
+        m_text.text(QString(QChar(0x00AD)));
         break;
     case '\t':
-        appendText(QStringLiteral("\t"));
+        m_text.text(QStringLiteral("\t"));
         break;
     case '\r':
     case '\n':
@@ -621,7 +509,7 @@ void Reader::textByte(char byte)
         return;
     case Dest::FontTable:
         if (byte == ';') {
-            flushBytes();
+            m_text.flush();
             m_tables.fonts.endEntry();
             return;
         }
@@ -633,85 +521,13 @@ void Reader::textByte(char byte)
     case Dest::BulletText:
         break;
     }
-    const int codePage = currentCodePage();
-    if (!m_pendingBytes.isEmpty() && codePage != m_pendingCodePage)
-        flushBytes();
-    m_pendingCodePage = codePage;
-    m_pendingBytes.append(byte);
-}
-
-void Reader::flushBytes()
-{
-    if (m_pendingBytes.isEmpty())
-        return;
-    QString text;
-    if (m_pendingCodePage == kSymbolCodePage) {
-        // The Symbol font's bytes; only its bullet has a place in notes.
-        for (const char c : std::as_const(m_pendingBytes)) {
-            const auto byte = static_cast<unsigned char>(c);
-            text.append(byte == 0xB7 ? QChar(0x2022) : QChar(byte));
-        }
-    } else {
-        text = decodeCodePage(m_pendingBytes, m_pendingCodePage);
-    }
-    m_pendingBytes.clear();
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : std::as_const(text)) {
-        if (c == QLatin1Char('\t') || c.unicode() >= 0x20)
-            kept.append(c);
-    }
-    if (!kept.isEmpty())
-        appendText(kept);
-}
-
-void Reader::resolveSurrogate()
-{
-    if (m_highSurrogate != 0) {
-        m_highSurrogate = 0;
-        appendRaw(QString(QChar::ReplacementCharacter));
-    }
-}
-
-void Reader::appendText(const QString &text)
-{
-    resolveSurrogate();
-    appendRaw(text);
+    m_text.byte(byte, currentCodePage());
 }
 
 void Reader::appendUnicode(int value)
 {
-    if (value < 0)
-        value += 65536;
-    if (value < 0 || value > 0x10FFFF) {
-        appendText(QString(QChar::ReplacementCharacter));
-        return;
-    }
-    if (value > 0xFFFF) {
-        // Some writers give characters past U+FFFF as one number instead of a surrogate pair.
-        const char32_t codePoint = static_cast<char32_t>(value);
-        appendText(QString::fromUcs4(&codePoint, 1));
-        return;
-    }
-    const auto unit = static_cast<char16_t>(value);
-    if (QChar::isHighSurrogate(unit)) {
-        resolveSurrogate();
-        m_highSurrogate = unit;
-    } else if (QChar::isLowSurrogate(unit)) {
-        if (m_highSurrogate != 0) {
-            const QChar pair[2] = {QChar(m_highSurrogate), QChar(unit)};
-            m_highSurrogate = 0;
-            appendRaw(QString(pair, 2));
-        } else {
-            appendRaw(QString(QChar::ReplacementCharacter));
-        }
-    } else if (unit >= 0x20 || unit == '\t') {
-        appendText(QString(QChar(unit)));
-    } else if (unit == '\n' || unit == '\r') {
-        resolveSurrogate();
-        if (state().dest == Dest::Text)
-            endParagraph(false);
-    }
+    if (m_text.unicode(value) && state().dest == Dest::Text)
+        endParagraph(false);
 }
 
 void Reader::appendRaw(const QString &input)
@@ -765,7 +581,7 @@ void Reader::finishPicture()
     const std::optional<QTextImageFormat> image = m_pictures.finish(state().dest == Dest::Text, m_truncated);
     if (!image)
         return;
-    resolveSurrogate();
+    m_text.resolveSurrogate();
     Item item;
     item.ch = state().ch;
     item.isImage = true;
@@ -780,7 +596,7 @@ void Reader::beginCapture(bool twin)
 
 Paragraph Reader::takeParagraph()
 {
-    resolveSurrogate();
+    m_text.resolveSurrogate();
     Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {})};
     m_capture.paragraphEnded();
     return paragraph;
