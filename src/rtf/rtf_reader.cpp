@@ -1,13 +1,6 @@
+#include "rtf/rtf_reader.h"
+
 #include "rtf/rtf_codec.h"
-#include "rtf/rtf_control_words.h"
-#include "rtf/rtf_document_tables.h"
-#include "rtf/rtf_paragraph.h"
-#include "rtf/rtf_paragraph_inserter.h"
-#include "rtf/rtf_picture_reader.h"
-#include "rtf/rtf_table_builder.h"
-#include "rtf/rtf_text_decoder.h"
-#include "rtf/rtf_tokenizer.h"
-#include "rtf/rtf_units.h"
 
 #include <QList>
 #include <QTextCursor>
@@ -24,89 +17,7 @@ namespace {
 constexpr int kMaxDepth = 1024;
 constexpr int kMaxSkip = 16;
 
-enum class Dest
-{
-    Text,
-    Skip,
-    FontTable,
-    ColorTable,
-    Picture,
-    FieldInstruction,
-    BulletText, // \pntext and \listtext: the visible bullet of a paragraph
-    Numbering,  // \pn: the paragraph numbering of the rich-edit form
-    ListTable,
-    LevelText, // \leveltext of a list level: its length, text and level-number places
-    ListOverrideTable,
-    Object, // \object: only its \result is shown
-};
-
-struct GroupState
-{
-    CharState ch;
-    ParaState para;
-    Dest dest = Dest::Text;
-    int uc = 1;
-    int field = -1; // the field this group belongs to
-    bool fieldResult = false;
-};
-
-class Reader
-{
-public:
-    Reader(const QByteArray &data, QTextDocument *doc)
-        : m_data(data), m_tokens(data), m_text([this](const QString &text) { appendRaw(text); }),
-          m_inserter(doc, m_tables, m_fields), m_flow(QTextCursor(doc)), m_pictures(doc)
-    {
-    }
-
-    void run();
-
-private:
-    GroupState &state() { return m_states.back(); }
-
-    bool take(const Token &token);
-    void pushGroup();
-    void popGroup();
-    void controlWord(QByteArrayView name, bool hasParam, int param);
-    void textWord(const ControlWord &word, bool hasParam, int param);
-    void controlSymbol(char symbol);
-    void textByte(char byte);
-    void appendUnicode(int value);
-    void appendRaw(const QString &text);
-    int currentCodePage();
-    void destinationWord(const ControlWord &word);
-    void finishPicture();
-    void beginCapture(bool twin);
-    void endParagraph(bool atEnd);
-    Paragraph takeParagraph();
-    void endCell();
-    void endRow();
-
-    const QByteArray &m_data;
-    Tokenizer m_tokens;
-    bool m_started = false; // the document's group has opened
-
-    QList<GroupState> m_states;
-    int m_overflowDepth = 0; // groups opened past kMaxDepth
-    bool m_ignorable = false;
-    // No control word or text has come since the last '{': only here does a word open a destination.
-    bool m_groupStart = false;
-
-    int m_ansiCodePage = 1252;
-    TextDecoder m_text;
-    DocumentTables m_tables;
-    QList<Field> m_fields;
-
-    QList<Item> m_items; // of the paragraph being read
-    ParagraphInserter m_inserter;
-    TextFlow m_flow; // the main text
-    TableBuilder m_table;
-
-    PictureReader m_pictures;
-    qsizetype m_groupOpenPos = 0; // offset of the last '{'
-    PictureCapture m_capture;
-    bool m_truncated = false; // the input ended inside groups that are being closed now
-};
+} // namespace
 
 void Reader::run()
 {
@@ -337,8 +248,7 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
     switch (st.dest) {
     case Dest::FontTable:
         if (word->kind == WordKind::Unicode && hasParam) {
-            appendUnicode(param);
-            m_tokens.skipFallback(st.uc);
+            unicodeWord(param);
         } else if (word->kind == WordKind::UnicodeSkip) {
             st.uc = std::clamp(param, 0, kMaxSkip);
         } else {
@@ -359,10 +269,8 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
         m_tables.lists.word(word->kind, param, m_states.size());
         return;
     case Dest::LevelText:
-        if (word->kind == WordKind::Unicode && hasParam) {
-            appendUnicode(param);
-            m_tokens.skipFallback(st.uc);
-        }
+        if (word->kind == WordKind::Unicode && hasParam)
+            unicodeWord(param);
         return;
     case Dest::ListOverrideTable:
         m_tables.lists.overrideWord(word->kind, param);
@@ -405,10 +313,8 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
         st.uc = std::clamp(param, 0, kMaxSkip);
         break;
     case WordKind::Unicode:
-        if (hasParam) {
-            appendUnicode(param);
-            m_tokens.skipFallback(st.uc);
-        }
+        if (hasParam)
+            unicodeWord(param);
         break;
     // Tables.
     case WordKind::CellEnd:
@@ -524,10 +430,12 @@ void Reader::textByte(char byte)
     m_text.byte(byte, currentCodePage());
 }
 
-void Reader::appendUnicode(int value)
+// \uN, and the characters after it that stand in for it where Unicode is unknown.
+void Reader::unicodeWord(int value)
 {
     if (m_text.unicode(value) && state().dest == Dest::Text)
         endParagraph(false);
+    m_tokens.skipFallback(state().uc);
 }
 
 void Reader::appendRaw(const QString &input)
@@ -638,8 +546,6 @@ void Reader::endRow()
         takeParagraph();
     m_table.endRow();
 }
-
-} // namespace
 
 void read(const QByteArray &rtf, QTextDocument *doc)
 {
