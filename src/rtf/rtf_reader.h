@@ -43,7 +43,7 @@ struct GroupState
 };
 
 // Reads an RTF document into a QTextDocument: keeps the groups and their destinations, and hands
-// what it reads to the part that builds it.
+// what it reads to the class that builds it: tables, pictures, lists, paragraphs.
 class Reader
 {
 public:

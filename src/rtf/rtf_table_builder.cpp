@@ -16,7 +16,7 @@ namespace {
 // Limits that keep hostile input from exhausting time or memory; real documents stay far below.
 constexpr int kMaxColumns = 64;
 constexpr int kDefaultCellTwips = 1440;
-constexpr int kMinimumColumnTwips = 15; // one pixel
+constexpr int kMinimumColumnTwips = kTwipsPerPixel; // one pixel
 constexpr int kMaxCellEdgeTwips = 1440 * 100;
 
 } // namespace
