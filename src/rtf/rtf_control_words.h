@@ -26,10 +26,12 @@ enum class WordKind
     ObjectGroup,
     ObjectResultGroup,
     SkippedGroup, // a destination whose content is never shown
-                  // The document.
+
+    // The document.
     CodePage, // value: the code page the word names
     AnsiCodePage,
     DefaultFont,
+
     // Characters.
     Plain,
     Font,
@@ -47,6 +49,7 @@ enum class WordKind
     Hidden,
     UnicodeSkip,
     Unicode,
+
     // Paragraphs.
     ParagraphDefaults,
     Alignment, // value: a Qt::AlignmentFlag
@@ -61,6 +64,7 @@ enum class WordKind
     TabKind, // value: the QTextOption::TabType of the next tab stop
     TabStop,
     TableDepth,
+
     // Tables.
     CellEnd,
     RowEnd,
@@ -73,16 +77,20 @@ enum class WordKind
     NoBorder,
     BorderMeasure, // a border's width, colour or spacing
     BorderStyle,   // every other \brdr word
-                 // Special characters.
+
+    // Special characters.
     ParagraphEnd,
     Character, // value: the character
-               // Font table.
+
+    // Font table.
     FontCharset,
     FontCodePage,
+
     // Colour table.
     Red,
     Green,
     Blue,
+
     // Pictures.
     PictureFormat, // value: a PictureFormat
     PictureWidth,
@@ -91,9 +99,11 @@ enum class WordKind
     PictureGoalHeight,
     PictureScaleX,
     PictureScaleY,
+
     // Rich-edit numbering.
     NumberingStyle, // value: a QTextListFormat::Style, 0 for none
-                    // List tables.
+
+    // List tables.
     List,
     ListLevelDefinition,
     LevelNumberFormat,
