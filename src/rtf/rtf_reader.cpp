@@ -1,25 +1,13 @@
+#include "rtf/rtf_reader.h"
+
 #include "rtf/rtf_codec.h"
 
-#include "core/code_pages.h"
-
-#include <QColor>
-#include <QHash>
-#include <QImage>
 #include <QList>
-#include <QPainter>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
 #include <QTextOption>
-#include <QTextTable>
-#include <QUrl>
 
 #include <algorithm>
-#include <map>
-#include <tuple>
 
 namespace tj::rtf {
 
@@ -27,429 +15,76 @@ namespace {
 
 // Limits that keep hostile input from exhausting time or memory; real documents stay far below.
 constexpr int kMaxDepth = 1024;
-constexpr int kMaxColors = 4096;
 constexpr int kMaxSkip = 16;
-constexpr int kMaxFontHalfPoints = 3276;
-constexpr int kMaxPictureTwips = 1440 * 100;
-constexpr int kSymbolCodePage = -2;
-constexpr int kMaxColumns = 64;
-constexpr int kMaxTableCells = 200'000; // grid cells in all tables of a document
-constexpr int kDefaultCellTwips = 1440;
-constexpr int kMinimumColumnTwips = 15; // one pixel
-constexpr int kMaxCellEdgeTwips = 1440 * 100;
-constexpr int kMaxTabs = 64;
 
-enum class Dest
-{
-    Text,
-    Skip,
-    FontTable,
-    ColorTable,
-    Picture,
-    FieldInstruction,
-    BulletText, // \pntext and \listtext: the visible bullet of a paragraph
-    Numbering,  // \pn: the paragraph numbering of the rich-edit form
-    ListTable,
-    LevelText, // \leveltext of a list level: its length, text and level-number places
-    ListOverrideTable,
-    Object, // \object: only its \result is shown
-};
-
-struct CharState
-{
-    int font = -1; // -1: the default font
-    int halfPoints = 24;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int fore = 0; // colour table index; 0 is the automatic colour
-    int back = 0;
-    int vertical = 0;    // 1 superscript, -1 subscript
-    bool hidden = false; // \v
-    bool operator==(const CharState &) const = default;
-};
-
-struct ParaState
-{
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int left = 0; // twips
-    int right = 0;
-    int first = 0;
-    int before = 0;
-    int after = 0;
-    // Rich-edit numbering (\pn): 0 none, otherwise a QTextListFormat::Style.
-    int pnStyle = 0;
-    // Word list (\ls / \ilvl).
-    int ls = 0;
-    int level = 0;
-    bool inTable = false; // \intbl
-    QList<QTextOption::Tab> tabs;
-    QTextOption::TabType tabType = QTextOption::LeftTab; // of the next \tx
-};
-
-struct GroupState
-{
-    CharState ch;
-    ParaState para;
-    Dest dest = Dest::Text;
-    int uc = 1;
-    int field = -1; // the field this group belongs to
-    bool fieldResult = false;
-};
-
-struct FontEntry
-{
-    QString name;
-    QByteArray nameBytes;
-    int charset = 1;
-    int codePage = 0;
-};
-
-struct Item
-{
-    QString text;
-    CharState ch;
-    int field = -1; // hyperlink field shown by the text, -1 for none
-    bool bullet = false;
-    bool isImage = false;
-    QTextImageFormat image;
-};
-
-struct Paragraph
-{
-    ParaState para;
-    CharState blockChar;
-    QList<Item> items;
-};
-
-using CellContent = QList<Paragraph>;
-
-struct CellDef
-{
-    int right = 0;               // twips from the row's left edge
-    bool merged = false;         // \clmrg: joins the cell before it
-    bool verticalFirst = false;  // \clvmgf
-    bool verticalMerged = false; // \clvmrg: joins the cell above it
-};
-
-struct TableRow
-{
-    QList<CellDef> defs;
-    QList<CellContent> cells;
-    bool borders = false;
-};
-
-// One level of a Word list: its number format and the text around the number, or its bullet.
-struct ListLevel
-{
-    int nfc = 23; // 23 bullet, 255 nothing, else a number format
-    QString prefix;
-    QString suffix = QStringLiteral(".");
-    QString bullet = QString(QChar(0x2022));
-};
-
-// The lists open while paragraphs are inserted into one flow of text, by list and level.
-struct ListContext
-{
-    QHash<qint64, QTextList *> lists;
-};
-
-struct Picture
-{
-    QByteArray hex;
-    QByteArray binary;
-    QByteArray format;     // "PNG", "JPG", "DIB" or empty when the blip kind is one we cannot show
-    bool metafile = false; // \picw and \pich in hundredths of a millimetre
-    int width = 0;
-    int height = 0;
-    int goalWidth = 0;
-    int goalHeight = 0;
-    int scaleX = 100;
-    int scaleY = 100;
-    int depth = 0;
-};
-
-struct Field
-{
-    QString instruction;
-    QString href;
-    bool resolved = false;
-};
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-QTextListFormat::Style styleOfLevelNumbering(int nfc)
-{
-    switch (nfc) {
-    case 0:
-        return QTextListFormat::ListDecimal;
-    case 1:
-        return QTextListFormat::ListUpperRoman;
-    case 2:
-        return QTextListFormat::ListLowerRoman;
-    case 3:
-        return QTextListFormat::ListUpperAlpha;
-    case 4:
-        return QTextListFormat::ListLowerAlpha;
-    case 23:
-    case 255:
-        return QTextListFormat::ListDisc;
-    default:
-        return QTextListFormat::ListDecimal;
-    }
-}
-
-QString hrefOfInstruction(const QString &instruction)
-{
-    static const QRegularExpression quoted(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?"([^"]*)")re"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression bare(QStringLiteral(R"re(^\s*HYPERLINK\s+(\\l\s+)?([^\s\\"]+))re"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    QRegularExpressionMatch match = quoted.match(instruction);
-    if (!match.hasMatch())
-        match = bare.match(instruction);
-    if (!match.hasMatch())
-        return {};
-    const QString target = match.captured(2).trimmed();
-    if (target.isEmpty())
-        return {};
-    return match.capturedLength(1) > 0 ? QLatin1Char('#') + target : target;
-}
-
-class Reader
-{
-public:
-    Reader(const QByteArray &data, QTextDocument *doc) : m_data(data), m_doc(doc), m_cursor(doc) {}
-
-    void run();
-
-private:
-    GroupState &state() { return m_states.back(); }
-
-    void pushGroup();
-    void popGroup();
-    void controlWord(const QByteArray &word, bool hasParam, int param);
-    void controlSymbol(char symbol);
-    void textByte(char byte);
-    void flushBytes();
-    void appendText(const QString &text);
-    void appendUnicode(int value);
-    void appendRaw(const QString &text);
-    void resolveSurrogate();
-    int currentCodePage();
-    int codePageOfFont(int font);
-    bool destinationWord(const QByteArray &word);
-    void finishPicture();
-    void beginCapture(bool twin);
-    void endCapture();
-    void endParagraph(bool atEnd);
-    Paragraph takeParagraph();
-    void insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
-                         ListContext &lists);
-    void endCell();
-    void endRow();
-    void flushTable();
-    void insertTableAsParagraphs(const QList<TableRow> &rows);
-    void tableWord(const QByteArray &word, int param);
-    void finishLevelText();
-    QTextListFormat listFormatOf(const ParaState &para, int *level) const;
-    QTextCharFormat charFormat(const Item &item);
-
-    const QByteArray &m_data;
-    qsizetype m_pos = 0;
-    QTextDocument *m_doc;
-    QTextCursor m_cursor;
-
-    QList<GroupState> m_states;
-    int m_overflowDepth = 0; // groups opened past kMaxDepth
-    bool m_ignorable = false;
-    // No control word or text has come since the last '{': only here does a word open a destination.
-    bool m_groupStart = false;
-    int m_skip = 0; // characters still to skip after a \u
-    char16_t m_highSurrogate = 0;
-
-    int m_ansiCodePage = 1252;
-    int m_defaultFont = 0;
-    std::map<int, FontEntry> m_fonts;
-    int m_currentFont = -1;
-    QList<QColor> m_colors;
-    QColor m_pendingColor;
-    bool m_pendingColorSet = false;
-
-    QByteArray m_pendingBytes;
-    int m_pendingCodePage = 1252;
-
-    QList<Item> m_items;
-    bool m_firstBlock = true; // the cursor's block is empty and still unused
-    ListContext m_lists;      // of the main flow
-
-    // Tables: rows are gathered until a paragraph outside the table ends them.
-    QList<CellDef> m_rowDefs;
-    CellDef m_pendingCell;
-    bool m_rowBorders = false;
-    bool m_borderWord = false; // a cell or row border was named; its style follows
-    CellContent m_cell;
-    QList<CellContent> m_rowCells;
-    QList<TableRow> m_tableRows;
-    int m_tableCellBudget = kMaxTableCells;
-
-    Picture m_picture;
-    bool m_inPicture = false;
-    int m_imageCount = 0;
-
-    // The outermost picture or object group is carried byte for byte with the image it shows.
-    qsizetype m_groupOpenPos = 0; // offset of the last '{'
-    qsizetype m_captureDepth = 0; // depth of the group being captured, 0 when none
-    qsizetype m_captureStart = 0; // offset of its '{'
-    qsizetype m_captureFirstItem = 0;
-    bool m_captureTwin = false; // a \nonshppict twin of the picture just read
-    bool m_captureSplit = false; // a paragraph ended inside the group being captured
-    qsizetype m_lastCaptureItem = -1;
-    qsizetype m_mergeFloor = 0; // text items below this index take no more text
-    bool m_truncated = false;   // the input ended inside groups that are being closed now
-
-    QList<Field> m_fields;
-
-    // Word's list tables: list id -> numbering of its first level; \ls number -> list id.
-    QHash<int, QList<ListLevel>> m_listLevels; // by list id
-    QHash<int, int> m_overrides;
-    qsizetype m_listDepth = 0; // depth of the \list group being read, 0 outside one
-    int m_currentListId = 0;
-    QList<ListLevel> m_currentListLevels;
-    QString m_levelText;
-    int m_overrideListId = 0;
-};
+} // namespace
 
 void Reader::run()
 {
     GroupState outside;
     outside.dest = Dest::Skip;
     m_states.append(outside);
-    bool started = false;
-    const qsizetype size = m_data.size();
-    while (m_pos < size) {
-        const char c = m_data.at(m_pos);
-        if (c == '{') {
-            ++m_pos;
-            flushBytes();
-            m_skip = 0;
-            m_groupOpenPos = m_pos - 1;
-            pushGroup();
-            m_groupStart = true;
-            if (!started) {
-                started = true;
-                state().dest = Dest::Text;
-            }
-        } else if (c == '}') {
-            ++m_pos;
-            flushBytes();
-            m_skip = 0;
-            if (m_states.size() <= 1 && m_overflowDepth == 0)
-                continue; // a stray closing brace
-            popGroup();
-            m_groupStart = false;
-            if (started && m_states.size() == 1 && m_overflowDepth == 0)
-                break; // the end of the document group
-        } else if (c == '\\') {
-            ++m_pos;
-            if (m_pos >= size)
-                break;
-            const char next = m_data.at(m_pos);
-            if (isLetter(next)) {
-                const qsizetype start = m_pos;
-                while (m_pos < size && isLetter(m_data.at(m_pos)))
-                    ++m_pos;
-                const QByteArray word = m_data.mid(start, std::min<qsizetype>(m_pos - start, 32));
-                bool hasParam = false;
-                bool negative = false;
-                qint64 value = 0;
-                if (m_pos + 1 < size && m_data.at(m_pos) == '-' && isDigit(m_data.at(m_pos + 1))) {
-                    negative = true;
-                    ++m_pos;
-                }
-                while (m_pos < size && isDigit(m_data.at(m_pos))) {
-                    hasParam = true;
-                    if (value < 10'000'000'000LL)
-                        value = value * 10 + (m_data.at(m_pos) - '0');
-                    ++m_pos;
-                }
-                if (m_pos < size && m_data.at(m_pos) == ' ')
-                    ++m_pos;
-                if (negative)
-                    value = -value;
-                value = std::clamp<qint64>(value, INT_MIN, INT_MAX);
-                if (m_skip > 0 && word != "bin") {
-                    --m_skip;
-                    continue;
-                }
-                flushBytes();
-                controlWord(word, hasParam, static_cast<int>(value));
-            } else if (next == '\'') {
-                ++m_pos;
-                int value = -1;
-                if (m_pos + 1 < size) {
-                    const int high = hexValue(m_data.at(m_pos));
-                    const int low = hexValue(m_data.at(m_pos + 1));
-                    if (high >= 0 && low >= 0) {
-                        value = high * 16 + low;
-                        m_pos += 2;
-                    }
-                }
-                m_groupStart = false;
-                if (m_skip > 0) {
-                    --m_skip;
-                    continue;
-                }
-                if (value >= 0)
-                    textByte(static_cast<char>(value));
-            } else {
-                ++m_pos;
-                if (next != '*')
-                    m_groupStart = false;
-                if (m_skip > 0) {
-                    --m_skip;
-                    continue;
-                }
-                flushBytes();
-                controlSymbol(next);
-            }
-        } else if (c == '\r' || c == '\n') {
-            ++m_pos;
-        } else {
-            ++m_pos;
-            m_groupStart = false;
-            if (m_skip > 0) {
-                --m_skip;
-                continue;
-            }
-            textByte(c);
-        }
+    for (;;) {
+        const Token token = m_tokens.next();
+        if (token.kind == Token::End || !take(token))
+            break;
     }
-    flushBytes();
+    m_text.flush();
     m_truncated = true;
     while (m_states.size() > 1)
         popGroup();
     endParagraph(true);
+}
+
+// False once the document's group has closed: what follows it is not read.
+bool Reader::take(const Token &token)
+{
+    switch (token.kind) {
+    case Token::GroupOpen:
+        m_text.flush();
+        m_groupOpenPos = token.start;
+        pushGroup();
+        m_groupStart = true;
+        if (!m_started) {
+            m_started = true;
+            state().dest = Dest::Text;
+        }
+        break;
+    case Token::GroupClose:
+        m_text.flush();
+        if (m_states.size() <= 1 && m_overflowDepth == 0)
+            break; // a stray closing brace
+        popGroup();
+        m_groupStart = false;
+        if (m_started && m_states.size() == 1 && m_overflowDepth == 0)
+            return false; // the end of the document group
+        break;
+    case Token::Word:
+        m_text.flush();
+        controlWord(token.word, token.hasParam, token.param);
+        break;
+    case Token::Binary:
+        m_text.flush();
+        m_ignorable = false;
+        m_groupStart = false;
+        if (state().dest == Dest::Picture)
+            m_pictures.binary(token.binary);
+        break;
+    case Token::Symbol:
+        if (token.symbol != '*')
+            m_groupStart = false;
+        m_text.flush();
+        controlSymbol(token.symbol);
+        break;
+    case Token::Byte:
+        m_groupStart = false;
+        if (token.byte >= 0)
+            textByte(static_cast<char>(token.byte));
+        break;
+    case Token::End:
+        break;
+    }
+    return true;
 }
 
 void Reader::pushGroup()
@@ -475,143 +110,46 @@ void Reader::popGroup()
     // The numbering group sets the paragraph it belongs to.
     if (closed.dest == Dest::Numbering && state().dest != Dest::Numbering)
         state().para.pnStyle = closed.para.pnStyle;
-    if (m_inPicture && m_states.size() < m_picture.depth)
+    if (m_pictures.closedAt(m_states.size()))
         finishPicture();
-    if (m_captureDepth > 0 && m_states.size() < m_captureDepth)
-        endCapture();
+    if (m_capture.closedAt(m_states.size()))
+        m_capture.end(m_data, m_tokens.position(), m_truncated, m_items);
     if (closed.dest == Dest::LevelText && state().dest != Dest::LevelText)
-        finishLevelText();
-    if (m_listDepth > 0 && m_states.size() < m_listDepth) {
-        m_listLevels.insert(m_currentListId, std::exchange(m_currentListLevels, {}));
-        m_listDepth = 0;
-    }
+        m_tables.lists.finishLevelText();
+    m_tables.lists.groupClosed(m_states.size());
 }
 
-bool Reader::destinationWord(const QByteArray &word)
+void Reader::destinationWord(const ControlWord &word)
 {
     GroupState &st = state();
-    static const QSet<QByteArray> skipped = {
-        "info",
-        "stylesheet",
-        "header",
-        "headerl",
-        "headerr",
-        "headerf",
-        "footer",
-        "footerl",
-        "footerr",
-        "footerf",
-        "footnote",
-        "annotation",
-        "pntxtb",
-        "pntxta",
-        "objdata",
-        "themedata",
-        "colorschememapping",
-        "datastore",
-        "latentstyles",
-        "revtbl",
-        "rsidtbl",
-        "generator",
-        "filetbl",
-        "xmlnstbl",
-        "userprops",
-        "docvar",
-        "pgdsctbl",
-        "fchars",
-        "lchars",
-        "template",
-        "ftnsep",
-        "ftnsepc",
-        "ftncn",
-        "aftnsep",
-        "aftnsepc",
-        "aftncn",
-        "atnid",
-        "atnauthor",
-        "atrfstart",
-        "atrfend",
-        "bkmkstart",
-        "bkmkend",
-        "mmathPr",
-        "listpicture",
-        "panose",
-        "falt",
-        "leveltext",
-        "levelnumbers",
-        "listname",
-        "xe",
-        "tc",
-        "txe",
-        "rxe",
-        "shpinst",
-        "wgrffmtfilter",
-        "fontemb",
-        "fontfile",
-        "defchp",
-        "defpap",
-        "passwordhash",
-        "protusertbl",
-        "pgptbl",
-        "comment",
-        "title",
-        "subject",
-        "author",
-        "operator",
-        "keywords",
-        "doccomm",
-        "picprop",
-        "blipuid",
-        "objclass",
-        "objname",
-        "objtime",
-        "bkmkcolf",
-        "bkmkcoll",
-        "fldtype",
-        "ud",
-        "upr",
-        "mhtmltag",
-        "htmltag",
-        "oldcprops",
-        "oldpprops",
-        "oldsprops",
-        "oldtprops",
-        "ebcstart",
-        "ebcend",
-        "ts",
-        "nonesttables",
-        "tsrowd",
-        "ioinfo",
-        "mmath",
-        "mmathPict",
-        "formfield",
-        "datafield",
-    };
-    if (word == "fonttbl") {
+    switch (word.kind) {
+    case WordKind::FontTableGroup:
         st.dest = Dest::FontTable;
-        m_currentFont = -1;
-    } else if (word == "colortbl") {
+        m_tables.fonts.open();
+        break;
+    case WordKind::ColorTableGroup:
         st.dest = Dest::ColorTable;
-        m_colors.clear();
-        m_pendingColorSet = false;
-    } else if (word == "pict") {
-        if (m_captureDepth == 0 && st.dest == Dest::Text)
+        m_tables.colors.open();
+        break;
+    case WordKind::PictureGroup:
+        if (!m_capture.isActive() && st.dest == Dest::Text)
             beginCapture(false);
-        if (m_inPicture || st.dest != Dest::Text) {
+        if (m_pictures.isOpen() || st.dest != Dest::Text) {
             st.dest = Dest::Skip;
         } else {
-            m_picture = Picture();
-            m_picture.depth = m_states.size();
-            m_inPicture = true;
+            m_pictures.open(m_states.size());
             st.dest = Dest::Picture;
         }
-    } else if (word == "field") {
+        break;
+    case WordKind::FieldGroup:
         m_fields.append(Field());
         st.field = static_cast<int>(m_fields.size()) - 1;
         st.fieldResult = false;
-    } else if (word == "fldinst") {
+        break;
+    case WordKind::FieldInstructionGroup:
         st.dest = st.field >= 0 && st.dest == Dest::Text ? Dest::FieldInstruction : Dest::Skip;
-    } else if (word == "fldrslt") {
+        break;
+    case WordKind::FieldResultGroup:
         if (st.field >= 0) {
             Field &field = m_fields[st.field];
             if (!field.resolved) {
@@ -620,32 +158,43 @@ bool Reader::destinationWord(const QByteArray &word)
             }
             st.fieldResult = true;
         }
-    } else if (word == "pntext" || word == "listtext") {
+        break;
+    case WordKind::BulletTextGroup:
         st.dest = st.dest == Dest::Text ? Dest::BulletText : Dest::Skip;
-    } else if (word == "pn") {
+        break;
+    case WordKind::NumberingGroup:
         if (st.dest == Dest::Text) {
             st.dest = Dest::Numbering;
             st.para.pnStyle = QTextListFormat::ListDisc;
         } else {
             st.dest = Dest::Skip;
         }
-    } else if (word == "listtable") {
+        break;
+    case WordKind::ListTableGroup:
         st.dest = Dest::ListTable;
-    } else if (word == "leveltext" && st.dest == Dest::ListTable) {
-        st.dest = Dest::LevelText;
-        m_levelText.clear();
-    } else if (word == "listoverridetable") {
+        break;
+    case WordKind::LevelTextGroup:
+        if (st.dest == Dest::ListTable) {
+            st.dest = Dest::LevelText;
+            m_tables.lists.beginLevelText();
+        } else {
+            st.dest = Dest::Skip;
+        }
+        break;
+    case WordKind::ListOverrideTableGroup:
         st.dest = Dest::ListOverrideTable;
-    } else if (word == "shppict") {
+        break;
+    case WordKind::ShapePictureGroup:
         // Word's picture for readers that know shapes, followed by its twin \nonshppict.
-        if (m_captureDepth == 0 && st.dest == Dest::Text)
+        if (!m_capture.isActive() && st.dest == Dest::Text)
             beginCapture(false);
-    } else if (word == "nonshppict") {
-        if (m_captureDepth == 0 && st.dest == Dest::Text) {
+        break;
+    case WordKind::NonShapePictureGroup:
+        if (!m_capture.isActive() && st.dest == Dest::Text) {
             // The twin of the picture just read when nothing was shown since: no text, no
             // paragraph end. Groups and formatting between them don't count, as the picture is
             // written back with its twin right after it.
-            const bool twin = m_lastCaptureItem >= 0 && m_lastCaptureItem == m_items.size() - 1;
+            const bool twin = m_capture.followsPicture(m_items.size());
             // A lone one shows the picture it holds, which is kept as a picture of its own: kept
             // with this group, it would be taken for a twin when written after another picture.
             if (twin) {
@@ -655,22 +204,24 @@ bool Reader::destinationWord(const QByteArray &word)
         } else {
             st.dest = Dest::Skip;
         }
-    } else if (word == "object") {
-        if (m_captureDepth == 0 && st.dest == Dest::Text)
+        break;
+    case WordKind::ObjectGroup:
+        if (!m_capture.isActive() && st.dest == Dest::Text)
             beginCapture(false);
         st.dest = Dest::Object;
-    } else if (word == "result") {
+        break;
+    case WordKind::ObjectResultGroup:
         if (st.dest == Dest::Object)
             st.dest = Dest::Text;
-    } else if (skipped.contains(word)) {
+        break;
+    case WordKind::SkippedGroup:
+    default:
         st.dest = Dest::Skip;
-    } else {
-        return false;
+        break;
     }
-    return true;
 }
 
-void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
+void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
 {
     const bool ignorable = m_ignorable;
     const bool groupStart = m_groupStart;
@@ -678,124 +229,51 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     m_groupStart = false;
     GroupState &st = state();
 
-    if (word == "bin") {
-        const qsizetype length =
-            std::min<qsizetype>(hasParam ? std::max(param, 0) : 0, m_data.size() - m_pos);
-        if (st.dest == Dest::Picture)
-            m_picture.binary += m_data.mid(m_pos, length);
-        m_pos += length;
-        if (m_skip > 0)
-            --m_skip;
-        return;
-    }
     if (st.dest == Dest::Skip)
         return;
+    const ControlWord *word = findControlWord(name);
     // A destination word opens a destination only as the group's first word: inside a group the
     // same word is a property (Word's \trowd\ts11 names a table style, it does not start one).
-    if (groupStart && destinationWord(word))
+    if (groupStart && word && opensDestination(word->kind)) {
+        destinationWord(*word);
         return;
+    }
     if (ignorable) {
         st.dest = Dest::Skip;
         return;
     }
+    if (!word)
+        return; // a word this reader does not need
 
     switch (st.dest) {
     case Dest::FontTable:
-        if (word == "f") {
-            m_currentFont = param;
-            m_fonts[param] = FontEntry();
-        } else if (m_currentFont >= 0 && word == "fcharset") {
-            m_fonts[m_currentFont].charset = param;
-        } else if (m_currentFont >= 0 && word == "cpg") {
-            m_fonts[m_currentFont].codePage = param;
-        } else if (word == "u" && hasParam) {
-            appendUnicode(param);
-            m_skip = st.uc;
-        } else if (word == "uc") {
+        if (word->kind == WordKind::Unicode && hasParam) {
+            unicodeWord(param);
+        } else if (word->kind == WordKind::UnicodeSkip) {
             st.uc = std::clamp(param, 0, kMaxSkip);
+        } else {
+            m_tables.fonts.word(word->kind, param);
         }
         return;
-    case Dest::ColorTable: {
-        const int value = std::clamp(param, 0, 255);
-        if (!m_pendingColorSet)
-            m_pendingColor = QColor(0, 0, 0);
-        if (word == "red")
-            m_pendingColor.setRed(value);
-        else if (word == "green")
-            m_pendingColor.setGreen(value);
-        else if (word == "blue")
-            m_pendingColor.setBlue(value);
-        else
-            return;
-        m_pendingColorSet = true;
+    case Dest::ColorTable:
+        m_tables.colors.word(word->kind, param);
         return;
-    }
     case Dest::Picture:
-        if (word == "pngblip")
-            m_picture.format = "PNG";
-        else if (word == "jpegblip")
-            m_picture.format = "JPG";
-        else if (word == "dibitmap")
-            m_picture.format = "DIB";
-        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "pmmetafile") {
-            m_picture.format.clear();
-            m_picture.metafile = true;
-        } else if (word == "wbitmap")
-            m_picture.format.clear();
-        else if (word == "picw")
-            m_picture.width = param;
-        else if (word == "pich")
-            m_picture.height = param;
-        else if (word == "picwgoal")
-            m_picture.goalWidth = std::clamp(param, 0, kMaxPictureTwips);
-        else if (word == "pichgoal")
-            m_picture.goalHeight = std::clamp(param, 0, kMaxPictureTwips);
-        else if (word == "picscalex")
-            m_picture.scaleX = std::clamp(param, 1, 1000);
-        else if (word == "picscaley")
-            m_picture.scaleY = std::clamp(param, 1, 1000);
+        m_pictures.word(*word, param);
         return;
     case Dest::Numbering:
-        if (word == "pnlvlblt")
-            st.para.pnStyle = QTextListFormat::ListDisc;
-        else if (word == "pnlvlbody" || word == "pndec")
-            st.para.pnStyle = QTextListFormat::ListDecimal;
-        else if (word == "pnucltr")
-            st.para.pnStyle = QTextListFormat::ListUpperAlpha;
-        else if (word == "pnlcltr")
-            st.para.pnStyle = QTextListFormat::ListLowerAlpha;
-        else if (word == "pnucrm")
-            st.para.pnStyle = QTextListFormat::ListUpperRoman;
-        else if (word == "pnlcrm")
-            st.para.pnStyle = QTextListFormat::ListLowerRoman;
-        else if (word == "pnlvlcont")
-            st.para.pnStyle = 0;
+        if (word->kind == WordKind::NumberingStyle)
+            st.para.pnStyle = word->value;
         return;
     case Dest::ListTable:
-        if (word == "list") {
-            m_listDepth = m_states.size();
-            m_currentListId = 0;
-            m_currentListLevels.clear();
-        } else if (word == "listlevel") {
-            if (m_listDepth > 0 && m_currentListLevels.size() < 9)
-                m_currentListLevels.append(ListLevel());
-        } else if ((word == "levelnfc" || word == "levelnfcn") && !m_currentListLevels.isEmpty()) {
-            m_currentListLevels.last().nfc = param;
-        } else if (word == "listid" && m_listDepth > 0) {
-            m_currentListId = param;
-        }
+        m_tables.lists.word(word->kind, param, m_states.size());
         return;
     case Dest::LevelText:
-        if (word == "u" && hasParam) {
-            appendUnicode(param);
-            m_skip = st.uc;
-        }
+        if (word->kind == WordKind::Unicode && hasParam)
+            unicodeWord(param);
         return;
     case Dest::ListOverrideTable:
-        if (word == "listid")
-            m_overrideListId = param;
-        else if (word == "ls")
-            m_overrides.insert(param, m_overrideListId);
+        m_tables.lists.overrideWord(word->kind, param);
         return;
     case Dest::Object:
     case Dest::Skip:
@@ -803,161 +281,72 @@ void Reader::controlWord(const QByteArray &word, bool hasParam, int param)
     case Dest::Text:
     case Dest::FieldInstruction:
     case Dest::BulletText:
-        break;
+        textWord(*word, hasParam, param);
+        return;
     }
+}
 
+// A word in text, a field instruction or a bullet.
+void Reader::textWord(const ControlWord &word, bool hasParam, int param)
+{
+    GroupState &st = state();
+    if (applyCharacterWord(word, hasParam, param, st.ch))
+        return;
+    if (applyParagraphWord(word, param, st.para)) {
+        if (word.kind == WordKind::ParagraphDefaults)
+            m_table.forgetBorderSide();
+        return;
+    }
     const bool inText = st.dest == Dest::Text;
-    CharState &ch = st.ch;
-    ParaState &para = st.para;
-    const bool on = !hasParam || param != 0;
-
+    switch (word.kind) {
     // Document.
-    if (word == "ansi")
-        m_ansiCodePage = 1252;
-    else if (word == "ansicpg")
+    case WordKind::CodePage:
+        m_ansiCodePage = word.value;
+        break;
+    case WordKind::AnsiCodePage:
         m_ansiCodePage = param > 0 ? param : 1252;
-    else if (word == "mac")
-        m_ansiCodePage = 10000;
-    else if (word == "pc")
-        m_ansiCodePage = 437;
-    else if (word == "pca")
-        m_ansiCodePage = 850;
-    else if (word == "deff")
-        m_defaultFont = param;
-    // Characters.
-    else if (word == "plain")
-        ch = CharState();
-    else if (word == "f")
-        ch.font = param;
-    else if (word == "fs")
-        ch.halfPoints = hasParam ? std::clamp(param, 1, kMaxFontHalfPoints) : 24;
-    else if (word == "b")
-        ch.bold = on;
-    else if (word == "i")
-        ch.italic = on;
-    else if (word == "ul" || word == "uld" || word == "uldash" || word == "uldashd" || word == "uldashdd" ||
-             word == "uldb" || word == "ulhwave" || word == "ulldash" || word == "ulth" || word == "ulthd" ||
-             word == "ulthdash" || word == "ulthdashd" || word == "ulthdashdd" || word == "ulthldash" ||
-             word == "ululdbwave" || word == "ulw" || word == "ulwave")
-        ch.underline = on;
-    else if (word == "ulnone")
-        ch.underline = false;
-    else if (word == "strike" || word == "striked")
-        ch.strike = on;
-    else if (word == "cf")
-        ch.fore = std::max(param, 0);
-    else if (word == "highlight" || word == "cb" || word == "chcbpat")
-        ch.back = std::max(param, 0);
-    else if (word == "super")
-        ch.vertical = on ? 1 : 0;
-    else if (word == "sub")
-        ch.vertical = on ? -1 : 0;
-    else if (word == "nosupersub")
-        ch.vertical = 0;
-    else if (word == "up") // raised by half-points, as LibreOffice writes superscript
-        ch.vertical = !hasParam || param > 0 ? 1 : 0;
-    else if (word == "dn")
-        ch.vertical = !hasParam || param > 0 ? -1 : 0;
-    else if (word == "v")
-        ch.hidden = on;
-    else if (word == "uc")
+        break;
+    case WordKind::DefaultFont:
+        m_tables.fonts.setDefaultFont(param);
+        break;
+    case WordKind::UnicodeSkip:
         st.uc = std::clamp(param, 0, kMaxSkip);
-    else if (word == "u") {
-        if (hasParam) {
-            appendUnicode(param);
-            m_skip = st.uc;
-        }
-    }
-    // Paragraphs.
-    else if (word == "pard") {
-        para = ParaState();
-        m_borderWord = false;
-    } else if (word == "ql")
-        para.alignment = Qt::AlignLeft;
-    else if (word == "qr")
-        para.alignment = Qt::AlignRight;
-    else if (word == "qc")
-        para.alignment = Qt::AlignHCenter;
-    else if (word == "qj" || word == "qd")
-        para.alignment = Qt::AlignJustify;
-    else if (word == "li")
-        para.left = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-    else if (word == "ri")
-        para.right = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-    else if (word == "fi")
-        para.first = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
-    else if (word == "sb")
-        para.before = std::clamp(param, 0, kMaxPictureTwips);
-    else if (word == "sa")
-        para.after = std::clamp(param, 0, kMaxPictureTwips);
-    else if (word == "ls")
-        para.ls = std::max(param, 0);
-    else if (word == "ilvl")
-        para.level = std::clamp(param, 0, 8);
-    else if (word == "intbl")
-        para.inTable = true;
-    else if (word == "tqr")
-        para.tabType = QTextOption::RightTab;
-    else if (word == "tqc")
-        para.tabType = QTextOption::CenterTab;
-    else if (word == "tqdec")
-        para.tabType = QTextOption::DelimiterTab;
-    else if (word == "tx") {
-        if (para.tabs.size() < kMaxTabs)
-            para.tabs.append(
-                QTextOption::Tab(std::clamp(param, 0, kMaxPictureTwips) / 15.0, para.tabType,
-                                 para.tabType == QTextOption::DelimiterTab ? QChar('.') : QChar()));
-        para.tabType = QTextOption::LeftTab;
-    } else if (word == "itap")
-        para.inTable = param > 0;
+        break;
+    case WordKind::Unicode:
+        if (hasParam)
+            unicodeWord(param);
+        break;
     // Tables.
-    else if (word == "cell") {
+    case WordKind::CellEnd:
         if (inText)
             endCell();
-    } else if (word == "row") {
+        break;
+    case WordKind::RowEnd:
         if (inText)
             endRow();
-    } else if (word.startsWith("trowd") || word.startsWith("cl") || word.startsWith("brdr") ||
-               word.startsWith("trbrdr") || word == "cellx") {
-        tableWord(word, param);
-    }
+        break;
+    case WordKind::RowDefaults:
+    case WordKind::CellEdge:
+    case WordKind::CellMerged:
+    case WordKind::CellMergedDownward:
+    case WordKind::CellMergedUpward:
+    case WordKind::BorderSide:
+    case WordKind::NoBorder:
+    case WordKind::BorderMeasure:
+    case WordKind::BorderStyle:
+        m_table.word(word.kind, param);
+        break;
     // Special characters.
-    else if (word == "par" || word == "sect" || word == "page" || word == "nestrow") {
+    case WordKind::ParagraphEnd:
         if (inText)
             endParagraph(false);
-    } else if (word == "line")
-        appendText(QString(QChar::LineSeparator));
-    else if (word == "tab" || word == "nestcell")
-        appendText(QStringLiteral("\t"));
-    else if (word == "emdash")
-        appendText(QString(QChar(0x2014)));
-    else if (word == "endash")
-        appendText(QString(QChar(0x2013)));
-    else if (word == "emspace")
-        appendText(QString(QChar(0x2003)));
-    else if (word == "enspace")
-        appendText(QString(QChar(0x2002)));
-    else if (word == "qmspace")
-        appendText(QString(QChar(0x2005)));
-    else if (word == "bullet")
-        appendText(QString(QChar(0x2022)));
-    else if (word == "lquote")
-        appendText(QString(QChar(0x2018)));
-    else if (word == "rquote")
-        appendText(QString(QChar(0x2019)));
-    else if (word == "ldblquote")
-        appendText(QString(QChar(0x201C)));
-    else if (word == "rdblquote")
-        appendText(QString(QChar(0x201D)));
-    else if (word == "zwj")
-        appendText(QString(QChar(0x200D)));
-    else if (word == "zwnj")
-        appendText(QString(QChar(0x200C)));
-    else if (word == "ltrmark")
-        appendText(QString(QChar(0x200E)));
-    else if (word == "rtlmark")
-        appendText(QString(QChar(0x200F)));
-    // Anything else is a word this reader does not need.
+        break;
+    case WordKind::Character:
+        m_text.text(QString(QChar(static_cast<char16_t>(word.value))));
+        break;
+    default:
+        break;
+    }
 }
 
 void Reader::controlSymbol(char symbol)
@@ -975,16 +364,16 @@ void Reader::controlSymbol(char symbol)
         textByte(symbol);
         break;
     case '~':
-        appendText(QString(QChar(0x00A0)));
+        m_text.text(QString(QChar(0x00A0)));
         break;
     case '_':
-        appendText(QString(QChar(0x2011)));
+        m_text.text(QString(QChar(0x2011)));
         break;
     case '-':
-        appendText(QString(QChar(0x00AD)));
+        m_text.text(QString(QChar(0x00AD)));
         break;
     case '\t':
-        appendText(QStringLiteral("\t"));
+        m_text.text(QStringLiteral("\t"));
         break;
     case '\r':
     case '\n':
@@ -996,23 +385,11 @@ void Reader::controlSymbol(char symbol)
     }
 }
 
-int Reader::codePageOfFont(int font)
-{
-    const auto it = m_fonts.find(font < 0 ? m_defaultFont : font);
-    if (it == m_fonts.end())
-        return m_ansiCodePage;
-    if (it->second.codePage > 0)
-        return it->second.codePage;
-    if (it->second.charset == 2)
-        return kSymbolCodePage;
-    return codePageOfCharset(it->second.charset, m_ansiCodePage);
-}
-
 int Reader::currentCodePage()
 {
     if (state().dest == Dest::FontTable)
-        return m_currentFont >= 0 ? codePageOfFont(m_currentFont) : m_ansiCodePage;
-    return codePageOfFont(state().ch.font);
+        return m_tables.fonts.entryCodePage(m_ansiCodePage);
+    return m_tables.fonts.codePageOf(state().ch.font, m_ansiCodePage);
 }
 
 void Reader::textByte(char byte)
@@ -1026,27 +403,23 @@ void Reader::textByte(char byte)
     case Dest::Object:
         return;
     case Dest::ColorTable:
-        if (byte == ';' && m_colors.size() < kMaxColors) {
-            m_colors.append(m_pendingColorSet ? m_pendingColor : QColor());
-            m_pendingColorSet = false;
-        }
+        if (byte == ';')
+            m_tables.colors.endEntry();
         return;
     case Dest::Picture:
-        if (hexValue(byte) >= 0)
-            m_picture.hex.append(byte);
+        m_pictures.textByte(byte);
         return;
     case Dest::LevelText:
         // Raw: the first character is the length and \'00 to \'08 mark the level numbers.
-        if (m_levelText.size() < 256)
-            m_levelText.append(QChar(static_cast<unsigned char>(byte)));
+        m_tables.lists.appendLevelText(QString(QChar(static_cast<unsigned char>(byte))));
         return;
     case Dest::FontTable:
         if (byte == ';') {
-            flushBytes();
-            m_currentFont = -1;
+            m_text.flush();
+            m_tables.fonts.endEntry();
             return;
         }
-        if (m_currentFont < 0)
+        if (!m_tables.fonts.inEntry())
             return;
         break;
     case Dest::Text:
@@ -1054,85 +427,15 @@ void Reader::textByte(char byte)
     case Dest::BulletText:
         break;
     }
-    const int codePage = currentCodePage();
-    if (!m_pendingBytes.isEmpty() && codePage != m_pendingCodePage)
-        flushBytes();
-    m_pendingCodePage = codePage;
-    m_pendingBytes.append(byte);
+    m_text.byte(byte, currentCodePage());
 }
 
-void Reader::flushBytes()
+// \uN, and the characters after it that stand in for it where Unicode is unknown.
+void Reader::unicodeWord(int value)
 {
-    if (m_pendingBytes.isEmpty())
-        return;
-    QString text;
-    if (m_pendingCodePage == kSymbolCodePage) {
-        // The Symbol font's bytes; only its bullet has a place in notes.
-        for (const char c : std::as_const(m_pendingBytes)) {
-            const auto byte = static_cast<unsigned char>(c);
-            text.append(byte == 0xB7 ? QChar(0x2022) : QChar(byte));
-        }
-    } else {
-        text = decodeCodePage(m_pendingBytes, m_pendingCodePage);
-    }
-    m_pendingBytes.clear();
-    QString kept;
-    kept.reserve(text.size());
-    for (const QChar c : std::as_const(text)) {
-        if (c == QLatin1Char('\t') || c.unicode() >= 0x20)
-            kept.append(c);
-    }
-    if (!kept.isEmpty())
-        appendText(kept);
-}
-
-void Reader::resolveSurrogate()
-{
-    if (m_highSurrogate != 0) {
-        m_highSurrogate = 0;
-        appendRaw(QString(QChar::ReplacementCharacter));
-    }
-}
-
-void Reader::appendText(const QString &text)
-{
-    resolveSurrogate();
-    appendRaw(text);
-}
-
-void Reader::appendUnicode(int value)
-{
-    if (value < 0)
-        value += 65536;
-    if (value < 0 || value > 0x10FFFF) {
-        appendText(QString(QChar::ReplacementCharacter));
-        return;
-    }
-    if (value > 0xFFFF) {
-        // Some writers give characters past U+FFFF as one number instead of a surrogate pair.
-        const char32_t codePoint = static_cast<char32_t>(value);
-        appendText(QString::fromUcs4(&codePoint, 1));
-        return;
-    }
-    const auto unit = static_cast<char16_t>(value);
-    if (QChar::isHighSurrogate(unit)) {
-        resolveSurrogate();
-        m_highSurrogate = unit;
-    } else if (QChar::isLowSurrogate(unit)) {
-        if (m_highSurrogate != 0) {
-            const QChar pair[2] = {QChar(m_highSurrogate), QChar(unit)};
-            m_highSurrogate = 0;
-            appendRaw(QString(pair, 2));
-        } else {
-            appendRaw(QString(QChar::ReplacementCharacter));
-        }
-    } else if (unit >= 0x20 || unit == '\t') {
-        appendText(QString(QChar(unit)));
-    } else if (unit == '\n' || unit == '\r') {
-        resolveSurrogate();
-        if (state().dest == Dest::Text)
-            endParagraph(false);
-    }
+    if (m_text.unicode(value) && state().dest == Dest::Text)
+        endParagraph(false);
+    m_tokens.skipFallback(state().uc);
 }
 
 void Reader::appendRaw(const QString &input)
@@ -1146,16 +449,14 @@ void Reader::appendRaw(const QString &input)
         return;
     switch (st.dest) {
     case Dest::FontTable:
-        if (m_currentFont >= 0)
-            m_fonts[m_currentFont].name += text;
+        m_tables.fonts.appendName(text);
         return;
     case Dest::FieldInstruction:
         if (st.field >= 0 && m_fields[st.field].instruction.size() < 4096)
             m_fields[st.field].instruction += text;
         return;
     case Dest::LevelText:
-        if (m_levelText.size() < 256)
-            m_levelText += text;
+        m_tables.lists.appendLevelText(text);
         return;
     case Dest::Text:
     case Dest::BulletText:
@@ -1167,7 +468,7 @@ void Reader::appendRaw(const QString &input)
     int field = -1;
     if (st.fieldResult && st.field >= 0 && !m_fields[st.field].href.isEmpty())
         field = st.field;
-    if (m_items.size() > m_mergeFloor) {
+    if (m_items.size() > m_capture.mergeFloor()) {
         Item &last = m_items.last();
         if (!last.isImage && last.bullet == bullet && last.field == field && last.ch == st.ch) {
             last.text += text;
@@ -1182,175 +483,30 @@ void Reader::appendRaw(const QString &input)
     m_items.append(item);
 }
 
-QTextCharFormat Reader::charFormat(const Item &item)
-{
-    QTextCharFormat format;
-    const CharState &ch = item.ch;
-    const auto font = m_fonts.find(ch.font < 0 ? m_defaultFont : ch.font);
-    if (font != m_fonts.end()) {
-        const QString name = font->second.name.trimmed();
-        if (!name.isEmpty())
-            format.setFontFamilies({name});
-    }
-    format.setFontPointSize(ch.halfPoints / 2.0);
-    format.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
-    format.setFontItalic(ch.italic);
-    format.setFontUnderline(ch.underline);
-    format.setFontStrikeOut(ch.strike);
-    if (ch.fore > 0 && ch.fore < m_colors.size() && m_colors.at(ch.fore).isValid())
-        format.setForeground(m_colors.at(ch.fore));
-    if (ch.back > 0 && ch.back < m_colors.size() && m_colors.at(ch.back).isValid())
-        format.setBackground(m_colors.at(ch.back));
-    if (ch.vertical > 0)
-        format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (ch.vertical < 0)
-        format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (item.field >= 0) {
-        format.setAnchor(true);
-        format.setAnchorHref(m_fields.at(item.field).href);
-    }
-    return format;
-}
-
-// Windows metafiles and other pictures Qt cannot draw are shown as a grey frame of their size.
-QImage placeholderImage(double width, double height)
-{
-    const QSize size(std::clamp(qRound(width), 1, 64), std::clamp(qRound(height), 1, 64));
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(0xE8, 0xE8, 0xE8));
-    QPainter painter(&image);
-    painter.setPen(QColor(0x90, 0x90, 0x90));
-    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    return image;
-}
-
-// A device-independent bitmap is a BMP file without its 14-byte file header.
-QImage imageOfDib(const QByteArray &dib)
-{
-    if (dib.size() < 40)
-        return {};
-    const auto u32 = [&](int at) {
-        return quint32(quint8(dib[at])) | quint32(quint8(dib[at + 1])) << 8 |
-               quint32(quint8(dib[at + 2])) << 16 | quint32(quint8(dib[at + 3])) << 24;
-    };
-    const quint32 headerSize = u32(0);
-    const int bitCount = quint8(dib[14]) | quint8(dib[15]) << 8;
-    quint32 colors = headerSize >= 36 ? u32(32) : 0;
-    if (colors == 0 && bitCount <= 8)
-        colors = 1u << bitCount;
-    if (headerSize < 12 || headerSize > 1024 || colors > 256)
-        return {};
-    const quint32 offset = 14 + headerSize + colors * 4 + (headerSize == 40 && u32(16) == 3 ? 12 : 0);
-    QByteArray file("BM");
-    const auto put32 = [&file](quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            file.append(char((value >> (8 * i)) & 0xFF));
-    };
-    put32(quint32(dib.size() + 14));
-    put32(0);
-    put32(offset);
-    file.append(dib);
-    QImage image;
-    image.loadFromData(file, "BMP");
-    return image;
-}
-
+// The picture's group has closed: what it shows is an item of the paragraph.
 void Reader::finishPicture()
 {
-    m_inPicture = false;
-    const Picture picture = std::exchange(m_picture, Picture());
-    if (state().dest != Dest::Text)
+    const std::optional<QTextImageFormat> image = m_pictures.finish(state().dest == Dest::Text, m_truncated);
+    if (!image)
         return;
-    const QByteArray bytes = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
-    QImage image;
-    if (picture.format == "DIB")
-        image = imageOfDib(bytes);
-    else if (!picture.format.isEmpty())
-        image.loadFromData(bytes, picture.format.constData());
-
-    // The shown size: the goal size, else the picture's own size (metafiles give it in 0.01 mm).
-    constexpr double kMaxPixels = kMaxPictureTwips / 15.0;
-    double width = picture.goalWidth / 15.0;
-    double height = picture.goalHeight / 15.0;
-    if (width <= 0)
-        width = !image.isNull()    ? image.width()
-                : picture.metafile ? picture.width * 96.0 / 2540.0
-                                   : picture.width;
-    if (height <= 0)
-        height = !image.isNull()    ? image.height()
-                 : picture.metafile ? picture.height * 96.0 / 2540.0
-                                    : picture.height;
-    width = std::clamp(width * picture.scaleX / 100.0, 1.0, kMaxPixels);
-    height = std::clamp(height * picture.scaleY / 100.0, 1.0, kMaxPixels);
-    if (image.isNull()) {
-        if (m_truncated)
-            return; // a cut-off picture has nothing to show and nothing to keep
-        image = placeholderImage(width, height);
-    }
-
-    const QString name = QStringLiteral("rtf-image-%1").arg(++m_imageCount);
-    m_doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
-    resolveSurrogate();
+    m_text.resolveSurrogate();
     Item item;
     item.ch = state().ch;
     item.isImage = true;
-    item.image.setName(name);
-    item.image.setWidth(width);
-    item.image.setHeight(height);
+    item.image = *image;
     m_items.append(item);
 }
 
 void Reader::beginCapture(bool twin)
 {
-    m_captureDepth = m_states.size();
-    m_captureStart = m_groupOpenPos;
-    m_captureFirstItem = m_items.size();
-    m_captureTwin = twin;
-    m_captureSplit = false;
-    m_mergeFloor = m_items.size();
-}
-
-// The captured group has closed: its bytes go with the first image it showed, and whatever
-// else it showed (an object's result) is dropped, since writing the bytes back brings it back.
-void Reader::endCapture()
-{
-    const QByteArray bytes = m_data.mid(m_captureStart, m_pos - m_captureStart);
-    const qsizetype first = m_captureFirstItem;
-    m_captureDepth = 0;
-    if (m_truncated)
-        return; // only a closed group can be written back as it came
-    if (m_captureTwin) {
-        if (m_lastCaptureItem >= 0 && m_lastCaptureItem < m_items.size()) {
-            QTextImageFormat &image = m_items[m_lastCaptureItem].image;
-            image.setProperty(OriginalPictureProperty,
-                              image.property(OriginalPictureProperty).toByteArray() + bytes);
-        }
-        m_lastCaptureItem = -1; // a picture has one twin: more would copy its bytes again and again
-        return;
-    }
-    m_lastCaptureItem = -1;
-    if (m_captureSplit || first > m_items.size())
-        return; // a paragraph ended inside the group: what it showed stays as read
-    const auto image =
-        std::find_if(m_items.begin() + first, m_items.end(), [](const Item &item) { return item.isImage; });
-    if (image == m_items.end())
-        return;
-    Item kept = *image;
-    kept.image.setProperty(OriginalPictureProperty, bytes);
-    m_items.erase(m_items.begin() + first, m_items.end());
-    m_items.append(kept);
-    m_lastCaptureItem = m_items.size() - 1;
-    m_mergeFloor = m_items.size();
+    m_capture.begin(m_states.size(), m_groupOpenPos, m_items.size(), twin);
 }
 
 Paragraph Reader::takeParagraph()
 {
-    resolveSurrogate();
+    m_text.resolveSurrogate();
     Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {})};
-    if (m_captureDepth > 0)
-        m_captureSplit = true;
-    m_mergeFloor = 0;
-    m_lastCaptureItem = -1;
+    m_capture.paragraphEnded();
     return paragraph;
 }
 
@@ -1360,444 +516,36 @@ void Reader::endParagraph(bool atEnd)
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
     if (atEnd && !hasContent) {
         takeParagraph();
-        flushTable();
+        m_table.flush(m_flow, m_inserter);
         return;
     }
     Paragraph paragraph = takeParagraph();
     if (paragraph.para.inTable) {
-        m_cell.append(paragraph);
+        m_table.addParagraph(paragraph);
         if (!atEnd)
             return;
-        flushTable();
+        m_table.flush(m_flow, m_inserter);
         return;
     }
-    flushTable();
-    insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
-    m_firstBlock = false;
-}
-
-void Reader::tableWord(const QByteArray &word, int param)
-{
-    if (word == "trowd") {
-        m_rowDefs.clear();
-        m_pendingCell = CellDef();
-        m_rowBorders = false;
-        m_borderWord = false;
-    } else if (word == "cellx") {
-        m_pendingCell.right = std::clamp(param, 0, kMaxCellEdgeTwips);
-        if (m_rowDefs.size() < kMaxColumns)
-            m_rowDefs.append(m_pendingCell);
-        m_pendingCell = CellDef();
-        m_borderWord = false;
-    } else if (word == "clmrg") {
-        m_pendingCell.merged = true;
-    } else if (word == "clvmgf") {
-        m_pendingCell.verticalFirst = true;
-    } else if (word == "clvmrg") {
-        m_pendingCell.verticalMerged = true;
-    } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
-        m_borderWord = true;
-    } else if (word == "brdrnone" || word == "brdrnil" || word == "brdrtbl") {
-        m_borderWord = false;
-    } else if (m_borderWord && word.startsWith("brdr") && word != "brdrw" && word != "brdrcf" &&
-               word != "brdrsp") {
-        m_rowBorders = true;
-    }
+    m_table.flush(m_flow, m_inserter);
+    m_inserter.insert(m_flow, paragraph);
 }
 
 void Reader::endCell()
 {
-    Paragraph paragraph = takeParagraph();
-    paragraph.para.inTable = true;
-    m_cell.append(paragraph);
-    if (m_rowCells.size() < kMaxColumns)
-        m_rowCells.append(std::exchange(m_cell, {}));
-    else
-        m_rowCells.last().append(std::exchange(m_cell, {}));
+    m_table.endCell(takeParagraph());
 }
 
 void Reader::endRow()
 {
     const bool pending =
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
-    if (pending || !m_cell.isEmpty())
+    if (pending || m_table.hasOpenCell())
         endCell();
     else
         takeParagraph();
-    if (m_rowCells.isEmpty())
-        return;
-    m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
+    m_table.endRow();
 }
-
-void Reader::insertTableAsParagraphs(const QList<TableRow> &rows)
-{
-    for (const TableRow &row : rows) {
-        for (const CellContent &cell : row.cells) {
-            for (const Paragraph &paragraph : cell) {
-                insertParagraph(m_cursor, paragraph, m_firstBlock, m_lists);
-                m_firstBlock = false;
-            }
-        }
-    }
-}
-
-// Builds the gathered rows as one table: columns at every cell edge of every row, cells
-// spanning the columns between their edges, merged cells joined.
-void Reader::flushTable()
-{
-    if (!m_cell.isEmpty())
-        m_rowCells.append(std::exchange(m_cell, {}));
-    if (!m_rowCells.isEmpty())
-        m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
-    if (m_tableRows.isEmpty())
-        return;
-    const QList<TableRow> rows = std::exchange(m_tableRows, {});
-
-    struct Placed
-    {
-        int row = 0;
-        int column = 0;
-        int rowSpan = 1;
-        int columnSpan = 1;
-        CellContent content;
-    };
-    // The right edge of every cell; rows with fewer definitions than cells get default widths.
-    // Edges only need to grow within a row here: the narrowest column is widened below, on the
-    // edges of all rows together, so that no row adds an edge of its own a few twips from another
-    // row's (the table would gain a column each time it is written and read again).
-    QList<QList<int>> rights;
-    QList<int> edges;
-    bool borders = false;
-    for (const TableRow &row : rows) {
-        QList<int> rowRights;
-        int previous = 0;
-        for (qsizetype i = 0; i < row.cells.size(); ++i) {
-            int right = i < row.defs.size() ? row.defs.at(i).right : previous + kDefaultCellTwips;
-            right = std::max(right, previous + 1);
-            rowRights.append(right);
-            edges.append(right);
-            previous = right;
-        }
-        rights.append(rowRights);
-        borders = borders || row.borders;
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    if (edges.size() > kMaxColumns) {
-        // Too many distinct edges: one column per cell instead.
-        edges.clear();
-        for (QList<int> &rowRights : rights) {
-            for (qsizetype i = 0; i < rowRights.size(); ++i)
-                rowRights[i] = int(i + 1) * kDefaultCellTwips;
-            if (rowRights.size() > edges.size())
-                edges = rowRights;
-        }
-    }
-    const int columns = int(edges.size());
-    const qint64 gridCells = qint64(rows.size()) * columns;
-    if (columns == 0 || gridCells > m_tableCellBudget) {
-        insertTableAsParagraphs(rows);
-        return;
-    }
-    m_tableCellBudget -= int(gridCells);
-
-    QList<Placed> placed;
-    QList<int> owner(gridCells, -1); // index into `placed` of the cell covering each grid cell
-    QHash<int, int> verticalMasters; // column -> placed index of a \clvmgf cell
-    for (int r = 0; r < rows.size(); ++r) {
-        const TableRow &row = rows.at(r);
-        int previous = 0;
-        int last = -1;
-        for (qsizetype i = 0; i < row.cells.size(); ++i) {
-            const CellDef def = i < row.defs.size() ? row.defs.at(i) : CellDef();
-            const int right = rights.at(r).at(i);
-            const int first = int(std::upper_bound(edges.cbegin(), edges.cend(), previous) - edges.cbegin());
-            const int lastColumn =
-                int(std::lower_bound(edges.cbegin(), edges.cend(), right) - edges.cbegin());
-            previous = right;
-            const CellContent &content = row.cells.at(i);
-            int target = -1;
-            if (def.merged && last >= 0 && placed.at(last).row == r) {
-                target = last;
-                placed[last].columnSpan = lastColumn - placed.at(last).column + 1;
-            } else if (def.verticalMerged && verticalMasters.contains(first)) {
-                target = verticalMasters.value(first);
-                placed[target].rowSpan = r - placed.at(target).row + 1;
-            } else if (first < columns && owner.at(qsizetype(r) * columns + first) < 0) {
-                placed.append(Placed{r, first, 1, lastColumn - first + 1, {}});
-                target = int(placed.size()) - 1;
-                if (def.verticalFirst)
-                    verticalMasters.insert(first, target);
-                else
-                    verticalMasters.remove(first);
-            } else if (!placed.isEmpty()) {
-                target = int(placed.size()) - 1;
-            }
-            if (target < 0)
-                continue;
-            // Claim the grid cells the (possibly grown) cell covers; stop where another cell is.
-            Placed &cell = placed[target];
-            int span = 0;
-            while (span < cell.columnSpan && cell.column + span < columns &&
-                   (owner.at(qsizetype(r) * columns + cell.column + span) < 0 ||
-                    owner.at(qsizetype(r) * columns + cell.column + span) == target)) {
-                owner[qsizetype(r) * columns + cell.column + span] = target;
-                ++span;
-            }
-            if (r == cell.row)
-                cell.columnSpan = std::max(1, span);
-            const bool hasText =
-                std::any_of(content.cbegin(), content.cend(),
-                            [](const Paragraph &paragraph) { return !paragraph.items.isEmpty(); });
-            if (cell.content.isEmpty() || hasText)
-                cell.content.append(content);
-            last = target;
-        }
-    }
-
-    QTextTableFormat format;
-    QList<QTextLength> widths;
-    // Every column is at least a pixel wide, and the table ends by the widest edge a cell may
-    // give (cells without a width add some): written back, its edges then read as they were.
-    int left = 0;
-    for (qsizetype i = 0; i < edges.size(); ++i) {
-        const int room = kMaxCellEdgeTwips - int(edges.size() - 1 - i) * kMinimumColumnTwips;
-        const int shown = std::max(std::min(edges.at(i), room), left + kMinimumColumnTwips);
-        widths.append(QTextLength(QTextLength::FixedLength, (shown - left) / 15.0));
-        left = shown;
-    }
-    format.setColumnWidthConstraints(widths);
-    format.setCellSpacing(0);
-    format.setCellPadding(4);
-    format.setBorderCollapse(true);
-    format.setBorder(borders ? 1 : 0);
-    format.setBorderBrush(QColor(Qt::black));
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setAlignment(Qt::AlignLeft);
-    QTextTable *table = m_cursor.insertTable(int(rows.size()), columns, format);
-    for (const Placed &cell : std::as_const(placed)) {
-        if (cell.rowSpan > 1 || cell.columnSpan > 1)
-            table->mergeCells(cell.row, cell.column, cell.rowSpan, cell.columnSpan);
-    }
-    for (const Placed &cell : std::as_const(placed)) {
-        QTextCursor cursor = table->cellAt(cell.row, cell.column).firstCursorPosition();
-        ListContext lists;
-        bool first = true;
-        for (const Paragraph &paragraph : cell.content) {
-            insertParagraph(cursor, paragraph, first, lists);
-            first = false;
-        }
-    }
-    m_cursor.setPosition(table->lastPosition() + 1);
-    m_firstBlock = true;
-    m_lists = ListContext();
-}
-
-void Reader::finishLevelText()
-{
-    if (m_currentListLevels.isEmpty() || m_levelText.isEmpty())
-        return;
-    ListLevel &level = m_currentListLevels.last();
-    const QString body = m_levelText.mid(1, m_levelText.at(0).unicode());
-    qsizetype first = -1;
-    qsizetype last = -1;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        if (body.at(i).unicode() < 9) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    if (first < 0) {
-        level.bullet = body;
-        level.prefix.clear();
-        level.suffix.clear();
-    } else {
-        level.prefix = body.left(first);
-        level.suffix = body.mid(last + 1);
-    }
-    m_levelText.clear();
-}
-
-// The list a paragraph belongs to, from Word's list tables or the rich-edit numbering; a
-// format without a style when it is in none.
-QTextListFormat Reader::listFormatOf(const ParaState &para, int *level) const
-{
-    QTextListFormat format;
-    *level = 0;
-    if (para.ls > 0) {
-        *level = para.level;
-        const QList<ListLevel> levels = m_listLevels.value(m_overrides.value(para.ls, -1));
-        const ListLevel def = para.level < levels.size() ? levels.at(para.level) : ListLevel();
-        if (def.nfc == 23 || def.nfc == 255) {
-            // Symbol's and Wingdings' private-use bullets, and the letter Word uses for a circle.
-            const QString bullet = def.bullet.trimmed();
-            static const QString discs = QStringLiteral("\u2022\uF0B7\u00B7");
-            static const QString circles = QStringLiteral("o\u25E6\uF06F");
-            static const QString squares = QStringLiteral("\u25AA\u25A0\uF0A7\uF0A8\u00A7");
-            if (bullet.size() == 1 && circles.contains(bullet)) {
-                format.setStyle(QTextListFormat::ListCircle);
-            } else if (bullet.size() == 1 && squares.contains(bullet)) {
-                format.setStyle(QTextListFormat::ListSquare);
-            } else {
-                format.setStyle(QTextListFormat::ListDisc);
-                if (!bullet.isEmpty() && !(bullet.size() == 1 && discs.contains(bullet)))
-                    format.setProperty(ListBulletTextProperty, bullet);
-            }
-        } else {
-            format.setStyle(styleOfLevelNumbering(def.nfc));
-            format.setNumberPrefix(def.prefix);
-            format.setNumberSuffix(def.suffix);
-        }
-    } else if (para.pnStyle != 0) {
-        format.setStyle(static_cast<QTextListFormat::Style>(para.pnStyle));
-    } else {
-        return {};
-    }
-    format.setIndent(*level + 1);
-    return format;
-}
-
-void Reader::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
-                             ListContext &lists)
-{
-    const ParaState &para = paragraph.para;
-    int level = 0;
-    const QTextListFormat listFormat = listFormatOf(para, &level);
-    const int listStyle = listFormat.style();
-
-    QTextBlockFormat block;
-    block.setAlignment(para.alignment);
-    double left = para.left / 15.0;
-    if (listStyle != 0)
-        left -= (level + 1) * m_doc->indentWidth();
-    else
-        block.setTextIndent(para.first / 15.0);
-    block.setLeftMargin(std::max(0.0, left));
-    block.setRightMargin(std::max(0, para.right) / 15.0);
-    block.setTopMargin(para.before / 15.0);
-    block.setBottomMargin(para.after / 15.0);
-    if (!para.tabs.isEmpty())
-        block.setTabPositions(para.tabs);
-
-    Item blockItem;
-    blockItem.ch = paragraph.blockChar;
-    const QTextCharFormat blockChar = charFormat(blockItem);
-    if (reuseBlock) {
-        cursor.setBlockFormat(block);
-        // A cell keeps its spans in its first block's character format: merge, never replace.
-        if (cursor.currentTable())
-            cursor.mergeBlockCharFormat(blockChar);
-        else
-            cursor.setBlockCharFormat(blockChar);
-    } else {
-        cursor.insertBlock(block, blockChar);
-    }
-
-    // A Word list numbers on across other paragraphs; a level starts again after an item of a
-    // higher level. Rich-edit numbering (list 0) ends at the first paragraph outside it.
-    const auto keyOf = [](int list, int listLevel) { return (qint64(list) << 4) | listLevel; };
-    if (listStyle != 0) {
-        const qint64 key = keyOf(para.ls, level);
-        QTextList *list = lists.lists.value(key);
-        if (list && list->format() == listFormat) {
-            list->add(cursor.block());
-        } else {
-            list = cursor.createList(listFormat);
-            lists.lists.insert(key, list);
-        }
-        for (auto it = lists.lists.begin(); it != lists.lists.end();) {
-            if ((it.key() >> 4) == para.ls && (it.key() & 15) > level)
-                it = lists.lists.erase(it);
-            else
-                ++it;
-        }
-    } else {
-        for (int l = 0; l < 16; ++l)
-            lists.lists.remove(keyOf(0, l));
-    }
-
-    // Hidden text is kept in an object of no size, so it is neither shown nor lost. Hidden runs
-    // next to each other that look the same become one object, as they are written back as one
-    // run: otherwise a document would hold fewer objects each time it is saved and read again.
-    QTextCharFormat hidden;
-    QString hiddenText;
-    const auto insertHidden = [&] {
-        if (hiddenText.isEmpty())
-            return;
-        hidden.setObjectType(HiddenTextObject);
-        hidden.setProperty(HiddenTextProperty, hiddenText);
-        cursor.insertText(QString(QChar::ObjectReplacementCharacter), hidden);
-        hiddenText.clear();
-    };
-    for (const Item &item : paragraph.items) {
-        if (item.bullet && listStyle != 0)
-            continue;
-        if (item.ch.hidden && !item.isImage) {
-            const QTextCharFormat format = charFormat(item);
-            if (format != hidden)
-                insertHidden();
-            hidden = format;
-            hiddenText += item.text;
-            continue;
-        }
-        insertHidden();
-        if (item.isImage) {
-            QTextImageFormat image = item.image;
-            image.merge(charFormat(item));
-            image.setName(item.image.name());
-            cursor.insertImage(image);
-        } else {
-            cursor.insertText(item.text, charFormat(item));
-        }
-    }
-    insertHidden();
-}
-
-// Hidden-text objects side by side that look the same are joined into one, as the writer's
-// groups for them read back as one. Paragraphs joined into one table cell (a vertical merge) can
-// put two such objects together after each paragraph was read.
-void joinHiddenNeighbours(QTextDocument *doc)
-{
-    const auto look = [](QTextCharFormat format) {
-        format.clearProperty(HiddenTextProperty);
-        return format;
-    };
-    const auto text = [](const QTextFragment &fragment) {
-        return fragment.charFormat().property(HiddenTextProperty).toString();
-    };
-    // The first pair of such neighbours in the block, the earlier one first; none: invalid ones.
-    const auto neighbours = [&](const QTextBlock &block) -> std::pair<QTextFragment, QTextFragment> {
-        QTextFragment previous;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().objectType() != HiddenTextObject || fragment.length() != 1) {
-                previous = QTextFragment();
-                continue;
-            }
-            if (previous.isValid() && look(previous.charFormat()) == look(fragment.charFormat()))
-                return {previous, fragment};
-            previous = fragment;
-        }
-        return {};
-    };
-    QTextCursor cursor(doc);
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        for (auto [earlier, later] = neighbours(block); earlier.isValid();
-             std::tie(earlier, later) = neighbours(block)) {
-            QTextCharFormat joined = earlier.charFormat();
-            joined.setProperty(HiddenTextProperty, text(earlier) + text(later));
-            cursor.setPosition(later.position());
-            cursor.setPosition(later.position() + 1, QTextCursor::KeepAnchor);
-            cursor.removeSelectedText();
-            cursor.setPosition(earlier.position());
-            cursor.setPosition(earlier.position() + 1, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(joined);
-        }
-    }
-}
-
-} // namespace
 
 void read(const QByteArray &rtf, QTextDocument *doc)
 {

@@ -1,4 +1,6 @@
 #include "rtf/rtf_codec.h"
+#include "rtf/rtf_list_writer.h"
+#include "rtf/rtf_units.h"
 
 #include "core/code_pages.h"
 
@@ -20,8 +22,7 @@ namespace tj::rtf {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15; // 1440 twips an inch at 96 pixels an inch
-constexpr int kTableTwips = 9360;  // a table without fixed widths fills 6.5 inches
+constexpr int kTableTwips = 9360; // a table without fixed widths fills 6.5 inches
 constexpr int kMinCellTwips = 360;
 
 struct Run
@@ -36,95 +37,6 @@ struct Run
     int back = 0;
     int vertical = 0;
 };
-
-int twips(double pixels)
-{
-    if (!std::isfinite(pixels))
-        return 0;
-    return static_cast<int>(std::lround(std::clamp(pixels * kTwipsPerPixel, -1.0e8, 1.0e8)));
-}
-
-bool isBulletStyle(QTextListFormat::Style style)
-{
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-           style == QTextListFormat::ListSquare;
-}
-
-// Qt shows "." after a number unless the list names another suffix.
-QString numberSuffixOf(const QTextListFormat &format)
-{
-    return format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
-}
-
-int listLevelOf(const QTextList *list)
-{
-    return std::clamp(list->format().indent() - 1, 0, 8);
-}
-
-// Text for places where a character counts as one: ASCII as it is, the rest as \\uN?.
-QByteArray rtfChars(const QString &text)
-{
-    QByteArray out;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u < 0x80 && u != '\\' && u != '{' && u != '}' && u != ';')
-            out += char(u);
-        else
-            out += "\\u" + QByteArray::number(static_cast<qint16>(u)) + '?';
-    }
-    return out;
-}
-
-QByteArray hexByte(qsizetype value)
-{
-    return "\\'" + QByteArray::number(int(std::clamp<qsizetype>(value, 0, 255)), 16).rightJustified(2, '0');
-}
-
-// One level of a Word list in the list table: the format of `format` with the number of `level`.
-QByteArray listLevelDefinition(const QTextListFormat &format, int level)
-{
-    int nfc = 0;
-    switch (format.style()) {
-    case QTextListFormat::ListUpperRoman:
-        nfc = 1;
-        break;
-    case QTextListFormat::ListLowerRoman:
-        nfc = 2;
-        break;
-    case QTextListFormat::ListUpperAlpha:
-        nfc = 3;
-        break;
-    case QTextListFormat::ListLowerAlpha:
-        nfc = 4;
-        break;
-    case QTextListFormat::ListDisc:
-    case QTextListFormat::ListCircle:
-    case QTextListFormat::ListSquare:
-        nfc = 23;
-        break;
-    default:
-        break;
-    }
-    QByteArray out = "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
-                     QByteArray::number(nfc) +
-                     "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext";
-    if (nfc == 23) {
-        QString bullet = format.property(ListBulletTextProperty).toString();
-        if (bullet.isEmpty())
-            bullet = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("\u25E6")
-                     : format.style() == QTextListFormat::ListSquare ? QStringLiteral("\u25AA")
-                                                                     : QStringLiteral("\u2022");
-        out += hexByte(bullet.size()) + rtfChars(bullet) + ";}{\\levelnumbers;}";
-    } else {
-        const QString prefix = format.numberPrefix();
-        const QString suffix = numberSuffixOf(format);
-        out += hexByte(prefix.size() + 1 + suffix.size()) + rtfChars(prefix) + hexByte(level) +
-               rtfChars(suffix) + ";}{\\levelnumbers" + hexByte(prefix.size() + 1) + ";}";
-    }
-    const QByteArray indent = QByteArray::number(720 * (level + 1));
-    out += "\\fi-360\\li" + indent + "\\lin" + indent + '}';
-    return out;
-}
 
 class Writer
 {
@@ -341,8 +253,8 @@ void Writer::image(const QTextImageFormat &format)
         height = picture.height() * width / picture.width();
     }
     m_out += "{\\pict\\pngblip\\picw" + QByteArray::number(picture.width()) + "\\pich" +
-             QByteArray::number(picture.height()) + "\\picwgoal" + QByteArray::number(twips(width)) +
-             "\\pichgoal" + QByteArray::number(twips(height)) + "\r\n";
+             QByteArray::number(picture.height()) + "\\picwgoal" + QByteArray::number(twipsOfPixels(width)) +
+             "\\pichgoal" + QByteArray::number(twipsOfPixels(height)) + "\r\n";
     const QByteArray hex = png.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) {
         m_out += hex.mid(i, 128);
@@ -409,7 +321,7 @@ QList<int> columnTwips(const QTextTable *table)
     for (int c = 0; c < columns; ++c) {
         const QTextLength length = c < constraints.size() ? constraints.at(c) : QTextLength();
         if (length.type() == QTextLength::FixedLength)
-            widths[c] = twips(length.rawValue());
+            widths[c] = twipsOfPixels(length.rawValue());
         else if (length.type() == QTextLength::PercentageLength)
             widths[c] = int(kTableTwips * length.rawValue() / 100.0);
         else
@@ -491,39 +403,12 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
         const QTextListFormat::Style style = listFormat.style();
         if (isBulletStyle(style)) {
             const QString custom = listFormat.property(ListBulletTextProperty).toString();
-            if (custom.isEmpty()) {
-                const int font = symbolFont();
-                m_out += "{\\pntext\\f" + QByteArray::number(font) + "\\'B7\\tab}";
-                m_out += "{\\*\\pn\\pnlvlblt\\pnf" + QByteArray::number(font) + "\\pnindent0{\\pntxtb\\'B7}}";
-            } else {
-                m_out += "{\\pntext\\f0 " + rtfChars(custom) +
-                         "\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb " + rtfChars(custom) + "}}";
-            }
+            m_out += custom.isEmpty() ? symbolBulletNumbering(symbolFont()) : customBulletNumbering(custom);
         } else {
             m_out += "{\\pntext\\f0 ";
             m_needSpace = false;
             text(list->itemText(block));
-            m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1";
-            switch (style) {
-            case QTextListFormat::ListLowerAlpha:
-                m_out += "\\pnlcltr";
-                break;
-            case QTextListFormat::ListUpperAlpha:
-                m_out += "\\pnucltr";
-                break;
-            case QTextListFormat::ListLowerRoman:
-                m_out += "\\pnlcrm";
-                break;
-            case QTextListFormat::ListUpperRoman:
-                m_out += "\\pnucrm";
-                break;
-            default:
-                m_out += "\\pndec";
-                break;
-            }
-            if (!listFormat.numberPrefix().isEmpty())
-                m_out += "{\\pntxtb " + rtfChars(listFormat.numberPrefix()) + '}';
-            m_out += "{\\pntxta " + rtfChars(numberSuffixOf(listFormat)) + "}}";
+            m_out += "\\tab}" + numberNumbering(listFormat);
         }
         qsizetype index = m_lists.indexOf(list);
         if (index < 0) {
@@ -546,17 +431,17 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
     if (list) {
         left += std::max(1, list->format().indent()) * indentWidth;
         word("fi", -360);
-    } else if (twips(format.textIndent()) != 0) {
-        word("fi", twips(format.textIndent()));
+    } else if (twipsOfPixels(format.textIndent()) != 0) {
+        word("fi", twipsOfPixels(format.textIndent()));
     }
-    if (twips(left) != 0)
-        word("li", twips(left));
-    if (twips(format.rightMargin()) != 0)
-        word("ri", twips(format.rightMargin()));
-    if (twips(format.topMargin()) > 0)
-        word("sb", twips(format.topMargin()));
-    if (twips(format.bottomMargin()) > 0)
-        word("sa", twips(format.bottomMargin()));
+    if (twipsOfPixels(left) != 0)
+        word("li", twipsOfPixels(left));
+    if (twipsOfPixels(format.rightMargin()) != 0)
+        word("ri", twipsOfPixels(format.rightMargin()));
+    if (twipsOfPixels(format.topMargin()) > 0)
+        word("sb", twipsOfPixels(format.topMargin()));
+    if (twipsOfPixels(format.bottomMargin()) > 0)
+        word("sa", twipsOfPixels(format.bottomMargin()));
     for (const QTextOption::Tab &tab : format.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
             word("tqr");
@@ -564,7 +449,7 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
             word("tqc");
         else if (tab.type == QTextOption::DelimiterTab)
             word("tqdec");
-        word("tx", twips(tab.position));
+        word("tx", twipsOfPixels(tab.position));
     }
 
     // Runs, with consecutive fragments of one link in one hyperlink field.
@@ -650,23 +535,7 @@ QByteArray Writer::write()
                   "\\blue" + QByteArray::number(color.blue()) + ';';
     }
     header += "}\r\n";
-    if (!m_lists.isEmpty()) {
-        header += "{\\*\\listtable";
-        for (qsizetype i = 0; i < m_lists.size(); ++i) {
-            const QByteArray id = QByteArray::number(i + 1);
-            header += "{\\list\\listtemplateid" + id + "\\listhybrid";
-            // The levels down to the list's own: enough for every reader, and short.
-            for (int level = 0; level <= listLevelOf(m_lists.at(i)); ++level)
-                header += listLevelDefinition(m_lists.at(i)->format(), level);
-            header += "{\\listname ;}\\listid" + id + "}\r\n";
-        }
-        header += "}{\\*\\listoverridetable";
-        for (qsizetype i = 0; i < m_lists.size(); ++i) {
-            const QByteArray id = QByteArray::number(i + 1);
-            header += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
-        }
-        header += "}\r\n";
-    }
+    header += listTables(m_lists);
     header += "{\\*\\generator Tolvane Journal}\\viewkind4\\uc1 \r\n";
     return header + m_out + "}\r\n";
 }
