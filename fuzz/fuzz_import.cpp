@@ -1,10 +1,11 @@
-// One importer over any file: the import never harms the journal. Afterwards the journal passes
-// SQLite's integrity check and every day's total is the sum of its trades. TJ_FUZZ_IMPORTER
-// chooses the importer (1 NinjaTrader 8, 2 Tradovate, 3 Rithmic).
+// Every import format over any file: the import never harms the journal. Afterwards the journal
+// passes SQLite's integrity check and every day's total is the sum of its trades. The first byte
+// chooses the format and the preferred date format; the file's header decides whether it is read.
 #include "core/import_parsing.h"
 #include "core/work_reporter.h"
 #include "fuzz_support.h"
-#include "importers/trade_importers.h"
+#include "importers/import_formats.h"
+#include "importers/import_session.h"
 #include "store/journal_database.h"
 
 #include <QCoreApplication>
@@ -72,16 +73,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString error;
     TJ_FUZZ_CHECK(journal.open(&error));
     tj::SilentReporter reporter(true); // OK at the missing-market question: every row is tried
-    const QStringList accounts{QStringLiteral("0")};
-#if TJ_FUZZ_IMPORTER == 1
-    const QStringList formats = tj::importDateFormatNames();
-    const QString format = formats.at(size ? data[0] % formats.size() : 0);
-    tj::importNT8(journal, accounts, importPath, format, reporter);
-#elif TJ_FUZZ_IMPORTER == 2
-    tj::importTradovate(journal, accounts, importPath, reporter);
-#else
-    tj::importRithmic(journal, accounts, importPath, reporter);
-#endif
+    const QList<tj::ImportFormat> &formats = tj::importFormats();
+    const QStringList dateFormats = tj::importDateFormatNames();
+    const int choice = size ? data[0] : 0;
+    tj::ImportRequest request;
+    request.format = &formats.at(choice % formats.size());
+    request.file = importPath;
+    request.selectedAccounts = {QStringLiteral("0")};
+    request.dateFormat = dateFormats.at(choice / formats.size() % dateFormats.size());
+    tj::runImport(journal, request, reporter);
 
     QSqlQuery query(journal.connection());
     TJ_FUZZ_CHECK(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());

@@ -2,6 +2,7 @@
 
 #include "core/import_parsing.h"
 #include "importers/command_line_import.h"
+#include "importers/import_formats.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -24,6 +25,7 @@ const QString kImport = QStringLiteral("import");
 const QString kDateFormat = QStringLiteral("nt8-date-format");
 const QString kAccount = QStringLiteral("account");
 const QString kYes = QStringLiteral("yes");
+const QString kMissingMarket = QStringLiteral("missing-market");
 const QString kDuplicates = QStringLiteral("duplicates");
 } // namespace
 
@@ -32,8 +34,10 @@ void addImportOptions(QCommandLineParser &parser)
     parser.addOption(
         {kImport,
          QStringLiteral("Imports the trades of FILE (the first argument) without opening a window; "
-                        "<platform> is nt8, tradovate or rithmic."),
-         QStringLiteral("platform")});
+                        "<format> is ") +
+             importFormatIds(QStringLiteral(", ")) +
+             QStringLiteral(" or auto (recognised from the file's header)."),
+         QStringLiteral("format")});
     parser.addOption({kDateFormat,
                       QStringLiteral("Date format of a NinjaTrader 8 file: ") +
                           importDateFormatNames().join(QStringLiteral(", ")) +
@@ -47,7 +51,11 @@ void addImportOptions(QCommandLineParser &parser)
                                      "or import."),
                       QStringLiteral("skip|import")});
     parser.addOption(
-        {kYes, QStringLiteral("Goes on with 0 ticks when a market is missing (default: stop).")});
+        {kMissingMarket,
+         QStringLiteral("What to do with a row whose market is not in the journal: stop (default) "
+                        "or skip (leave such rows out and count them)."),
+         QStringLiteral("stop|skip")});
+    parser.addOption({kYes, QStringLiteral("The older spelling of --missing-market skip.")});
 }
 
 int runImportCommand(const QCommandLineParser &parser, const QString &journalFolder)
@@ -55,7 +63,7 @@ int runImportCommand(const QCommandLineParser &parser, const QString &journalFol
     QTextStream messages(stderr);
     CommandLineImport request;
     request.journalFolder = journalFolder;
-    request.platform = parser.value(kImport);
+    request.format = parser.value(kImport);
     request.file = parser.positionalArguments().value(0);
     if (parser.isSet(kDateFormat))
         request.nt8DateFormat = parser.value(kDateFormat);
@@ -75,7 +83,13 @@ int runImportCommand(const QCommandLineParser &parser, const QString &journalFol
         return 2;
     }
     request.skipDuplicates = duplicates != QLatin1String("import");
-    request.answerYes = parser.isSet(kYes);
+    const QString missingMarket = parser.value(kMissingMarket);
+    if (parser.isSet(kMissingMarket) && missingMarket != QLatin1String("stop") &&
+        missingMarket != QLatin1String("skip")) {
+        messages << "--missing-market takes stop or skip, not " << missingMarket << '\n';
+        return 2;
+    }
+    request.skipMissingMarkets = missingMarket == QLatin1String("skip") || parser.isSet(kYes);
     return runCommandLineImport(request, messages, TJ_ISATTY(TJ_FILENO(stderr)) != 0);
 }
 

@@ -6,8 +6,8 @@ class QCommandLineParser;
 
 namespace tj {
 
-// --import nt8|tradovate|rithmic FILE [--nt8-date-format FMT] [--account ID] [--duplicates skip|import]
-// [--yes]
+// --import FORMAT|auto FILE [--nt8-date-format FMT] [--account ID] [--duplicates skip|import]
+// [--missing-market stop|skip] [--yes]
 void addImportOptions(QCommandLineParser &parser);
 
 // Runs the import the command line asks for, without a window, and gives the exit code. FILE is

@@ -422,6 +422,35 @@ QTime parseTimeOfDay(const QString &stamp)
     return QTime(*hours, *minutes, *seconds);
 }
 
+QTime parseStampTime(QStringView stamp)
+{
+    const qsizetype space = stamp.indexOf(u' ');
+    if (space < 0)
+        return {};
+    QStringView rest = stamp.mid(space + 1).trimmed();
+    int hourOffset = -1; // -1: a 24-hour clock; 0 AM, 12 PM
+    if (rest.endsWith(QLatin1String("AM"), Qt::CaseInsensitive) ||
+        rest.endsWith(QLatin1String("PM"), Qt::CaseInsensitive)) {
+        hourOffset = rest.right(2).compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0 ? 12 : 0;
+        rest = rest.chopped(2).trimmed();
+    }
+    const QList<QStringView> parts = rest.split(u':');
+    if (parts.size() < 2 || parts.size() > 3)
+        return {};
+    std::optional<int> pieces[3] = {readUnsigned(parts.at(0)), readUnsigned(parts.at(1)),
+                                    parts.size() == 3 ? readUnsigned(parts.at(2).left(2)) : 0};
+    if (!pieces[0] || !pieces[1] || !pieces[2] || parts.at(0).size() > 2 || parts.at(1).size() != 2)
+        return {};
+    int hours = *pieces[0];
+    if (hourOffset >= 0) {
+        if (hours < 1 || hours > 12)
+            return {};
+        hours = hours % 12 + hourOffset;
+    }
+    const QTime time(hours, *pieces[1], *pieces[2]);
+    return time;
+}
+
 QString importDayDescription(const QDate &date)
 {
     return QLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));

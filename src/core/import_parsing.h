@@ -56,6 +56,10 @@ QStringList fittingDateFormats(const QStringList &dateTexts);
 // examined). Invalid when a pair is no number or out of range.
 QTime parseTimeOfDay(const QString &stamp);
 
+// The time of day written after the date of a stamp: "9:31:05 AM", "21:05:10", "9:31 PM" (seconds
+// and AM/PM optional, hours 0-23 or 1-12 with AM/PM). Invalid when the stamp holds no such time.
+QTime parseStampTime(QStringView stamp);
+
 // The description of a day created by an import: "Thursday, February 27, 2025" in the locale's names.
 QString importDayDescription(const QDate &date);
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace tj {
 
@@ -26,6 +29,13 @@ public:
     virtual bool askOkCancel(const QString &text) = 0;
     virtual bool askYesNo(const QString &text) = 0;
     virtual YesNoCancel askYesNoCancel(const QString &text) = 0;
+    // One of `choices`, by its index; nothing for Cancel (or when no one can be asked).
+    virtual std::optional<int> askChoice(const QString &text, const QStringList &choices)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(choices);
+        return std::nullopt;
+    }
 };
 
 // Says nothing and answers every question with the given answer.

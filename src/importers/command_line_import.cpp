@@ -4,7 +4,8 @@
 #include "core/import_parsing.h"
 #include "core/ini_file.h"
 #include "core/work_reporter.h"
-#include "importers/trade_importers.h"
+#include "importers/import_formats.h"
+#include "importers/import_session.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
 #include "store/startup_maintenance.h"
@@ -24,8 +25,8 @@ constexpr int kBarWidth = 40;
 class StreamReporter : public WorkReporter
 {
 public:
-    StreamReporter(QTextStream &out, bool progressBar, bool answerYes, bool skipDuplicates)
-        : m_out(out), m_progressBar(progressBar), m_answerYes(answerYes), m_skipDuplicates(skipDuplicates)
+    StreamReporter(QTextStream &out, bool progressBar, bool skipDuplicates)
+        : m_out(out), m_progressBar(progressBar), m_skipDuplicates(skipDuplicates)
     {
     }
     ~StreamReporter() override { endBar(); }
@@ -53,16 +54,17 @@ public:
     }
     void warning(const QString &text) override { say(text); }
     void information(const QString &text) override { say(text); }
+    // The command line decides by its options before anything is asked; a question that still
+    // comes is answered with the cautious answer.
     bool askOkCancel(const QString &text) override
     {
-        say(text + (m_answerYes ? QStringLiteral("\n-> OK (--yes)")
-                                : QStringLiteral("\n-> Cancel (give --yes to go on)")));
-        return m_answerYes;
+        say(text + QStringLiteral("\n-> Cancel"));
+        return false;
     }
     bool askYesNo(const QString &text) override
     {
-        say(text + (m_answerYes ? QStringLiteral("\n-> Yes (--yes)") : QStringLiteral("\n-> No")));
-        return m_answerYes;
+        say(text + QStringLiteral("\n-> No"));
+        return false;
     }
     YesNoCancel askYesNoCancel(const QString &text) override
     {
@@ -92,7 +94,6 @@ private:
 
     QTextStream &m_out;
     bool m_progressBar;
-    bool m_answerYes;
     bool m_skipDuplicates;
     int m_minimum = 0;
     int m_maximum = 0;
@@ -104,10 +105,11 @@ private:
 
 int runCommandLineImport(const CommandLineImport &request, QTextStream &messages, bool progressBar)
 {
-    const QString platform = request.platform.toLower();
-    if (platform != QLatin1String("nt8") && platform != QLatin1String("tradovate") &&
-        platform != QLatin1String("rithmic")) {
-        messages << "Unknown import platform: " << request.platform << " (use nt8, tradovate or rithmic)\n";
+    const bool recognise = request.format.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
+    const ImportFormat *format = recognise ? nullptr : findImportFormat(request.format);
+    if (!recognise && !format) {
+        messages << "Unknown import format: " << request.format << " (use " << importFormatIds()
+                 << " or auto)\n";
         return 2;
     }
     if (request.file.isEmpty()) {
@@ -123,6 +125,28 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
         messages << "File does not exists\n";
         return 1;
     }
+    if (recognise) {
+        ExportRecognition recognition;
+        QString error;
+        if (!recogniseExport(request.file, &recognition, &error)) {
+            messages << error << '\n';
+            return 1;
+        }
+        if (!recognition.known) {
+            messages << (recognition.empty ? QStringLiteral("CSV file is empty or has no data!")
+                                           : unknownExportMessage(recognition))
+                     << '\n';
+            return 1;
+        }
+        format = findImportFormat(recognition.known->formatId);
+        if (!format) {
+            messages << "This file is a " << recognition.known->title() << " export. "
+                     << recognition.known->advice << '\n';
+            return 1;
+        }
+        messages << "Recognised as a " << format->title() << " export (" << format->id << ")\n";
+    }
+
     JournalDatabase database(journalFilePath(request.journalFolder));
     QString error;
     // Journals from before accounts lack Days.IdNoAccount; the window adds it at start, so here too.
@@ -148,22 +172,26 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
         }
     }
 
-    StreamReporter reporter(messages, progressBar, request.answerYes, request.skipDuplicates);
-    ImportResult result;
-    if (platform == QLatin1String("nt8")) {
-        const QString format = request.nt8DateFormat.value_or(
-            IniFile(settingsFilePath(request.journalFolder))
-                .readString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"),
-                            QString::fromLatin1(kDefaultNt8DateFormat)));
-        result = importNT8(database, request.selectedAccounts, request.file, format, reporter);
-    } else if (platform == QLatin1String("tradovate")) {
-        result = importTradovate(database, request.selectedAccounts, request.file, reporter);
-    } else {
-        result = importRithmic(database, request.selectedAccounts, request.file, reporter);
-    }
+    ImportRequest importRequest;
+    importRequest.format = format;
+    importRequest.file = request.file;
+    importRequest.selectedAccounts = request.selectedAccounts;
+    importRequest.dateFormatGiven = request.nt8DateFormat.has_value();
+    importRequest.dateFormat = request.nt8DateFormat.value_or(
+        IniFile(settingsFilePath(request.journalFolder))
+            .readString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"),
+                        QString::fromLatin1(kDefaultNt8DateFormat)));
+    importRequest.canAsk = false;
+    importRequest.missingMarket =
+        request.skipMissingMarkets ? MissingMarketRule::Skip : MissingMarketRule::Stop;
+
+    StreamReporter reporter(messages, progressBar, request.skipDuplicates);
+    const ImportResult result = runImport(database, importRequest, reporter);
     if (result.outcome == ImportOutcome::Failed)
         reporter.say(result.error);
-    if (!result.completed()) // a completed import has said its counts with "Import complete"
+    if (result.requestRefused)
+        return 2;
+    if (!result.completed()) // a completed import has said its counts with its completion message
         reporter.say(result.counts.text());
     return result.completed() ? 0 : 1;
 }

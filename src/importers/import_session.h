@@ -1,24 +1,19 @@
 #pragma once
 
-#include "store/import_writer.h"
-
-#include <QDate>
-#include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
 
 namespace tj {
 
 class JournalDatabase;
 class WorkReporter;
+struct ImportFormat;
 
 enum class ImportOutcome
 {
     Completed, // every row went through; the completion message has been shown
-    Stopped,   // a row message stopped the import (already shown)
-    Cancelled, // Cancel at the missing-market or the duplicates question
+    Stopped,   // a message stopped the import (already shown); rows before it stay filed
+    Cancelled, // Cancel at a question
     Failed,    // the file could not be read, or a database error; ImportResult::error says why
 };
 
@@ -28,99 +23,55 @@ struct ImportCounts
     int tradesFiled = 0;
     int daysCreated = 0;
     int duplicatesSkipped = 0;
-    int rowsSkipped = 0; // rows passed over with a warning
+    int rowsSkipped = 0;        // rows passed over with a warning
+    int missingMarketRows = 0;  // rows left out because their market is not in the journal
+    QStringList missingMarkets; // those markets
 
-    // "Trades filed: 5, days created: 3, duplicates skipped: 0, rows skipped with a warning: 0"
+    // "Trades filed: 5, days created: 3, duplicates skipped: 0, rows skipped with a warning: 0",
+    // then the rows left out for missing markets, when there are any.
     QString text() const;
 };
 
 struct ImportResult
 {
     ImportOutcome outcome = ImportOutcome::Failed;
-    QString error; // Failed only: the text for an error box, not yet shown to anyone
+    QString error;               // Failed, or a refused request: the text, not yet shown to anyone
+    bool requestRefused = false; // the request cannot run as asked (the dates need a format named)
+    QString dateFormat;          // the date format the file was read in, when it has one
+    QStringList notes;           // what the trader should know of how the file was read
     ImportCounts counts;
 
     bool completed() const { return outcome == ImportOutcome::Completed; }
+};
+
+// What a trade whose market the journal lacks makes the import do.
+enum class MissingMarketRule
+{
+    Ask,  // the OK/Cancel question, once per import: OK files such trades with 0 ticks
+    Stop, // the import stops at the first of them
+    Skip, // they are left out and counted
+};
+
+struct ImportRequest
+{
+    const ImportFormat *format = nullptr;
+    QString file;
+    QStringList selectedAccounts; // the first entry is the account of new days (0 when empty)
+    QString dateFormat;           // the preferred date format, for formats that need one
+    bool dateFormatGiven = false; // named for this import: used as it stands when the dates fit it
+    bool canAsk = true;           // a question about the date format can be asked
+    MissingMarketRule missingMarket = MissingMarketRule::Ask;
 };
 
 // The account under which an import files new days: the first entry of the account selection
 // read as a decimal integer, 0 when the selection is empty (or the entry is no number).
 qint64 importAccountId(const QStringList &selectedAccounts);
 
-// The state of one import: its account, the missing-market answer, the progress, the trades read
-// so far and the writer. The importers create one per run, read their rows into it with
-// queueTrade(), and end it through stop(), cancel(), complete() or finishImport(). The trades
-// read are filed together when the import ends (by a stop, Cancel at the missing-market question,
-// or the last row), after the question about the trades the journal already holds.
-class ImportSession
-{
-public:
-    enum class MissingMarketAnswer
-    {
-        NotAsked,
-        Ok,
-        Cancel
-    };
-    enum class MarketLookup
-    {
-        Found,
-        MissingGoOn,
-        Cancelled,
-        Failed
-    };
-
-    ImportSession(JournalDatabase &database, const QStringList &selectedAccounts, WorkReporter &reporter);
-
-    qint64 importAccountId() const { return m_accountId; }
-    WorkReporter &reporter() { return m_reporter; }
-
-    // Backs the journal up ("import") and opens the import's transaction; a failed backup stops
-    // the import before anything is written.
-    bool start(QString *error);
-
-    void setUpProgress(int lineCount);
-    void advanceProgress();
-
-    // Looks the market up; a missing one asks `question` once per import (OK goes on with no
-    // market, Cancel ends the import). Failed carries the database error in *error.
-    MarketLookup lookupMarket(const QString &tickId, const QString &question,
-                              std::optional<ImportMarket> *market, QString *error);
-    // The market without any question (an importer that takes the tick size from the file).
-    bool findMarket(const QString &tickId, std::optional<ImportMarket> *market, QString *error);
-
-    // A trade read from the file, to be filed when the import ends.
-    void queueTrade(const QDate &date, const ImportedTrade &trade);
-    // Passes a row over with a warning; the import goes on.
-    void skipRow(const QString &warning);
-
-    // Files the trades read, shows `message` and ends the import as Stopped; the rows before stay.
-    ImportResult stop(const QString &message);
-    // Files the trades read and ends the import as Cancelled (Cancel at the missing-market question).
-    ImportResult cancel();
-    // Files the trades read and ends the import as Failed with `error` (not shown yet).
-    ImportResult fail(const QString &error);
-    // "The import stopped on a database error: " + error
-    static QString databaseFailure(const QString &error);
-    // Files the trades read, then says `message` with the counts.
-    ImportResult complete(const QString &message);
-    // Commits what was written and puts the progress at its maximum. A commit error turns the
-    // outcome into Failed. The caller rebuilds its day list afterwards.
-    ImportResult finishImport(ImportOutcome outcome, const QString &error = QString());
-
-private:
-    // Asks about the trades the journal already holds, then writes the rest; false when the import
-    // ended meanwhile (Cancel at the question, a database error), *ended then holding its result.
-    bool fileQueuedTrades(ImportResult *ended);
-
-    WorkReporter &m_reporter;
-    JournalDatabase &m_database;
-    ImportWriter m_writer;
-    qint64 m_accountId;
-    MissingMarketAnswer m_missingMarketAnswer = MissingMarketAnswer::NotAsked;
-    int m_progressMaximum = 0;
-    int m_progress = 0;
-    QList<ImportWriter::DatedTrade> m_queued;
-    ImportCounts m_counts;
-};
+// Imports the file: recognises the export from its header, reads its dates in a first pass, then
+// files its rows as they are read, each trade priced with its market and checked against the
+// trades the journal holds. Everything it has to say goes through the reporter (row messages as
+// warnings, questions, the completion as information); a Failed result's error has not been shown.
+// Whatever the outcome, the caller rebuilds its day list afterwards.
+ImportResult runImport(JournalDatabase &database, const ImportRequest &request, WorkReporter &reporter);
 
 } // namespace tj

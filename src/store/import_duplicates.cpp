@@ -11,85 +11,88 @@
 
 namespace tj {
 
-namespace {
-
-StoredTradeIndex::Key keyOf(const QDate &date, const QString &market, bool longOrShort, double priceEntry,
-                            int ticks, double sumTotal)
+size_t qHash(const StoredTradeFacts &facts, size_t seed)
 {
-    // Prices and results compare on a fixed grid, so a value read back from the journal equals
-    // the same value read from the file.
-    return {date.toJulianDay(),
-            cutToWidth(market, width::TradeMarket),
-            longOrShort,
-            std::llround(priceEntry * 1e6),
-            ticks,
-            std::llround(sumTotal * 100.0)};
+    return qHashMulti(seed, facts.julianDay, facts.market, facts.longOrShort, facts.priceMillionths,
+                      facts.quantity);
 }
 
-} // namespace
-
-size_t qHash(const StoredTradeIndex::Key &key, size_t seed)
+StoredTradeFacts storedTradeFacts(const QDate &date, const QString &market, bool longOrShort,
+                                  double priceEntry, int quantity)
 {
-    return qHashMulti(seed, key.julianDay, key.market, key.longOrShort, key.priceMillionths, key.ticks,
-                      key.cents);
+    // Prices compare on a fixed grid, so a value read back from the journal equals the same value
+    // read from the file.
+    return {date.toJulianDay(), cutToWidth(market, width::TradeMarket), longOrShort,
+            std::llround(priceEntry * 1e6), quantity};
 }
 
-bool StoredTradeIndex::load(JournalDatabase &database, qint64 accountId, const QDate &first,
-                            const QDate &last, QString *error)
+bool StoredTradeKeys::load(JournalDatabase &database, qint64 accountId, const QDate &first, const QDate &last,
+                           QString *error)
 {
-    m_unclaimed.clear();
-    m_dayDates.clear();
+    m_keys.clear();
+    m_facts.clear();
     if (!first.isValid() || !last.isValid())
         return true;
     // Dates are text; "< the day after" also takes stored dates that carry a time part.
     const QVariantMap range{{QStringLiteral(":IdNoAccount"), accountId},
                             {QStringLiteral(":First"), formatSqlDate(first)},
                             {QStringLiteral(":AfterLast"), formatSqlDate(last.addDays(1))}};
-    QSqlQuery days(database.connection());
-    days.setForwardOnly(true);
-    if (!execStatement(days,
-                       QStringLiteral("SELECT DISTINCT Date FROM Days WHERE IdNoAccount = :IdNoAccount"
-                                      " AND Date >= :First AND Date < :AfterLast"),
-                       range, error))
+    QSqlQuery query(database.connection());
+    query.setForwardOnly(true);
+    const QString tradesInRange = QStringLiteral(" FROM Trades t JOIN Days d ON d.IdNoDays = t.IdNoDays"
+                                                 " %1 WHERE d.IdNoAccount = :IdNoAccount AND d.Date >= :First"
+                                                 " AND d.Date < :AfterLast %2");
+    bool keysKept = false;
+    if (!execStatement(query,
+                       QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"
+                                      " AND name = 'ImportedTrades'"),
+                       {}, error) ||
+        !query.next())
         return false;
-    while (days.next())
-        m_dayDates.insert(days.value(0).toString());
-
-    QSqlQuery trades(database.connection());
-    trades.setForwardOnly(true);
-    if (!execStatement(trades,
-                       QStringLiteral("SELECT d.Date, t.Market, t.LongOrShort, t.PriceEntry, t.TicksScalp,"
-                                      " t.SumTotal FROM Trades t JOIN Days d ON d.IdNoDays = t.IdNoDays"
-                                      " WHERE d.IdNoAccount = :IdNoAccount AND d.Date >= :First"
-                                      " AND d.Date < :AfterLast"),
-                       range, error))
+    keysKept = query.value(0).toInt() > 0;
+    if (keysKept) {
+        if (!execStatement(
+                query,
+                QStringLiteral("SELECT i.SourceKey") +
+                    tradesInRange.arg(QStringLiteral("JOIN ImportedTrades i ON i.IdNoTrade = t.IdNoTrade"),
+                                      QString()),
+                range, error))
+            return false;
+        while (query.next())
+            ++m_keys[query.value(0).toString()];
+    }
+    if (!execStatement(
+            query,
+            QStringLiteral("SELECT d.Date, t.Market, t.LongOrShort, t.PriceEntry, t.ContScalp") +
+                tradesInRange.arg(keysKept ? QStringLiteral("LEFT JOIN ImportedTrades i ON i.IdNoTrade = "
+                                                            "t.IdNoTrade")
+                                           : QString(),
+                                  keysKept ? QStringLiteral("AND i.IdNoTrade IS NULL") : QString()),
+            range, error))
         return false;
-    while (trades.next()) {
-        const QDate date = readStoredDate(trades.value(0));
+    while (query.next()) {
+        const QDate date = readStoredDate(query.value(0));
         if (!date.isValid())
             continue;
-        ++m_unclaimed[keyOf(date, trades.value(1).toString(), readStoredBool(trades.value(2), true),
-                            trades.value(3).toDouble(), trades.value(4).toInt(), trades.value(5).toDouble())];
+        ++m_facts[storedTradeFacts(date, query.value(1).toString(), readStoredBool(query.value(2), true),
+                                   query.value(3).toDouble(), query.value(4).toInt())];
     }
     return true;
 }
 
-bool StoredTradeIndex::claim(const QDate &date, const ImportedTrade &trade)
+bool StoredTradeKeys::claim(const QString &key, const StoredTradeFacts &facts)
 {
-    if (m_unclaimed.isEmpty())
-        return false;
-    const auto found = m_unclaimed.find(
-        keyOf(date, trade.market, trade.longOrShort, trade.priceEntry, trade.ticksScalp, trade.sumTotal));
-    if (found == m_unclaimed.end())
-        return false;
-    if (--*found == 0)
-        m_unclaimed.erase(found);
-    return true;
-}
-
-bool StoredTradeIndex::hasDay(const QDate &date) const
-{
-    return m_dayDates.contains(formatSqlDate(date));
+    const auto claimFrom = [](auto &counts, const auto &wanted) {
+        const auto found = counts.find(wanted);
+        if (found == counts.end())
+            return false;
+        if (--*found == 0)
+            counts.erase(found);
+        return true;
+    };
+    if (!m_keys.isEmpty() && claimFrom(m_keys, key))
+        return true;
+    return !m_facts.isEmpty() && claimFrom(m_facts, facts);
 }
 
 } // namespace tj

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/import_writer.h"
-
 #include <QDate>
 #include <QHash>
 #include <QSet>
@@ -11,39 +9,40 @@ namespace tj {
 
 class JournalDatabase;
 
-// What the journal already holds under one account within a range of dates, read in two statements
-// before an import files anything: its trades, to tell which trades of the file were filed before,
-// and the dates of its days, to tell which days the import creates.
-class StoredTradeIndex
+// The facts a trade filed without a source key is known by: trades filed by hand, or imported
+// before the journal kept the keys.
+struct StoredTradeFacts
+{
+    qint64 julianDay = 0;
+    QString market;
+    bool longOrShort = true;
+    qint64 priceMillionths = 0; // the entry price
+    int quantity = 0;
+    bool operator==(const StoredTradeFacts &) const = default;
+};
+size_t qHash(const StoredTradeFacts &facts, size_t seed = 0);
+
+// What the journal already holds under one account within a range of dates, read once before an
+// import files anything: the source keys of its imported trades, the facts of its other trades
+// (to tell which trades of the file were filed before) and the dates of its days.
+class StoredTradeKeys
 {
 public:
     bool load(JournalDatabase &database, qint64 accountId, const QDate &first, const QDate &last,
               QString *error);
 
-    // True when a stored trade of this date has the trade's market, direction, entry price, tick
-    // count and result, and no earlier call has claimed it; it is then claimed, so each stored
-    // trade stands for at most one trade of the file.
-    bool claim(const QDate &date, const ImportedTrade &trade);
-
-    // Whether the account has a day of this date (as the importer looks days up: by the date text).
-    bool hasDay(const QDate &date) const;
-
-    struct Key
-    {
-        qint64 julianDay = 0;
-        QString market;
-        bool longOrShort = true;
-        qint64 priceMillionths = 0;
-        int ticks = 0;
-        qint64 cents = 0;
-        bool operator==(const Key &) const = default;
-    };
+    // True when a stored trade has this key, or, failing that, when a stored trade without a key
+    // has these facts, and no earlier call claimed it; it is then claimed, so each stored trade
+    // stands for at most one trade of the file.
+    bool claim(const QString &key, const StoredTradeFacts &facts);
+    bool isEmpty() const { return m_keys.isEmpty() && m_facts.isEmpty(); }
 
 private:
-    QHash<Key, int> m_unclaimed; // stored trades not yet matched, by what makes them the same
-    QSet<QString> m_dayDates;
+    QHash<QString, int> m_keys;           // imported trades not yet matched, by source key
+    QHash<StoredTradeFacts, int> m_facts; // other trades not yet matched
 };
 
-size_t qHash(const StoredTradeIndex::Key &key, size_t seed = 0);
+StoredTradeFacts storedTradeFacts(const QDate &date, const QString &market, bool longOrShort,
+                                  double priceEntry, int quantity);
 
 } // namespace tj

@@ -5,14 +5,21 @@
 #include "store/journal_database.h"
 #include "store/sql_util.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QVariant>
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace tj {
 
 namespace {
+
+const char *const kCreateImportedTrades =
+    "CREATE TABLE IF NOT EXISTS ImportedTrades (IdNoTrade INTEGER PRIMARY KEY, Source TEXT NOT NULL,"
+    " SourceKey TEXT NOT NULL, ImportedAt TEXT NOT NULL)";
 
 void bindText(sqlite3_stmt *statement, int index, const QString &text)
 {
@@ -54,8 +61,8 @@ ImportWriter::~ImportWriter()
 
 void ImportWriter::finalizeAll()
 {
-    for (sqlite3_stmt **statement : {&m_findDay, &m_insertDay, &m_insertTrade, &m_addToDay, &m_findMarket,
-                                     &m_savepoint, &m_release, &m_rollbackTo}) {
+    for (sqlite3_stmt **statement :
+         {&m_findDay, &m_insertDay, &m_insertTrade, &m_insertSource, &m_addToDay, &m_findMarket}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -80,12 +87,16 @@ bool ImportWriter::step(sqlite3_stmt *statement, bool *row, QString *error)
     }
     m_failureCode = sqlite3_extended_errcode(m_handle);
     m_failureText = QString::fromUtf8(sqlite3_errmsg(m_handle));
-    if (error)
-        *error = m_failureText;
     sqlite3_reset(statement);
-    // Out of the transaction without a COMMIT: SQLite has undone all of it.
-    if (m_active && sqlite3_get_autocommit(m_handle))
-        m_rolledBack = true;
+    return fail(error);
+}
+
+// A failed statement undoes the whole import, so no half-written row can stay.
+bool ImportWriter::fail(QString *error)
+{
+    rollback();
+    if (error)
+        *error = nothingFiledMessage(m_failureCode, m_failureText);
     return false;
 }
 
@@ -101,9 +112,13 @@ bool ImportWriter::run(sqlite3_stmt *statement, QString *error)
 bool ImportWriter::begin(QString *error)
 {
     m_days.clear();
+    m_dayResults.clear();
+    m_dayOrder.clear();
     m_markets.clear();
     m_tradesWritten = 0;
+    m_daysCreated = 0;
     m_rolledBack = false;
+    m_importedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
     QSqlDatabase db = m_database.connection();
     sqlite3 *connection = sqliteHandle(db);
     if (!connection) {
@@ -111,39 +126,74 @@ bool ImportWriter::begin(QString *error)
             *error = QStringLiteral("The journal is not open.");
         return false;
     }
-    if (connection != m_handle) {
-        finalizeAll();
-        m_handle = connection;
-        const bool prepared =
-            prepare(
-                &m_findDay,
-                "SELECT IdNoDays FROM Days WHERE Date = ?1 AND IdNoAccount = ?2 ORDER BY IdNoDays LIMIT 1",
-                error) &&
-            prepare(&m_insertDay,
-                    "INSERT INTO Days (Date, Description, DayNo, MonthNo, YearNo, SumTrades, IdNoAccount)"
-                    " VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6)",
-                    error) &&
-            prepare(&m_insertTrade,
-                    "INSERT INTO Trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp, SumTotal,"
-                    " TicksScalp, LongOrShort, SumFees) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
-                    error) &&
-            prepare(&m_addToDay,
-                    "UPDATE Days SET SumTrades = COALESCE(SumTrades, 0) + ?1 WHERE IdNoDays = ?2", error) &&
-            prepare(&m_findMarket, "SELECT TickSize, Cost FROM Markets WHERE TickId = ?1 LIMIT 1", error) &&
-            prepare(&m_savepoint, "SAVEPOINT import_row", error) &&
-            prepare(&m_release, "RELEASE import_row", error) &&
-            prepare(&m_rollbackTo, "ROLLBACK TO import_row", error);
-        if (!prepared) {
-            finalizeAll();
-            return false;
-        }
-    }
     if (!db.transaction()) {
         if (error)
             *error = db.lastError().text();
         return false;
     }
+    m_handle = connection;
+    if (sqlite3_exec(m_handle, kCreateImportedTrades, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    finalizeAll();
+    m_handle = connection;
+    const bool prepared =
+        prepare(&m_findDay,
+                "SELECT IdNoDays FROM Days WHERE Date = ?1 AND IdNoAccount = ?2 ORDER BY IdNoDays LIMIT 1",
+                error) &&
+        prepare(&m_insertDay,
+                "INSERT INTO Days (Date, Description, DayNo, MonthNo, YearNo, SumTrades, IdNoAccount)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6)",
+                error) &&
+        prepare(&m_insertTrade,
+                "INSERT INTO Trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp, SumTotal,"
+                " TicksScalp, LongOrShort, SumFees) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                error) &&
+        prepare(
+            &m_insertSource,
+            "INSERT INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES (?1, ?2, ?3, ?4)",
+            error) &&
+        prepare(&m_addToDay, "UPDATE Days SET SumTrades = COALESCE(SumTrades, 0) + ?1 WHERE IdNoDays = ?2",
+                error) &&
+        prepare(&m_findMarket, "SELECT TickSize, Cost, TickValue FROM Markets WHERE TickId = ?1 LIMIT 1",
+                error);
+    if (!prepared) {
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        finalizeAll();
+        return false;
+    }
     m_active = true;
+    return true;
+}
+
+void ImportWriter::rollback()
+{
+    if (!m_active)
+        return;
+    if (!sqlite3_get_autocommit(m_handle))
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_rolledBack = true;
+    m_tradesWritten = 0;
+    m_daysCreated = 0;
+    m_days.clear();
+    m_dayResults.clear();
+    m_dayOrder.clear();
+}
+
+bool ImportWriter::writeDayTotals(QString *error)
+{
+    for (const qint64 idNoDays : std::as_const(m_dayOrder)) {
+        // Results in cents add up with a binary remainder (200 - 204.12); it is not the trader's money.
+        sqlite3_bind_double(m_addToDay, 1, std::round(m_dayResults.value(idNoDays) * 1e8) / 1e8);
+        sqlite3_bind_int64(m_addToDay, 2, idNoDays);
+        if (!run(m_addToDay, error))
+            return false;
+    }
+    m_dayResults.clear();
+    m_dayOrder.clear();
     return true;
 }
 
@@ -151,19 +201,24 @@ bool ImportWriter::finish(QString *error)
 {
     if (!m_active)
         return true;
-    m_active = false;
     if (!m_rolledBack) {
-        // Committed on SQLite directly: Qt's commit error carries no error code.
-        if (sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-            return true;
-        m_failureCode = sqlite3_extended_errcode(m_handle);
-        m_failureText = QString::fromUtf8(sqlite3_errmsg(m_handle));
-        // A commit that failed may leave the transaction open: undo it, so the journal is as it
-        // was and no hot journal file stays behind.
-        if (!sqlite3_get_autocommit(m_handle))
-            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        QString totalsError;
+        if (writeDayTotals(&totalsError)) {
+            // Committed on SQLite directly: Qt's commit error carries no error code.
+            if (sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                m_active = false;
+                return true;
+            }
+            m_failureCode = sqlite3_extended_errcode(m_handle);
+            m_failureText = QString::fromUtf8(sqlite3_errmsg(m_handle));
+            // A commit that failed may leave the transaction open: undo it, so the journal is as it
+            // was and no hot journal file stays behind.
+            rollback();
+        }
     }
+    m_active = false;
     m_tradesWritten = 0;
+    m_daysCreated = 0;
     if (error)
         *error = nothingFiledMessage(m_failureCode, m_failureText);
     return false;
@@ -182,15 +237,15 @@ bool ImportWriter::lookupMarket(const QString &tickId, std::optional<ImportMarke
         return false;
     std::optional<ImportMarket> found;
     if (row)
-        found = ImportMarket{sqlite3_column_double(m_findMarket, 0), sqlite3_column_double(m_findMarket, 1)};
+        found = ImportMarket{sqlite3_column_double(m_findMarket, 0), sqlite3_column_double(m_findMarket, 1),
+                             sqlite3_column_double(m_findMarket, 2)};
     sqlite3_reset(m_findMarket);
     m_markets.insert(tickId, found);
     *market = found;
     return true;
 }
 
-bool ImportWriter::findOrCreateImportDay(const QDate &date, qint64 accountId, qint64 *idNoDays,
-                                         QString *error)
+bool ImportWriter::findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error)
 {
     const QPair<qint64, qint64> key(date.toJulianDay(), accountId);
     const auto cached = m_days.constFind(key);
@@ -218,16 +273,9 @@ bool ImportWriter::findOrCreateImportDay(const QDate &date, qint64 accountId, qi
         if (!run(m_insertDay, error))
             return false;
         *idNoDays = sqlite3_last_insert_rowid(m_handle);
+        ++m_daysCreated;
     }
     m_days.insert(key, *idNoDays);
-    return true;
-}
-
-bool ImportWriter::appendImportedTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error)
-{
-    if (!insertTrade(idNoDays, trade, error) || !addToDayTotal(idNoDays, trade.sumTotal, error))
-        return false;
-    ++m_tradesWritten;
     return true;
 }
 
@@ -248,55 +296,39 @@ bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QStr
     return run(m_insertTrade, error);
 }
 
-bool ImportWriter::addToDayTotal(qint64 idNoDays, double result, QString *error)
-{
-    sqlite3_bind_double(m_addToDay, 1, result);
-    sqlite3_bind_int64(m_addToDay, 2, idNoDays);
-    return run(m_addToDay, error);
-}
-
 bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error)
 {
-    return writeTrades({{date, trade}}, accountId, error);
+    return writeTrade(date, accountId, trade, TradeSource(), error);
 }
 
-bool ImportWriter::writeTrades(const QList<DatedTrade> &trades, qint64 accountId, QString *error)
+bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade,
+                              const TradeSource &source, QString *error)
 {
-    if (!run(m_savepoint, error))
+    if (!m_active || m_rolledBack) {
+        if (error)
+            *error = nothingFiledMessage(m_failureCode, m_failureText);
         return false;
-    const QHash<QPair<qint64, qint64>, qint64> daysBefore = m_days;
-    const int writtenBefore = m_tradesWritten;
-    QList<QPair<qint64, double>> dayResults; // in the order the days come up
-    QHash<qint64, qsizetype> dayIndex;
-    bool ok = true;
-    for (const DatedTrade &dated : trades) {
-        qint64 idNoDays = 0;
-        if (!findOrCreateImportDay(dated.date, accountId, &idNoDays, error) ||
-            !insertTrade(idNoDays, dated.trade, error)) {
-            ok = false;
-            break;
-        }
-        const auto known = dayIndex.constFind(idNoDays);
-        if (known == dayIndex.cend()) {
-            dayIndex.insert(idNoDays, dayResults.size());
-            dayResults.append({idNoDays, dated.trade.sumTotal});
-        } else {
-            dayResults[*known].second += dated.trade.sumTotal;
-        }
-        ++m_tradesWritten;
     }
-    for (qsizetype i = 0; ok && i < dayResults.size(); ++i)
-        ok = addToDayTotal(dayResults.at(i).first, dayResults.at(i).second, error);
-    if (ok)
-        return run(m_release, error);
-    if (m_rolledBack)
-        return false; // the whole import is gone; finish() reports it
-    // Undo what was written, and forget the days that no longer exist.
-    run(m_rollbackTo, nullptr);
-    run(m_release, nullptr);
-    m_days = daysBefore;
-    m_tradesWritten = writtenBefore;
-    return false;
+    qint64 idNoDays = 0;
+    if (!findOrCreateDay(date, accountId, &idNoDays, error) || !insertTrade(idNoDays, trade, error))
+        return false;
+    if (!source.key.isEmpty()) {
+        sqlite3_bind_int64(m_insertSource, 1, sqlite3_last_insert_rowid(m_handle));
+        bindText(m_insertSource, 2, source.format);
+        bindText(m_insertSource, 3, source.key);
+        bindText(m_insertSource, 4, m_importedAt);
+        if (!run(m_insertSource, error))
+            return false;
+    }
+    auto total = m_dayResults.find(idNoDays);
+    if (total == m_dayResults.end()) {
+        m_dayResults.insert(idNoDays, trade.sumTotal);
+        m_dayOrder.append(idNoDays);
+    } else {
+        *total += trade.sumTotal;
+    }
+    ++m_tradesWritten;
+    return true;
 }
 
 } // namespace tj

@@ -27,22 +27,33 @@ struct ImportedTrade
     bool longOrShort = true; // true = long
 };
 
-// What an import needs of a market: its tick size and its round-trip cost per contract (0 when
-// the market has none).
+// What an import needs of a market: its tick size and value, and its round-trip cost per contract
+// (0 when the market has none).
 struct ImportMarket
 {
     double tickSize = 0.0;
     double cost = 0.0;
+    double tickValue = 0.0;
     bool operator==(const ImportMarket &) const = default;
+    // The money of one point of price for one contract; 0 when the market cannot say.
+    double pointValue() const { return tickSize > 0.0 ? tickValue / tickSize : 0.0; }
 };
 
-// Writes the days and trades of one import. Everything between begin() and finish() is one
-// transaction, committed by finish() however the import ended, so a stopped import keeps its
-// earlier rows and a crash leaves the journal as it was. A full disk or an I/O error can make
-// SQLite roll the whole transaction back, or make the commit fail: then nothing of the import is
-// filed, and finish() fails with a message that says so and names the cause. Days are cached by date and
-// account and markets by tick id; the statements are prepared once and run on SQLite directly (Qt's binding
-// costs more than the statements themselves at 100,000 rows).
+// Where an imported trade came from, kept beside it in ImportedTrades (the journal's own table;
+// the six tables keep their columns): the format and the key that tells the trade apart.
+struct TradeSource
+{
+    QString format; // the import format's id
+    QString key;    // what the trade is: the file's ids, or its account, day, market, side, size, prices
+};
+
+// Writes the days and trades of one import as the rows come, in one transaction that finish()
+// commits however the import ended, so a stopped import keeps its earlier rows and a crash leaves
+// the journal as it was. Day totals grow in memory and are written once per day by finish(). A
+// database error undoes the whole import at once (SQLite may do so itself on a full disk or an I/O
+// error): nothing of it is filed and finish() says so and names the cause. Days are cached by date
+// and account, markets by tick id; the statements are prepared once and run on SQLite directly
+// (Qt's binding costs more than the statements themselves at 100,000 rows).
 class ImportWriter
 {
 public:
@@ -51,44 +62,38 @@ public:
     ImportWriter(const ImportWriter &) = delete;
     ImportWriter &operator=(const ImportWriter &) = delete;
 
+    // Opens the transaction (and the ImportedTrades table, created when first needed).
     bool begin(QString *error);
+    // Writes the day totals and commits; false with the reason when nothing of the import stays.
     bool finish(QString *error);
-    // True once SQLite has rolled the import's transaction back on its own.
+    // Undoes everything the import wrote (Cancel at a question that comes after rows were written).
+    void rollback();
+    // True once the import's transaction has been undone.
     bool rolledBack() const { return m_rolledBack; }
     bool isActive() const { return m_active; }
 
-    // Sets *market to the TickSize and Cost of the first Markets row with this TickId, or to nothing
-    // when there is none.
+    // Sets *market to the TickSize, Cost and TickValue of the first Markets row with this TickId,
+    // or to nothing when there is none.
     bool lookupMarket(const QString &tickId, std::optional<ImportMarket> *market, QString *error);
 
-    // The first day of this date and account, or a new one (Description written out in words,
-    // SumTrades 0).
-    bool findOrCreateImportDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
-
-    // Inserts the trade under the day and adds its SumTotal to the day's SumTrades.
-    bool appendImportedTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error);
-
-    // findOrCreateImportDay and appendImportedTrade as one unit: on a database error nothing of the
-    // row stays (no empty new day, no trade without its day total).
+    // Files the trade under the day of this date and account (created when missing: Description
+    // written out in words, SumTrades 0), keeps its source, and adds its result to the day's total.
+    bool writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade,
+                    const TradeSource &source, QString *error);
+    // The same without a source (a trade that is not told apart by a key).
     bool writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error);
 
-    struct DatedTrade
-    {
-        QDate date;
-        ImportedTrade trade;
-    };
-    // The trades in their order, each under the day of its date, and each day's SumTrades grown by
-    // the results of its trades (one update per day). All of it or, on a database error, nothing.
-    bool writeTrades(const QList<DatedTrade> &trades, qint64 accountId, QString *error);
-
     int tradesWritten() const { return m_tradesWritten; }
+    int daysCreated() const { return m_daysCreated; }
 
 private:
     bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
     bool step(sqlite3_stmt *statement, bool *row, QString *error);
     bool run(sqlite3_stmt *statement, QString *error);
+    bool findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
     bool insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error);
-    bool addToDayTotal(qint64 idNoDays, double result, QString *error);
+    bool writeDayTotals(QString *error);
+    bool fail(QString *error);
     void finalizeAll();
 
     JournalDatabase &m_database;
@@ -97,16 +102,18 @@ private:
     int m_failureCode = 0; // SQLite's code and text of the last failed statement
     QString m_failureText;
     int m_tradesWritten = 0;
+    int m_daysCreated = 0;
+    QString m_importedAt;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_findDay = nullptr;
     sqlite3_stmt *m_insertDay = nullptr;
     sqlite3_stmt *m_insertTrade = nullptr;
+    sqlite3_stmt *m_insertSource = nullptr;
     sqlite3_stmt *m_addToDay = nullptr;
     sqlite3_stmt *m_findMarket = nullptr;
-    sqlite3_stmt *m_savepoint = nullptr;
-    sqlite3_stmt *m_release = nullptr;
-    sqlite3_stmt *m_rollbackTo = nullptr;
     QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
+    QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades
+    QList<qint64> m_dayOrder;                    // the days of m_dayResults, in the order they came up
     QHash<QString, std::optional<ImportMarket>> m_markets;
 };
 

@@ -65,7 +65,7 @@ private slots:
 
         const Run wrongFormat =
             run(import + QStringList{QStringLiteral("--nt8-date-format"), QStringLiteral("DD.MM.YYYY")});
-        QCOMPARE(wrongFormat.exitCode, 1);
+        QCOMPARE(wrongFormat.exitCode, 2); // a format named must fit the file
         QVERIFY2(wrongFormat.err.startsWith(
                      QStringLiteral("The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY\n")),
                  qPrintable(wrongFormat.err));
@@ -78,15 +78,16 @@ private slots:
         const Run imported =
             run(import + QStringList{QStringLiteral("--nt8-date-format"), QStringLiteral("MM/DD/YYYY")});
         QCOMPARE(imported.exitCode, 0);
-        QCOMPARE(imported.err, QStringLiteral("Import complete\nTrades filed: 5, days created: 3, duplicates "
-                                              "skipped: 0, rows skipped with a warning: 0\n"));
+        QCOMPARE(imported.err,
+                 QStringLiteral("Import complete\nTrades filed: 5, days created: 3, duplicates "
+                                "skipped: 0, rows skipped with a warning: 0\nResults are net of fees.\n"));
 
         JournalDatabase journal(journalFilePath(journalDir.path()));
         QVERIFY(journal.open(&error));
         QSqlQuery query(journal.connection());
         QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*), SUM(SumTotal) FROM Trades")) && query.next());
         QCOMPARE(query.value(0).toInt(), 5);
-        QCOMPARE(query.value(1).toDouble(), 1180.0);
+        QCOMPARE(query.value(1).toDouble(), 1144.6);
     }
 
     void badOptionsExitWithTwo()

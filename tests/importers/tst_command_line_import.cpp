@@ -22,7 +22,12 @@ class CommandLineImportTest : public ImportTestCase
 private:
     static QString counts(int filed, int days, int duplicates = 0, int skipped = 0)
     {
-        return ImportCounts{filed, days, duplicates, skipped}.text() + '\n';
+        ImportCounts counts;
+        counts.tradesFiled = filed;
+        counts.daysCreated = days;
+        counts.duplicatesSkipped = duplicates;
+        counts.rowsSkipped = skipped;
+        return counts.text() + '\n';
     }
     static int run(const CommandLineImport &request, QString *output, bool bar = false)
     {
@@ -40,54 +45,62 @@ private slots:
         QCOMPARE(run(request, &output), 0);
         QCOMPARE(output,
                  "Import complete\nTrades filed: 5, days created: 3, duplicates skipped: 0, rows skipped "
-                 "with a warning: 0\n");
+                 "with a warning: 0\nResults are net of fees.\n");
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 5);
         QCOMPARE(journal.rows("SELECT DISTINCT IdNoAccount FROM Days"), QStringList{"4"});
     }
 
+    // The saved format is a preference: dates that read in one format alone are read in it. A
+    // format named on the command line must fit.
     void dateFormatFromSettings()
     {
         TestJournal journal;
         CommandLineImport request{journal.folder(), "nt8", fixture("nt8_us.csv"), std::nullopt, {}, false};
         QString output;
-        QCOMPARE(run(request, &output), 1); // DD.MM.YYYY when nothing is saved
-        QCOMPARE(output, "The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY\n" + counts(0, 0));
+        QCOMPARE(run(request, &output), 0); // DD.MM.YYYY when nothing is saved
+        QCOMPARE(output,
+                 "Import complete\n" + counts(5, 3) +
+                     "Dates read as MM/DD/YYYY, the only format that fits them.\nResults are net of fees.\n");
 
-        IniFile ini(QDir(journal.folder()).filePath("settings.ini"));
-        QString error;
-        QVERIFY(ini.writeString("Import", "NT8DateFormat", "MM/DD/YYYY", &error));
+        request.nt8DateFormat = "DD.MM.YYYY";
         output.clear();
-        QCOMPARE(run(request, &output), 0);
-        QCOMPARE(output, "Import complete\n" + counts(5, 3));
+        QCOMPARE(run(request, &output), 2);
+        QCOMPARE(output, "The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY\n");
     }
 
     void missingMarket_data()
     {
-        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("skip");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
-        QTest::addColumn<int>("trades");
-        const QString question = "FOO was not found. Number of ticks for each trade cannot be calculated\nDo "
-                                 "you want to continue import?\n";
-        QTest::newRow("cancel") << false << 1 << question + "-> Cancel (give --yes to go on)\n" + counts(0, 0)
-                                << 0;
-        QTest::newRow("yes") << true << 0
-                             << question + "-> OK (--yes)\nRithmic import complete\n" + counts(1, 1) << 1;
+        QTest::newRow("stop")
+            << false << 1
+            << "Row 5: the market FOO is not in the journal's markets. Add it in Settings, Markets, "
+               "or give --missing-market skip to leave such rows out.\n" +
+                   counts(1, 1);
+        QTest::newRow("skip")
+            << true << 0
+            << "Rithmic import complete\nTrades filed: 1, days created: 1, duplicates skipped: 0, "
+               "rows skipped with a warning: 0, rows left out for a market the journal lacks "
+               "(FOO): 1\n";
     }
+    // Never a trade without its market's tick size: the row stops the import or is left out.
     void missingMarket()
     {
-        QFETCH(bool, yes);
+        QFETCH(bool, skip);
         QFETCH(int, exitCode);
         QFETCH(QString, output);
-        QFETCH(int, trades);
         TestJournal journal;
         const QString file = journal.writeFile(
             "r.csv",
-            "FOOH5\nTrade Date\n20250227,A1,B,09:31:05,5000.25,20250227,09:40:12,0,5001.75,12.50,2\n");
+            "Trade Date,Account,Buy/Sell,Entry Time,Entry Price,Exit Date,Exit Time,Duration,Exit "
+            "Price,Tick Value,Qty\nESH5\n20250227,A1,B,09:31:05,5000.25,20250227,09:40:12,0,5001.75,12.50,2\n"
+            "FOOH5\n20250227,A1,B,09:31:05,5000.25,20250227,09:40:12,0,5001.75,12.50,2\n");
         QString said;
-        QCOMPARE(run({journal.folder(), "rithmic", file, std::nullopt, {}, yes}, &said), exitCode);
+        CommandLineImport request{journal.folder(), "rithmic", file, std::nullopt, {}, skip};
+        QCOMPARE(run(request, &said), exitCode);
         QCOMPARE(said, output);
-        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), trades);
+        QCOMPARE(journal.rows("SELECT Market, TicksScalp FROM Trades"), QStringList{"ES|6"});
     }
 
     void refusals_data()
@@ -97,7 +110,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
         QTest::newRow("platform") << "ninja" << fixture("nt8_us.csv") << 2
-                                  << "Unknown import platform: ninja (use nt8, tradovate or rithmic)\n";
+                                  << "Unknown import format: ninja (use nt8, tradovate or rithmic or auto)\n";
         QTest::newRow("no file") << "tradovate"
                                  << "" << 2 << "--import needs the file to import\n";
         QTest::newRow("missing file") << "tradovate"

@@ -48,24 +48,24 @@ private slots:
         QCOMPARE(reporter.messages.size(), 1);
         QCOMPARE(reporter.textsOf("information"),
                  QStringList{"Import complete\nTrades filed: 5, days created: 3, duplicates skipped: 0, rows "
-                             "skipped with a warning: 0"});
+                             "skipped with a warning: 0\nResults are net of fees."});
 
         // Quantity and commission are stored; no exit price. 75.30 to 75.32 is 2 ticks of 0.01.
         QCOMPARE(importedTrades(journal), (QStringList{
-                                              "2025-01-28|NQ|21500.25|NULL|1|210|42|1|4.12",
-                                              "2025-01-28|NQ|21500.25|NULL|1|-210|-42|0|4.12",
-                                              "2025-02-03|CL|75.3|NULL|2|40|2|1|5",
-                                              "2024-12-31|MYM|39500|NULL|3|15|10|1|1.56",
-                                              "2025-01-28|ES|6010.25|NULL|10|1125|9|1|20.6",
+                                              "2025-01-28|NQ|21500.25|NULL|1|205.88|42|1|4.12",
+                                              "2025-01-28|NQ|21500.25|NULL|1|-214.12|-42|0|4.12",
+                                              "2025-02-03|CL|75.3|NULL|2|35|2|1|5",
+                                              "2024-12-31|MYM|39500|NULL|3|13.44|10|1|1.56",
+                                              "2025-01-28|ES|6010.25|NULL|10|1104.4|9|1|20.6",
                                           }));
         QCOMPARE(journal.rows(kDays), (QStringList{
-                                          "2025-01-28|28|1|2025|Tuesday, January 28, 2025|1125|4|NULL",
-                                          "2025-02-03|3|2|2025|Monday, February 3, 2025|40|4|NULL",
-                                          "2024-12-31|31|12|2024|Tuesday, December 31, 2024|15|4|NULL",
+                                          "2025-01-28|28|1|2025|Tuesday, January 28, 2025|1096.16|4|NULL",
+                                          "2025-02-03|3|2|2025|Monday, February 3, 2025|35|4|NULL",
+                                          "2024-12-31|31|12|2024|Tuesday, December 31, 2024|13.44|4|NULL",
                                       }));
         // One step per data row, then the maximum (the number of lines, header included).
         QCOMPARE(reporter.maximum, 6);
-        QCOMPARE(reporter.progress, (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+        QCOMPARE(reporter.progress, (QList<int>{0, 1, 2, 3, 4, 5, 6, 6}));
     }
 
     void importsCommaDecimalExport()
@@ -78,12 +78,12 @@ private slots:
         QCOMPARE(result.outcome, ImportOutcome::Completed);
         QCOMPARE(importedTrades(journal), (QStringList{
                                               "2025-02-27|NQ|21500.25|NULL|1|200|42|1|4.12",
-                                              "2025-02-27|NQ|21510.75|NULL|1|-200|-40|0|4.12",
-                                              "2025-09-02|ES|6010.25|NULL|10|1125|9|1|20.6",
+                                              "2025-02-27|NQ|21510.75|NULL|1|-204.12|-40|0|4.12",
+                                              "2025-09-02|ES|6010.25|NULL|10|1104.4|9|1|20.6",
                                           }));
         QCOMPARE(journal.rows(kDays), (QStringList{
-                                          "2025-02-27|27|2|2025|Donnerstag, Februar 27, 2025|0|0|NULL",
-                                          "2025-09-02|2|9|2025|Dienstag, September 2, 2025|1125|0|NULL",
+                                          "2025-02-27|27|2|2025|Donnerstag, Februar 27, 2025|-4.12|0|NULL",
+                                          "2025-09-02|2|9|2025|Dienstag, September 2, 2025|1104.4|0|NULL",
                                       }));
     }
 
@@ -95,7 +95,8 @@ private slots:
             importNT8(journal.database(), {"0"}, fixture("nt8_us_utf16.csv"), "MM/DD/YYYY", reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 3);
-        QCOMPARE(journal.value("SELECT SumTrades FROM Days WHERE Date = '2025-01-28'").toDouble(), 0.0);
+        // +210 and -210, each net of $4.12
+        QCOMPARE(journal.value("SELECT SumTrades FROM Days WHERE Date = '2025-01-28'").toDouble(), -8.24);
     }
 
     void stops_data()
@@ -109,12 +110,17 @@ private slots:
         QTest::newRow("header only") << kHeader + "\r\n"
                                      << "MM/DD/YYYY"
                                      << "CSV file is empty or has no data!" << 0;
-        QTest::newRow("no delimiter") << QByteArray("Trades\nx\n") << "MM/DD/YYYY"
-                                      << "Unknown CSV delimiter!" << 0;
-        QTest::newRow("semicolon wins") << QByteArray("a;b,c\n") + kGoodRow << "MM/DD/YYYY"
-                                        << "Invalid CSV line at row 1: " + QString::fromLatin1(kGoodRow) << 0;
-        QTest::newRow("empty line") << good + "\r\n" + kGoodRow << "MM/DD/YYYY"
-                                    << "Invalid CSV line at row 2: " << 1;
+        QTest::newRow("no export") << QByteArray("Trades\nx\n") << "MM/DD/YYYY"
+                                   << "This file is not an export the journal reads. It begins with: Trades"
+                                   << 0;
+        QTest::newRow("semicolon header, comma rows")
+            << QByteArray(kHeader).replace(',', ';') + "\n" + kGoodRow << "MM/DD/YYYY"
+            << "Invalid CSV line at row 1: " + QString::fromLatin1(kGoodRow) << 0;
+        QTest::newRow("more fields than the header")
+            << good + row({{13, "$1,250.00"}}) << "MM/DD/YYYY"
+            << "Row 2 has 21 fields, more than the 20 of the header: money with thousands separators must be "
+               "quoted (\"$1,250.00\"). Nothing of this row was filed."
+            << 1;
         QTest::newRow("too few fields") << good + "1,NQ 03-25,Sim101,,Long"
                                         << "MM/DD/YYYY"
                                         << "Invalid CSV line at row 2: 1,NQ 03-25,Sim101,,Long" << 1;
@@ -166,8 +172,9 @@ private slots:
         QSqlQuery query(other.connection());
         QVERIFY(query.exec("SELECT COUNT(*), COALESCE(SUM(SumTotal), 0) FROM Trades") && query.next());
         QCOMPARE(query.value(0).toInt(), tradesKept);
+        // The file's Profit is the price move: each trade kept is filed net of its $4.12 commission.
         QCOMPARE(journal.value("SELECT COALESCE(SUM(SumTrades), 0) FROM Days").toDouble(),
-                 210.0 * tradesKept);
+                 205.88 * tradesKept);
     }
 
     void missingMarket_data()
@@ -215,13 +222,13 @@ private slots:
         QTest::addColumn<ImportOutcome>("outcome");
         QTest::addColumn<int>("trades");
         QTest::addColumn<QStringList>("days");
-        const QStringList once{"2025-01-28|Mine|1225|A+", "2025-02-03|Monday, February 3, 2025|40|NULL",
-                               "2024-12-31|Tuesday, December 31, 2024|15|NULL"};
+        const QStringList once{"2025-01-28|Mine|1196.16|A+", "2025-02-03|Monday, February 3, 2025|35|NULL",
+                               "2024-12-31|Tuesday, December 31, 2024|13.44|NULL"};
         QTest::newRow("Yes skips them") << YesNoCancel::Yes << ImportOutcome::Completed << 5 << once;
         QTest::newRow("No files them all")
             << YesNoCancel::No << ImportOutcome::Completed << 10
-            << QStringList{"2025-01-28|Mine|2350|A+", "2025-02-03|Monday, February 3, 2025|80|NULL",
-                           "2024-12-31|Tuesday, December 31, 2024|30|NULL"};
+            << QStringList{"2025-01-28|Mine|2292.32|A+", "2025-02-03|Monday, February 3, 2025|70|NULL",
+                           "2024-12-31|Tuesday, December 31, 2024|26.88|NULL"};
         QTest::newRow("Cancel files nothing") << YesNoCancel::Cancel << ImportOutcome::Cancelled << 5 << once;
     }
     void secondImportOfTheSameFile()
@@ -240,7 +247,7 @@ private slots:
         QVERIFY(first.textsOf("yesnocancel").isEmpty());
         QCOMPARE(first.textsOf("information"),
                  QStringList{"Import complete\nTrades filed: 5, days created: 2, duplicates skipped: 0, rows "
-                             "skipped with a warning: 0"});
+                             "skipped with a warning: 0\nResults are net of fees."});
 
         RecordingReporter second;
         second.choices = {choice};
@@ -273,18 +280,16 @@ private slots:
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
     }
 
-    void duplicateNeedsEveryFact_data()
+    // A trade is known by what it is, not by what the journal computed of it: a new cost, an edited
+    // result or tick count leaves it a duplicate.
+    void duplicateSurvivesChangesToItsFigures_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::newRow("account") << "UPDATE Days SET IdNoAccount = 4";
-        QTest::newRow("day") << "UPDATE Days SET Date = '2025-01-29'";
-        QTest::newRow("market") << "UPDATE Trades SET Market = 'MNQ'";
-        QTest::newRow("direction") << "UPDATE Trades SET LongOrShort = 0";
-        QTest::newRow("entry price") << "UPDATE Trades SET PriceEntry = 21500.5";
+        QTest::newRow("cost of the market") << "UPDATE Markets SET Cost = 4.5 WHERE TickId = 'NQ'";
+        QTest::newRow("result and fees") << "UPDATE Trades SET SumTotal = 1, SumFees = 9";
         QTest::newRow("ticks") << "UPDATE Trades SET TicksScalp = 41";
-        QTest::newRow("result") << "UPDATE Trades SET SumTotal = 209.99";
     }
-    void duplicateNeedsEveryFact()
+    void duplicateSurvivesChangesToItsFigures()
     {
         QFETCH(QString, change);
         TestJournal journal;
@@ -292,9 +297,60 @@ private slots:
         RecordingReporter reporter;
         QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", reporter).completed());
         journal.exec(change);
+        reporter.choices = {YesNoCancel::Yes};
         QVERIFY(importNT8(journal.database(), {}, file, "MM/DD/YYYY", reporter).completed());
+        QCOMPARE(reporter.textsOf("yesnocancel"),
+                 QStringList{"1 of the 1 trades in this file are already in the journal. Skip them?"});
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 1);
+        QCOMPARE(journal.rows("SELECT Source, SourceKey FROM ImportedTrades"),
+                 QStringList{"nt8|Sim101|2025-01-28|NQ|L|1|21500250000|21510750000"});
+    }
+
+    // Any fact of the trade that differs makes it another trade.
+    void anotherFactAnotherTrade_data()
+    {
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("account") << row({{3, "Sim102"}});
+        QTest::newRow("day") << row({{9, "01/29/2025 09:31:05"}});
+        QTest::newRow("market") << row({{2, "MNQ 03-25"}});
+        QTest::newRow("direction") << row({{5, "Short"}});
+        QTest::newRow("quantity") << row({{6, "2"}});
+        QTest::newRow("entry price") << row({{7, "21500.5"}});
+        QTest::newRow("exit price") << row({{8, "21510.5"}});
+    }
+    void anotherFactAnotherTrade()
+    {
+        QFETCH(QByteArray, second);
+        TestJournal journal;
+        RecordingReporter reporter;
+        QVERIFY(importNT8(journal.database(), {},
+                          journal.writeFile("a.csv", kHeader + "\n" + kGoodRow + "\n"), "MM/DD/YYYY",
+                          reporter)
+                    .completed());
+        QVERIFY(importNT8(journal.database(), {}, journal.writeFile("b.csv", kHeader + "\n" + second + "\n"),
+                          "MM/DD/YYYY", reporter)
+                    .completed());
         QVERIFY(reporter.textsOf("yesnocancel").isEmpty());
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
+    }
+
+    // Trades filed before the journal kept source keys (or by hand) are known by their day, market,
+    // side, contracts and entry price.
+    void tradesWithoutAKeyAreKnownByTheirFacts()
+    {
+        TestJournal journal;
+        journal.exec("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, SumTrades, IdNoAccount)"
+                     " VALUES ('2025-01-28', 28, 1, 2025, 210, 0)");
+        journal.exec("INSERT INTO Trades (IdNoDays, Market, PriceEntry, ContScalp, SumTotal, LongOrShort)"
+                     " VALUES (1, 'NQ', 21500.25, 1, 210, 1)");
+        RecordingReporter reporter;
+        reporter.choices = {YesNoCancel::Yes};
+        QVERIFY(importNT8(journal.database(), {},
+                          journal.writeFile("a.csv", kHeader + "\n" + kGoodRow + "\n"), "MM/DD/YYYY",
+                          reporter)
+                    .completed());
+        QCOMPARE(reporter.textsOf("yesnocancel").size(), 1);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 1);
     }
 
     void datesMustFitTheChosenFormat_data()

@@ -64,16 +64,17 @@ private slots:
         QCOMPARE(reporter.progress, steps);
     }
 
+    // Without its "Trade Date" header the file is no trade report: nothing is filed.
     void noHeaderNoTrades()
     {
         TestJournal journal;
         RecordingReporter reporter;
-        QVERIFY(
-            importRithmic(journal.database(), {}, journal.writeFile("r.csv", "ESH5\n" + kTradeLine), reporter)
-                .completed());
-        QCOMPARE(reporter.textsOf("information").size(), 1);
-        QVERIFY(
-            reporter.textsOf("information").first().startsWith("Rithmic import complete\nTrades filed: 0,"));
+        const ImportResult result = importRithmic(
+            journal.database(), {}, journal.writeFile("r.csv", "ESH5\n" + kTradeLine), reporter);
+        QCOMPARE(result.outcome, ImportOutcome::Stopped);
+        QCOMPARE(reporter.textsOf("warning"),
+                 QStringList{"This file is not an export the journal reads. It begins with: ESH5"});
+        QVERIFY(reporter.textsOf("information").isEmpty());
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 0);
     }
 

@@ -51,7 +51,8 @@ private slots:
                  (QStringList{"2025-01-28|Tuesday, January 28, 2025|-41.25|3",
                               "2025-01-29|Wednesday, January 29, 2025|1125|3",
                               "2025-01-30|Thursday, January 30, 2025|2700|3"}));
-        QCOMPARE(reporter.progress, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        // Every line advances once, the header included; the end puts the bar at its maximum.
+        QCOMPARE(reporter.progress, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 7}));
     }
 
     void rows_data()
@@ -102,6 +103,7 @@ private slots:
         QFETCH(QString, trade);
         TestJournal journal;
         RecordingReporter reporter;
+        reporter.answers = {true}; // OK when the market is not in the journal
         const ImportResult result =
             importTradovate(journal.database(), {}, journal.writeFile("t.csv", kHeader + line), reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
@@ -136,6 +138,7 @@ private slots:
         QCOMPARE(journal.value("SELECT SumTrades FROM Days").toDouble(), 210.0);
     }
 
+    // A blank line is passed over without a word; a short row with a warning.
     void shortRowsAreSkipped()
     {
         TestJournal journal;
@@ -145,11 +148,10 @@ private slots:
             importTradovate(journal.database(), {}, journal.writeFile("t.csv", content), reporter);
         QCOMPARE(result.outcome, ImportOutcome::Completed);
         QCOMPARE(reporter.textsOf("warning"),
-                 (QStringList{"Skipped row 2, it has fewer than 12 fields: ",
-                              "Skipped row 3, it has fewer than 12 fields: NQH5,-2,0,0.25,1,2,1"}));
+                 QStringList{"Skipped row 3, it has fewer than 12 fields: NQH5,-2,0,0.25,1,2,1"});
         QCOMPARE(reporter.textsOf("information"),
                  QStringList{"Import complete\nTrades filed: 2, days created: 1, duplicates skipped: 0, rows "
-                             "skipped with a warning: 2"});
+                             "skipped with a warning: 1"});
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 2);
     }
 
@@ -209,8 +211,8 @@ private slots:
 
         const ImportResult empty =
             importTradovate(journal.database(), {}, journal.writeFile("e.csv", ""), reporter);
-        QCOMPARE(empty.outcome, ImportOutcome::Failed);
-        QCOMPARE(empty.error, "CSV file is empty or has no data!");
+        QCOMPARE(empty.outcome, ImportOutcome::Stopped);
+        QCOMPARE(reporter.textsOf("warning"), QStringList{"CSV file is empty or has no data!"});
     }
 };
 

@@ -60,23 +60,44 @@ private slots:
     }
     void cleanup() { m_journal.reset(); }
 
-    void rowIsAllOrNothing()
+    // A database error undoes the whole import: no half-written row, no earlier row, no day total.
+    void failedWriteUndoesTheImport()
     {
-        // A database error on the trade must not leave its new day behind.
         exec("CREATE TRIGGER refuse BEFORE INSERT ON Trades WHEN NEW.Market = 'BAD'"
              " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         ImportWriter writer(*m_journal);
         QString error;
         QVERIFY(writer.begin(&error));
-        QVERIFY(writer.writeTrade(QDate(2025, 2, 27), 0, trade("ES", 10), &error));
-        QVERIFY(!writer.writeTrade(QDate(2025, 2, 28), 0, trade("BAD", 5), &error));
-        QVERIFY(error.contains("refused"));
-        QVERIFY(writer.writeTrade(QDate(2025, 2, 28), 0, trade("NQ", 7), &error));
+        QVERIFY(writer.writeTrade(QDate(2025, 2, 27), 0, trade("ES", 10), {"nt8", "key 1"}, &error));
+        QVERIFY(!writer.writeTrade(QDate(2025, 2, 28), 0, trade("BAD", 5), {"nt8", "key 2"}, &error));
+        QCOMPARE(error,
+                 "The import failed: refused. Nothing of this import was filed; the journal is as it was "
+                 "before the import.");
+        QVERIFY(!writer.writeTrade(QDate(2025, 2, 28), 0, trade("NQ", 7), &error));
+        QVERIFY(!writer.finish(&error));
+        QCOMPARE(writer.tradesWritten(), 0);
+        QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM Days"), QStringList{"0|NULL|NULL"});
+        QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM Trades"), QStringList{"0|NULL|NULL"});
+    }
+
+    // Each trade keeps its source beside it; the day totals are written once, at the end.
+    void keepsSourcesAndDayTotals()
+    {
+        ImportWriter writer(*m_journal);
+        QString error;
+        QVERIFY(writer.begin(&error));
+        QVERIFY(
+            writer.writeTrade(QDate(2025, 2, 27), 0, trade("ES", 10), {"tradovate", "A|ids|1/2"}, &error));
+        QVERIFY(
+            writer.writeTrade(QDate(2025, 2, 27), 0, trade("NQ", -2.5), {"tradovate", "A|ids|3/4"}, &error));
+        QVERIFY(writer.writeTrade(QDate(2025, 2, 28), 0, trade("NQ", 1), &error));
+        QCOMPARE(writer.daysCreated(), 2);
         QVERIFY(writer.finish(&error));
-        QCOMPARE(writer.tradesWritten(), 2);
-        QCOMPARE(rows("SELECT Date, SumTrades, Description FROM Days ORDER BY Date"),
-                 (QStringList{"2025-02-27|10|Thursday, February 27, 2025",
-                              "2025-02-28|7|Friday, February 28, 2025"}));
+        QCOMPARE(rows("SELECT Date, SumTrades, NULL FROM Days ORDER BY Date"),
+                 (QStringList{"2025-02-27|7.5|NULL", "2025-02-28|1|NULL"}));
+        QCOMPARE(rows("SELECT t.Market, i.Source, i.SourceKey FROM ImportedTrades i JOIN Trades t"
+                      " ON t.IdNoTrade = i.IdNoTrade ORDER BY i.IdNoTrade"),
+                 (QStringList{"ES|tradovate|A|ids|1/2", "NQ|tradovate|A|ids|3/4"}));
     }
 
     void addsToAnEmptyTotalAndCutsLongTexts()
@@ -118,9 +139,9 @@ private slots:
         QVERIFY(writer.begin(&error));
         std::optional<ImportMarket> market;
         QVERIFY(writer.lookupMarket("ODD", &market, &error));
-        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{0.5, 2.25}));
+        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{0.5, 2.25, 1}));
         QVERIFY(writer.lookupMarket("FREE", &market, &error));
-        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{2, 0})); // no cost counts as 0
+        QCOMPARE(market, std::optional<ImportMarket>(ImportMarket{2, 0, 1})); // no cost counts as 0
         QVERIFY(writer.lookupMarket("odd", &market, &error));
         QCOMPARE(market, std::nullopt);
         QVERIFY(writer.finish(&error));

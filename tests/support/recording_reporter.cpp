@@ -24,6 +24,18 @@ bool RecordingReporter::answer(const QString &kind, const QString &text)
     return result;
 }
 
+std::optional<int> RecordingReporter::askChoice(const QString &text, const QStringList &choices)
+{
+    messages.append({QStringLiteral("choice"), text + QStringLiteral(" [") + choices.join(u'|') + u']'});
+    if (onQuestion)
+        onQuestion();
+    if (picks.empty())
+        return std::nullopt;
+    const std::optional<int> pick = picks.front();
+    picks.pop_front();
+    return pick;
+}
+
 YesNoCancel RecordingReporter::askYesNoCancel(const QString &text)
 {
     messages.append({QStringLiteral("yesnocancel"), text});

@@ -17,12 +17,13 @@ class RecordingReporter : public WorkReporter
 public:
     struct Message
     {
-        QString kind; // "warning", "information", "okcancel", "yesno", "yesnocancel"
+        QString kind; // "warning", "information", "okcancel", "yesno", "yesnocancel", "choice"
         QString text;
     };
 
     std::deque<bool> answers;
-    std::deque<YesNoCancel> choices; // Yes/No/Cancel questions; empty answers Cancel
+    std::deque<YesNoCancel> choices;      // Yes/No/Cancel questions; empty answers Cancel
+    std::deque<std::optional<int>> picks; // questions with choices of their own; empty answers Cancel
     QList<Message> messages;
     QList<int> progress;
     int minimum = -1;
@@ -40,6 +41,7 @@ public:
     bool askOkCancel(const QString &text) override { return answer(QStringLiteral("okcancel"), text); }
     bool askYesNo(const QString &text) override { return answer(QStringLiteral("yesno"), text); }
     YesNoCancel askYesNoCancel(const QString &text) override;
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override;
 
     QStringList textsOf(const QString &kind) const;
 

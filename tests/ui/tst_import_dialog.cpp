@@ -197,12 +197,13 @@ private slots:
     {
         open();
         QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
-        choose(copyFixture("nt8_us.csv"));
-        find<QComboBox>("cbDateFormatNT8")->setEditText("DD.MM.YYYY"); // against the file's dates
+        choose(copyFixture("tradovate.csv"));
+        QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), 1); // the file's own tab
         m_fixture->prompter().answers = {true};
-        click("SpeedButton2");
+        click("SpeedButton2"); // and yet imported as NinjaTrader 8
         QCOMPARE(m_fixture->prompter().textsOf("warning"),
-                 QStringList{"The dates of this file read as MM/DD/YYYY, not as DD.MM.YYYY"});
+                 QStringList{"This file is a Tradovate Performance report export. Import it as Tradovate "
+                             "Performance report (tradovate), not as NinjaTrader 8 Trades grid."});
         QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days"), 0);
         QVERIFY(m_fixture->prompter().textsOf("information").isEmpty());
         QCOMPARE(finished.count(), 1);
@@ -253,23 +254,28 @@ private slots:
                  QStringList{"5 of the 5 trades in this file are already in the journal. Skip them?"});
         QCOMPARE(prompter.textsOf("information"),
                  QStringList{"Import complete\nTrades filed: 0, days created: 0, duplicates skipped: 5, rows "
-                             "skipped with a warning: 0"});
+                             "skipped with a warning: 0\nResults are net of fees."});
         QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Trades"), 5);
-        QCOMPARE(m_fixture->value("SELECT SUM(SumTrades) FROM Days").toDouble(), 1180.0);
+        QCOMPARE(m_fixture->value("SELECT SUM(SumTrades) FROM Days").toDouble(), 1144.6); // net of $35.40
     }
 
     void failedImportShowsAnError()
     {
         open();
         QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
-        const QString empty = QDir(m_fixture->folder()).filePath("empty.csv");
-        QFile file(empty);
+        const QString bad = QDir(m_fixture->folder()).filePath("bad.csv");
+        QFile file(bad);
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,sellPrice,"
+            "pnl,boughtTimestamp,soldTimestamp,duration\n"
+            "NQH5,-2,0,0.25,1,2,1,21500.25,21510.75,$210.00,01/28/2025 9:31,01/28/2025 09:40:12,9min\n");
         file.close();
-        choose(empty);
+        choose(bad);
         m_fixture->prompter().answers = {true};
         click("SpeedButton4");
-        QCOMPARE(m_fixture->prompter().textsOf("error"), QStringList{"CSV file is empty or has no data!"});
+        QCOMPARE(m_fixture->prompter().textsOf("error"),
+                 QStringList{"Invalid time of day at row 1: 01/28/2025 9:31"});
         QCOMPARE(finished.count(), 1);
     }
 

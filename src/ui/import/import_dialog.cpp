@@ -4,6 +4,7 @@
 #include "core/import_parsing.h"
 #include "core/ini_file.h"
 #include "core/work_reporter.h"
+#include "importers/import_formats.h"
 #include "importers/trade_importers.h"
 #include "ui/widgets/prompter.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -57,6 +59,10 @@ public:
     {
         return Prompter::instance().askYesNoCancel(m_parent, text);
     }
+    std::optional<int> askChoice(const QString &text, const QStringList &choices) override
+    {
+        return Prompter::instance().askChoice(m_parent, text, choices);
+    }
 
 private:
     QWidget *m_parent;
@@ -92,6 +98,15 @@ QPushButton *addImportPage(QTabWidget *pages, const QString &title, const QStrin
     column->addStretch(1);
     pages->addTab(page, title);
     return start;
+}
+
+// The start buttons keep the names they have always had; a format added later gets one of its own.
+QString startButtonName(const ImportFormat &format)
+{
+    static const QHash<QString, QString> names{{QStringLiteral("nt8"), QStringLiteral("SpeedButton2")},
+                                               {QStringLiteral("tradovate"), QStringLiteral("SpeedButton4")},
+                                               {QStringLiteral("rithmic"), QStringLiteral("SpeedButton5")}};
+    return names.value(format.id, QStringLiteral("start_") + format.id);
 }
 
 } // namespace
@@ -149,17 +164,21 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     m_dateFormat->setEditable(true);
     m_dateFormat->setInsertPolicy(QComboBox::NoInsert);
     m_dateFormat->addItems(importDateFormatNames());
-    auto *ninjaStart = addImportPage(
-        m_pages, QStringLiteral("Ninjatrader"), QStringLiteral("SpeedButton2"),
-        QStringLiteral("Start import from Ninjatrader"),
-        {makeLabel(QStringLiteral("Label3"), QStringLiteral("Dateformat in exported Ninjatrader 8  file")),
-         m_dateFormat, makeLabel(QStringLiteral("Label4"), QStringLiteral("Date format examples:")),
-         makeLabel(QStringLiteral("Label5"), QStringLiteral("DD.MM.YYYY : 27.02.2025")),
-         makeLabel(QStringLiteral("Label6"), QStringLiteral("DD-MMM-YY : 27-feb-25"))});
-    auto *tradovateStart = addImportPage(m_pages, QStringLiteral("Tradovate"), QStringLiteral("SpeedButton4"),
-                                         QStringLiteral("Start import from Tradovate"));
-    auto *rithmicStart = addImportPage(m_pages, QStringLiteral("Rithmic"), QStringLiteral("SpeedButton5"),
-                                       QStringLiteral("Start import from R | Trader"));
+    QList<QWidget *> startButtons;
+    for (const ImportFormat &format : importFormats()) {
+        QList<QWidget *> settings;
+        if (format.needsDateFormat)
+            settings = {makeLabel(QStringLiteral("Label3"),
+                                  QStringLiteral("Dateformat in exported Ninjatrader 8  file")),
+                        m_dateFormat,
+                        makeLabel(QStringLiteral("Label4"), QStringLiteral("Date format examples:")),
+                        makeLabel(QStringLiteral("Label5"), QStringLiteral("DD.MM.YYYY : 27.02.2025")),
+                        makeLabel(QStringLiteral("Label6"), QStringLiteral("DD-MMM-YY : 27-feb-25"))};
+        auto *start =
+            addImportPage(m_pages, format.tabTitle, startButtonName(format), format.startCaption, settings);
+        connect(start, &QPushButton::clicked, this, [this, &format] { startImport(format); });
+        startButtons.append(start);
+    }
     layout->addWidget(m_pages);
 
     auto *bottom = new QHBoxLayout;
@@ -168,13 +187,9 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     bottom->addWidget(closeButton);
     layout->addLayout(bottom);
 
-    m_lockedWhileImporting = {selectButton, ninjaStart,  tradovateStart,
-                              rithmicStart, closeButton, m_dateFormat};
+    m_lockedWhileImporting = startButtons + QList<QWidget *>{selectButton, closeButton, m_dateFormat};
 
     connect(selectButton, &QPushButton::clicked, this, &ImportDialog::selectFile);
-    connect(ninjaStart, &QPushButton::clicked, this, [this] { startImport(Platform::NinjaTrader); });
-    connect(tradovateStart, &QPushButton::clicked, this, [this] { startImport(Platform::Tradovate); });
-    connect(rithmicStart, &QPushButton::clicked, this, [this] { startImport(Platform::Rithmic); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -225,11 +240,26 @@ void ImportDialog::saveDateFormat()
 
 void ImportDialog::selectFile()
 {
-    const auto path = Prompter::instance().openFileName(
-        this, QStringLiteral("Open"), QString(), QStringLiteral("CSV files (*.csv *.txt);;All files (*)"));
+    QStringList patterns;
+    for (const ImportFormat &format : importFormats()) {
+        for (const QString &pattern : format.filePatterns)
+            if (!patterns.contains(pattern))
+                patterns.append(pattern);
+    }
+    const QString filter = QStringLiteral("CSV files (%1);;All files (*)").arg(patterns.join(u' '));
+    const auto path = Prompter::instance().openFileName(this, QStringLiteral("Open"), QString(), filter);
     if (!path)
         return;
     m_pathEdit->setText(*path);
+    // The tab of the export the file's header names.
+    ExportRecognition recognition;
+    if (recogniseExport(*path, &recognition, nullptr) && recognition.known) {
+        const QList<ImportFormat> &formats = importFormats();
+        for (qsizetype i = 0; i < formats.size(); ++i) {
+            if (formats.at(i).id == recognition.known->formatId)
+                m_pages->setCurrentIndex(int(i));
+        }
+    }
     // The date format that the file's dates prove, when exactly one of the nine reads them all.
     const QStringList fitting = nt8DateFormatsOfFile(*path);
     if (fitting.size() == 1)
@@ -243,7 +273,7 @@ void ImportDialog::setImporting(bool importing)
         widget->setEnabled(!importing);
 }
 
-void ImportDialog::startImport(Platform platform)
+void ImportDialog::startImport(const ImportFormat &format)
 {
     if (m_importing)
         return;
@@ -253,31 +283,25 @@ void ImportDialog::startImport(Platform platform)
         prompter.information(this, QStringLiteral("You must select an import file first"));
         return;
     }
-    const QString name = platform == Platform::NinjaTrader ? QStringLiteral("Ninjatrader")
-                         : platform == Platform::Tradovate ? QStringLiteral("Tradovate")
-                                                           : QStringLiteral("Rithmic");
-    if (!prompter.askYesNo(this, name + QStringLiteral(": Do you want to start importing the file?")))
+    if (!prompter.askYesNo(this,
+                           format.shortName + QStringLiteral(": Do you want to start importing the file?")))
         return;
     if (!QFileInfo(path).isFile()) {
         prompter.warning(this, QStringLiteral("File does not exists"));
         return;
     }
 
+    ImportRequest request;
+    request.format = &format;
+    request.file = path;
+    request.selectedAccounts = m_selectedAccounts;
+    request.dateFormat = m_dateFormat->currentText();
     setImporting(true);
     DialogReporter reporter(this, m_progressBar);
-    ImportResult result;
-    switch (platform) {
-    case Platform::NinjaTrader:
-        result = importNT8(m_database, m_selectedAccounts, path, m_dateFormat->currentText(), reporter);
-        break;
-    case Platform::Tradovate:
-        result = importTradovate(m_database, m_selectedAccounts, path, reporter);
-        break;
-    case Platform::Rithmic:
-        result = importRithmic(m_database, m_selectedAccounts, path, reporter);
-        break;
-    }
+    const ImportResult result = runImport(m_database, request, reporter);
     setImporting(false);
+    if (!result.dateFormat.isEmpty())
+        m_dateFormat->setEditText(result.dateFormat);
     emit importFinished();
     if (result.outcome == ImportOutcome::Failed)
         prompter.error(this, result.error);

@@ -13,12 +13,13 @@ class QPushButton;
 namespace tj {
 
 class JournalDatabase;
+struct ImportFormat;
 
-// The "Import trades" window: choose an export of NinjaTrader 8, Tradovate or R | Trader and file
-// its trades in the journal. The imports run inside the click of their start button; the window
-// stays painted and refuses to close or start another import meanwhile. Every message goes
-// through Prompter. After each import, whatever its outcome, importFinished() is emitted so the
-// main window rebuilds its day list.
+// The "Import trades" window: choose an export and file its trades in the journal, one tab per
+// import format; choosing a file turns to the tab of the export its header names. The imports run inside the
+// click of their start button; the window stays painted and refuses to close or start another import
+// meanwhile. Every message goes through Prompter. After each import, whatever its outcome, importFinished()
+// is emitted so the main window rebuilds its day list.
 class ImportDialog : public QDialog
 {
     Q_OBJECT
@@ -44,15 +45,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    enum class Platform
-    {
-        NinjaTrader,
-        Tradovate,
-        Rithmic
-    };
-
     void selectFile();
-    void startImport(Platform platform);
+    void startImport(const ImportFormat &format);
     void loadDateFormat();
     void saveDateFormat();
     void setImporting(bool importing);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tj {
 
@@ -73,6 +74,19 @@ bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
     QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
                     QMessageBox::Yes | QMessageBox::No, parent);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<int> DialogPrompter::askChoice(QWidget *parent, const QString &text, const QStringList &choices)
+{
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &choice : choices)
+        buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    box.exec();
+    const qsizetype index = buttons.indexOf(box.clickedButton());
+    return index >= 0 ? std::optional<int>(int(index)) : std::nullopt;
 }
 
 std::optional<QString> DialogPrompter::inputText(QWidget *parent, const QString &title, const QString &label,
@@ -172,6 +186,16 @@ YesNoCancel ScriptedPrompter::askYesNoCancel(QWidget *, const QString &text)
     const YesNoCancel choice = choices.front();
     choices.pop_front();
     return choice;
+}
+
+std::optional<int> ScriptedPrompter::askChoice(QWidget *, const QString &text, const QStringList &choices)
+{
+    prompts.append({QStringLiteral("choice"), text + QStringLiteral(" [") + choices.join(u'|') + u']'});
+    if (picks.empty())
+        return std::nullopt;
+    const std::optional<int> pick = picks.front();
+    picks.pop_front();
+    return pick;
 }
 
 bool ScriptedPrompter::askYesNoInformation(QWidget *, const QString &text)

@@ -31,6 +31,9 @@ public:
     virtual YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) = 0;
     // A Yes/No question shown with the information icon (the colour reset asks this way).
     virtual bool askYesNoInformation(QWidget *parent, const QString &text) = 0;
+    // A question answered by one of `choices` (a button each) or Cancel: the index, or nothing.
+    virtual std::optional<int> askChoice(QWidget *parent, const QString &text,
+                                         const QStringList &choices) = 0;
     virtual std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                              const QString &initial) = 0;
     virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -54,6 +57,7 @@ public:
     bool askOkCancel(QWidget *parent, const QString &text) override;
     YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
+    std::optional<int> askChoice(QWidget *parent, const QString &text, const QStringList &choices) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -69,15 +73,16 @@ class ScriptedPrompter : public Prompter
 public:
     struct Prompt
     {
-        // "information", "warning", "error", "yesno", "okcancel", "yesnocancel", "input", "file",
-        // "color", "font"
+        // "information", "warning", "error", "yesno", "okcancel", "yesnocancel", "choice", "input",
+        // "file", "color", "font"
         QString kind;
         QString text;
     };
 
     std::deque<bool> answers;
-    std::deque<YesNoCancel> choices;     // Yes/No/Cancel questions; empty answers Cancel
-    QList<std::optional<QString>> texts; // input boxes and file pickers
+    std::deque<YesNoCancel> choices;      // Yes/No/Cancel questions; empty answers Cancel
+    std::deque<std::optional<int>> picks; // questions with choices of their own; empty answers Cancel
+    QList<std::optional<QString>> texts;  // input boxes and file pickers
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
     QList<Prompt> prompts;
@@ -94,6 +99,7 @@ public:
     bool askOkCancel(QWidget *parent, const QString &text) override;
     YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
+    std::optional<int> askChoice(QWidget *parent, const QString &text, const QStringList &choices) override;
     std::optional<QString> inputText(QWidget *parent, const QString &title, const QString &label,
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,

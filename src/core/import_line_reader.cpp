@@ -1,0 +1,178 @@
+#include "core/import_line_reader.h"
+
+#include "core/text_decoding.h"
+
+#include <cstring>
+
+namespace tj {
+
+namespace {
+
+constexpr qint64 kChunk = 256 * 1024;
+
+// Whether the bytes continue valid UTF-8, given the sequence bytes still owed from the chunk
+// before; *owed says how many the next chunk owes. Only lead and continuation bytes are checked
+// here (overlong forms and surrogates are left to the decoder's error flag on the real pass).
+bool continuesUtf8(const char *bytes, qint64 size, int *owed)
+{
+    for (qint64 i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (*owed > 0) {
+            if ((byte & 0xC0) != 0x80)
+                return false;
+            --*owed;
+            continue;
+        }
+        if (byte < 0x80)
+            continue;
+        if (byte >= 0xC2 && byte <= 0xDF)
+            *owed = 1;
+        else if (byte >= 0xE0 && byte <= 0xEF)
+            *owed = 2;
+        else if (byte >= 0xF0 && byte <= 0xF4)
+            *owed = 3;
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ImportLineReader::open(const QString &filePath, QString *error)
+{
+    m_path = filePath;
+    m_file.setFileName(filePath);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(filePath, m_file.errorString());
+        return false;
+    }
+    return decideEncoding(error) && rewind(error);
+}
+
+bool ImportLineReader::decideEncoding(QString *error)
+{
+    const QByteArray head = m_file.peek(3);
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        m_encoding = Encoding::Utf8;
+        m_textStart = 3;
+        return true;
+    }
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        m_encoding = head.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
+        m_textStart = 2;
+        return true;
+    }
+    // Without a mark, one byte that is no UTF-8 makes the whole file Windows-1252.
+    m_textStart = 0;
+    int owed = 0;
+    bool valid = true;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    while (valid) {
+        const qint64 read = m_file.read(chunk.data(), kChunk);
+        if (read < 0) {
+            if (error)
+                *error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
+            return false;
+        }
+        if (read == 0)
+            break;
+        valid = continuesUtf8(chunk.constData(), read, &owed);
+    }
+    m_encoding = valid && owed == 0 ? Encoding::Utf8 : Encoding::Windows1252;
+    return true;
+}
+
+void ImportLineReader::startDecoding()
+{
+    switch (m_encoding) {
+    case Encoding::Utf8:
+        m_decoder = QStringDecoder(QStringDecoder::Utf8);
+        break;
+    case Encoding::Utf16LE:
+        m_decoder = QStringDecoder(QStringDecoder::Utf16LE);
+        break;
+    case Encoding::Utf16BE:
+        m_decoder = QStringDecoder(QStringDecoder::Utf16BE);
+        break;
+    case Encoding::Windows1252:
+        break;
+    }
+}
+
+bool ImportLineReader::rewind(QString *error)
+{
+    m_text.clear();
+    m_position = 0;
+    m_atEnd = false;
+    m_lineNumber = 0;
+    m_error.clear();
+    if (!m_file.seek(m_textStart)) {
+        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    startDecoding();
+    return true;
+}
+
+// Appends the next chunk's text; false at the end of the file or on an error.
+bool ImportLineReader::fill()
+{
+    if (m_atEnd)
+        return false;
+    const QByteArray bytes = m_file.read(kChunk);
+    if (bytes.isEmpty()) {
+        m_atEnd = true;
+        if (m_file.error() != QFileDevice::NoError)
+            m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
+        return false;
+    }
+    // Drop what was returned already, so the buffer holds about one chunk.
+    if (m_position > 0) {
+        m_text.remove(0, m_position);
+        m_position = 0;
+    }
+    if (m_encoding == Encoding::Windows1252)
+        m_text.append(decodeWindows1252(bytes));
+    else
+        m_text.append(m_decoder.decode(bytes));
+    return true;
+}
+
+bool ImportLineReader::next(QStringView *line)
+{
+    qsizetype searchFrom = m_position;
+    while (true) {
+        const char16_t *data = reinterpret_cast<const char16_t *>(m_text.constData());
+        const qsizetype size = m_text.size();
+        qsizetype end = searchFrom;
+        while (end < size && data[end] != u'\n' && data[end] != u'\r')
+            ++end;
+        // A CR as the last character may be the first half of CR LF: read on before deciding.
+        const bool needMore = end == size || (data[end] == u'\r' && end + 1 == size);
+        if (needMore) {
+            const qsizetype scanned = end - m_position; // fill() may move the unread text to the front
+            if (fill()) {
+                searchFrom = m_position + scanned;
+                continue;
+            }
+        }
+        if (end == size && m_position == size)
+            return false; // nothing left: a final line break adds no line
+        *line = QStringView(m_text).mid(m_position, end - m_position);
+        qsizetype after = end;
+        if (after < size) {
+            if (data[after] == u'\r' && after + 1 < size && data[after + 1] == u'\n')
+                ++after;
+            ++after;
+        }
+        m_position = after;
+        ++m_lineNumber;
+        return true;
+    }
+}
+
+} // namespace tj

@@ -1,0 +1,179 @@
+#include "importers/field_reading.h"
+
+#include "core/import_parsing.h"
+
+#include <algorithm>
+
+namespace tj {
+
+namespace {
+
+// Digits, signs and the separator alone: nothing for cleanNumberText or removeThousandsGrouping to
+// change, so the field reads as it stands (most prices: no copy of the text).
+bool isPlainNumber(QStringView field, QChar separator)
+{
+    return std::all_of(field.begin(), field.end(), [separator](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == separator || c == u'-' || c == u'+';
+    });
+}
+
+QString normalName(QStringView name)
+{
+    return name.trimmed().toString().toLower();
+}
+
+} // namespace
+
+std::optional<double> readNumber(QStringView field, QChar separator)
+{
+    if (isPlainNumber(field, separator))
+        return readDecimal(field, separator);
+    return readDecimal(cleanNumberText(field, separator), separator);
+}
+
+std::optional<double> readMoney(QStringView field, QChar separator)
+{
+    if (isPlainNumber(field, separator))
+        return readDecimal(field, separator);
+    return readDecimal(cleanNumberText(removeThousandsGrouping(field, separator), separator), separator);
+}
+
+QChar rowSeparator(std::initializer_list<QStringView> fields)
+{
+    bool anySeparator = false;
+    for (const QStringView field : fields) {
+        const QChar separator = detectDecimalSeparator(field);
+        if (!separator.isNull())
+            return separator;
+        anySeparator = anySeparator || field.contains(u'.') || field.contains(u',');
+    }
+    return anySeparator ? QChar() : QChar(u'.');
+}
+
+std::optional<int> readInteger(QStringView text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QString rowMessage(const QString &lead, int row, QStringView text)
+{
+    return lead + QString::number(row) + QStringLiteral(": ") + text.toString();
+}
+
+QString tooManyFieldsMessage(int row, qsizetype fields, qsizetype headerFields)
+{
+    return QStringLiteral("Row %1 has %2 fields, more than the %3 of the header: money with thousands "
+                          "separators must be quoted (\"$1,250.00\"). Nothing of this row was filed.")
+        .arg(row)
+        .arg(fields)
+        .arg(headerFields);
+}
+
+QChar headerDelimiter(QStringView header)
+{
+    if (header.contains(u';'))
+        return u';';
+    if (header.contains(u','))
+        return u',';
+    if (header.contains(u'\t'))
+        return u'\t';
+    return {};
+}
+
+const QList<QStringView> &FieldSplitter::split(QStringView line, bool trimmed)
+{
+    m_fields.clear();
+    m_storage.clear();
+    const qsizetype size = line.size();
+    if (size == 0)
+        return m_fields;
+    qsizetype pos = 0;
+    while (true) {
+        qsizetype quote = pos;
+        while (quote < size && (line[quote] == u' ' || line[quote] == u'\t') && line[quote] != m_delimiter)
+            ++quote;
+        QStringView field;
+        if (quote < size && line[quote] == u'"') {
+            // A quoted field runs to its closing quote; a doubled quote inside stands for one, and
+            // anything between the closing quote and the delimiter stays part of the field.
+            QString text;
+            qsizetype at = quote + 1;
+            bool plain = true;
+            while (at < size) {
+                if (line[at] == u'"') {
+                    if (at + 1 < size && line[at + 1] == u'"') {
+                        if (plain)
+                            text = line.mid(quote + 1, at - quote - 1).toString();
+                        plain = false;
+                        text.append(u'"');
+                        at += 2;
+                        continue;
+                    }
+                    break;
+                }
+                if (!plain)
+                    text.append(line[at]);
+                ++at;
+            }
+            const qsizetype closing = at;
+            at = qMin(at + 1, size);
+            qsizetype end = at;
+            while (end < size && line[end] != m_delimiter)
+                ++end;
+            if (plain && end == at) {
+                field = line.mid(quote + 1, closing - quote - 1);
+            } else {
+                if (plain)
+                    text = line.mid(quote + 1, closing - quote - 1).toString();
+                text.append(line.mid(at, end - at));
+                m_storage.append(text);
+                field = m_storage.constLast();
+            }
+            pos = end;
+        } else {
+            qsizetype end = pos;
+            while (end < size && line[end] != m_delimiter)
+                ++end;
+            field = line.mid(pos, end - pos);
+            pos = end;
+        }
+        m_fields.append(trimmed ? field.trimmed() : field);
+        if (pos >= size)
+            break;
+        ++pos; // past the delimiter
+        if (pos == size) { // a delimiter at the very end gives an empty last field
+            m_fields.append(QStringView());
+            break;
+        }
+    }
+    return m_fields;
+}
+
+HeaderColumns::HeaderColumns(const QList<QStringView> &headerFields)
+{
+    m_names.reserve(headerFields.size());
+    for (const QStringView field : headerFields)
+        m_names.append(normalName(field));
+}
+
+int HeaderColumns::indexOf(QStringView name, int fallback) const
+{
+    const QString wanted = normalName(name);
+    const qsizetype index = m_names.indexOf(wanted);
+    return index >= 0 ? int(index) : fallback;
+}
+
+QList<int> HeaderColumns::indexesContaining(QStringView part) const
+{
+    QList<int> indexes;
+    const QString wanted = normalName(part);
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).contains(wanted))
+            indexes.append(int(i));
+    }
+    return indexes;
+}
+
+} // namespace tj
