@@ -26,11 +26,15 @@ bool enteredOnWeekend(const QDate &date, const QTime &time)
 QString DateFormatEvidence::doubts() const
 {
     const auto trades = [](int n, const char *what) {
-        return QStringLiteral("%1 %2 would %3").arg(n).arg(n == 1 ? "trade" : "trades").arg(QLatin1String(what));
+        return QStringLiteral("%1 %2 would %3")
+            .arg(n)
+            .arg(n == 1 ? "trade" : "trades")
+            .arg(QLatin1String(what));
     };
     QStringList parts;
     if (exitBeforeEntry > 0)
-        parts << trades(exitBeforeEntry, exitBeforeEntry == 1 ? "end before it begins" : "end before they begin");
+        parts << trades(exitBeforeEntry,
+                        exitBeforeEntry == 1 ? "end before it begins" : "end before they begin");
     if (weekend > 0) // the trades of a closed market are weekend trades too
         parts << trades(weekend, "fall on a weekend");
     if (future > 0)
@@ -185,12 +189,14 @@ DateFormatDecision decideDateFormat(const DateScan &scan, const QString &preferr
     if (given) {
         decision.kind = Kind::Stop;
         decision.candidates = fitting;
-        decision.message = QStringLiteral("The dates of this file read as %1, not as %2").arg(readAs, preferred);
+        decision.message =
+            QStringLiteral("The dates of this file read as %1, not as %2").arg(readAs, preferred);
         return decision;
     }
     if (fitting.size() == 1) {
         decision.format = fitting.first();
-        decision.note = QStringLiteral("Dates read as %1, the only format that fits them.").arg(decision.format);
+        decision.note =
+            QStringLiteral("Dates read as %1, the only format that fits them.").arg(decision.format);
         return decision;
     }
 
@@ -217,13 +223,15 @@ DateFormatDecision decideDateFormat(const DateScan &scan, const QString &preferr
         for (const DateFormatEvidence *evidence : std::as_const(candidates))
             if (evidence != plausible.first())
                 others << QStringLiteral("as %1, %2").arg(evidence->format, evidence->doubts());
-        decision.note = QStringLiteral("Dates read as %1: %2.").arg(decision.format, others.join(QStringLiteral("; ")));
+        decision.note =
+            QStringLiteral("Dates read as %1: %2.").arg(decision.format, others.join(QStringLiteral("; ")));
         return decision;
     }
     decision.candidates = fitting;
     if (!canAsk) {
         decision.kind = Kind::Undecided;
-        decision.message = QStringLiteral("The dates of this file read as %1; give --nt8-date-format").arg(readAs);
+        decision.message =
+            QStringLiteral("The dates of this file read as %1; give --nt8-date-format").arg(readAs);
         return decision;
     }
     decision.kind = Kind::Ask;

@@ -13,7 +13,7 @@ namespace tj {
 struct DateFormatEvidence
 {
     QString format;
-    bool fits = true;     // every date of the file reads in it
+    bool fits = true;        // every date of the file reads in it
     int firstFailureRow = 0; // the first row whose date does not
     QString firstFailureText;
     QDate firstDay; // the day of the first trade
@@ -57,8 +57,8 @@ private:
     QDate m_today;
     QDate m_first, m_last;
     int m_rows = 0;
-    QList<DateFormatEvidence> m_evidence; // one per format name, in list order
-    QStringList m_texts;                  // the distinct date texts, owning what the keys view
+    QList<DateFormatEvidence> m_evidence;     // one per format name, in list order
+    QStringList m_texts;                      // the distinct date texts, owning what the keys view
     QHash<QStringView, QList<QDate>> m_dates; // date text -> its date in each format
 };
 

@@ -142,7 +142,7 @@ const QList<QStringView> &FieldSplitter::split(QStringView line, bool trimmed)
         m_fields.append(trimmed ? field.trimmed() : field);
         if (pos >= size)
             break;
-        ++pos; // past the delimiter
+        ++pos;             // past the delimiter
         if (pos == size) { // a delimiter at the very end gives an empty last field
             m_fields.append(QStringView());
             break;

@@ -28,7 +28,8 @@ QList<ImportFormat> makeFormats()
     nt8.startCaption = QStringLiteral("Start import from Ninjatrader");
     nt8.filePatterns = {QStringLiteral("*.csv"), QStringLiteral("*.txt")};
     nt8.completeMessage = QStringLiteral("Import complete");
-    nt8.missingMarketQuestion = QStringLiteral("%1 was not found. Number of ticks cannot be calculated") + kContinue;
+    nt8.missingMarketQuestion =
+        QStringLiteral("%1 was not found. Number of ticks cannot be calculated") + kContinue;
     nt8.zeroTickSizeStops = true;
     nt8.needsDateFormat = true;
     nt8.makeParser = [] { return std::make_unique<Nt8TradesParser>(); };
@@ -68,38 +69,57 @@ QList<KnownExport> makeKnownExports()
 {
     const QString fillsNotRead = QStringLiteral("The journal does not read fill exports yet: ");
     return {
-        {QStringLiteral("NinjaTrader 8"), QStringLiteral("Trades grid"), QStringLiteral("nt8"), QString(),
+        {QStringLiteral("NinjaTrader 8"),
+         QStringLiteral("Trades grid"),
+         QStringLiteral("nt8"),
+         QString(),
          {QStringLiteral("trade number"), QStringLiteral("instrument"), QStringLiteral("market pos."),
           QStringLiteral("entry price"), QStringLiteral("exit price"), QStringLiteral("entry time"),
           QStringLiteral("profit")},
          QString()},
-        {QStringLiteral("NinjaTrader 8"), QStringLiteral("Executions grid"), QString(),
+        {QStringLiteral("NinjaTrader 8"),
+         QStringLiteral("Executions grid"),
+         QString(),
          fillsNotRead + QStringLiteral("in NinjaTrader 8's Trade Performance window show the Trades grid, "
                                        "export it and import that file."),
          {QStringLiteral("instrument"), QStringLiteral("action"), QStringLiteral("quantity"),
           QStringLiteral("price"), QStringLiteral("time"), QStringLiteral("e/x")},
          QString()},
-        {QStringLiteral("Tradovate"), QStringLiteral("Performance report"), QStringLiteral("tradovate"), QString(),
+        {QStringLiteral("Tradovate"),
+         QStringLiteral("Performance report"),
+         QStringLiteral("tradovate"),
+         QString(),
          {QStringLiteral("symbol"), QStringLiteral("buyfillid"), QStringLiteral("sellfillid"),
           QStringLiteral("buyprice"), QStringLiteral("sellprice"), QStringLiteral("pnl"),
           QStringLiteral("boughttimestamp"), QStringLiteral("soldtimestamp")},
          QString()},
-        {QStringLiteral("Tradovate"), QStringLiteral("Orders"), QString(),
+        {QStringLiteral("Tradovate"),
+         QStringLiteral("Orders"),
+         QString(),
          fillsNotRead + QStringLiteral("in Tradovate export the Performance report (Reports, Performance) "
                                        "and import that file."),
-         {QStringLiteral("orderid"), QStringLiteral("b/s"), QStringLiteral("contract"), QStringLiteral("avgprice"),
-          QStringLiteral("filledqty"), QStringLiteral("fill time"), QStringLiteral("status")},
+         {QStringLiteral("orderid"), QStringLiteral("b/s"), QStringLiteral("contract"),
+          QStringLiteral("avgprice"), QStringLiteral("filledqty"), QStringLiteral("fill time"),
+          QStringLiteral("status")},
          QString()},
-        {QStringLiteral("Tradovate"), QStringLiteral("Position History"), QString(),
+        {QStringLiteral("Tradovate"),
+         QStringLiteral("Position History"),
+         QString(),
          fillsNotRead + QStringLiteral("in Tradovate export the Performance report (Reports, Performance) "
                                        "and import that file."),
          {QStringLiteral("position id"), QStringLiteral("pair id"), QStringLiteral("buy fill id"),
-          QStringLiteral("sell fill id"), QStringLiteral("bought timestamp"), QStringLiteral("sold timestamp")},
+          QStringLiteral("sell fill id"), QStringLiteral("bought timestamp"),
+          QStringLiteral("sold timestamp")},
          QString()},
-        {QStringLiteral("R | Trader"), QStringLiteral("trade report"), QStringLiteral("rithmic"), QString(),
+        {QStringLiteral("R | Trader"),
+         QStringLiteral("trade report"),
+         QStringLiteral("rithmic"),
+         QString(),
          {QStringLiteral("buy/sell"), QStringLiteral("entry price"), QStringLiteral("exit price")},
          QStringLiteral("trade date")},
-        {QStringLiteral("R | Trader Pro"), QStringLiteral("Order History"), QString(),
+        {QStringLiteral("R | Trader Pro"),
+         QStringLiteral("Order History"),
+         QString(),
          fillsNotRead + QStringLiteral("export R | Trader's trade report (the one with Trade Date, Entry "
                                        "Price and Exit Price columns) and import that file."),
          {QStringLiteral("status"), QStringLiteral("buy/sell"), QStringLiteral("symbol"),
@@ -203,7 +223,8 @@ QString formatMismatch(const ExportRecognition &recognition, const ImportFormat 
         return QString();
     QString text = QStringLiteral("This file is a %1 export. ").arg(known.title());
     if (const ImportFormat *reader = findImportFormat(known.formatId))
-        return text + QStringLiteral("Import it as %1 (%2), not as %3.").arg(reader->title(), reader->id, format.title());
+        return text + QStringLiteral("Import it as %1 (%2), not as %3.")
+                          .arg(reader->title(), reader->id, format.title());
     return text + known.advice;
 }
 

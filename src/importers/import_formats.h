@@ -15,12 +15,12 @@ class TradeParser;
 // that names them: the import window's tabs, --import, the fuzz targets and the tests read it.
 struct ImportFormat
 {
-    QString id;            // on the command line: "nt8", "tradovate", "rithmic"
-    QString platform;      // "NinjaTrader 8"
-    QString report;        // "Trades grid"
-    QString tabTitle;      // the import window's tab
-    QString shortName;     // the start button and question: "Ninjatrader"
-    QString startCaption;  // "Start import from Ninjatrader"
+    QString id;               // on the command line: "nt8", "tradovate", "rithmic"
+    QString platform;         // "NinjaTrader 8"
+    QString report;           // "Trades grid"
+    QString tabTitle;         // the import window's tab
+    QString shortName;        // the start button and question: "Ninjatrader"
+    QString startCaption;     // "Start import from Ninjatrader"
     QStringList filePatterns; // of the file dialog
     QString completeMessage;
     // The missing-market question; %1 is the market.
@@ -41,10 +41,10 @@ QString importFormatIds(const QString &lastSeparator = QStringLiteral(" or "));
 // An export the journal knows by its header, whether it can read it or not.
 struct KnownExport
 {
-    QString platform; // "Tradovate"
-    QString report;   // "Orders"
-    QString formatId; // the format that reads it; empty when none does
-    QString advice;   // for one that no format reads: what to export instead
+    QString platform;    // "Tradovate"
+    QString report;      // "Orders"
+    QString formatId;    // the format that reads it; empty when none does
+    QString advice;      // for one that no format reads: what to export instead
     QStringList columns; // the header columns that tell it (case ignored)
     QString firstColumn; // when set, the header line's first column
 

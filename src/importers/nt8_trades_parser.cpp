@@ -88,7 +88,8 @@ LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedTr
     const QStringView commissionText = fields.at(m_commission);
     const QChar separator = rowSeparator({entryText, exitText, profitText, commissionText});
     if (separator.isNull())
-        return LineOutcome::stop(rowMessage(QStringLiteral("Could not locate decimal separator in row "), r, entryText));
+        return LineOutcome::stop(
+            rowMessage(QStringLiteral("Could not locate decimal separator in row "), r, entryText));
     const auto entry = readNumber(entryText, separator);
     if (!entry)
         return LineOutcome::stop(rowMessage(QStringLiteral("Invalid price format at row "), r, entryText));
@@ -100,7 +101,8 @@ LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedTr
         return LineOutcome::stop(rowMessage(QStringLiteral("Invalid profit format at row "), r, profitText));
     auto fees = readMoney(commissionText, separator);
     if (!fees)
-        return LineOutcome::stop(rowMessage(QStringLiteral("Invalid fees format at row "), r, commissionText));
+        return LineOutcome::stop(
+            rowMessage(QStringLiteral("Invalid fees format at row "), r, commissionText));
     for (const int column : std::as_const(m_feeColumns)) {
         const QStringView feeText = column < fields.size() ? fields.at(column) : QStringView();
         if (feeText.trimmed().isEmpty())

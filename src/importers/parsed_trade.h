@@ -18,19 +18,19 @@ enum class ProfitBasis
 // A closed trade as an export states it, before the journal prices it: no database has been asked.
 struct ParsedTrade
 {
-    int row = 0;     // the data row, as messages number them (the line after the header is 1)
-    QDate date;      // the trading day
-    QString account; // the file's name of the account; empty when the file names none
-    QString market;  // the Markets.TickId to price it with
+    int row = 0;           // the data row, as messages number them (the line after the header is 1)
+    QDate date;            // the trading day
+    QString account;       // the file's name of the account; empty when the file names none
+    QString market;        // the Markets.TickId to price it with
     QString marketFiledAs; // the Trades.Market to file it under, when it is not `market`
     bool isLong = true;
     int quantity = 0;
     double entryPrice = 0.0;
     double exitPrice = 0.0;
-    bool storesExitPrice = false;    // PriceTargetScalp receives the exit price
-    std::optional<int> ticks;        // the tick count when the file's own tick size decides it
-    double profit = 0.0;             // the file's result
-    std::optional<double> fees;      // the file's costs; none: the market's round-trip cost applies
+    bool storesExitPrice = false; // PriceTargetScalp receives the exit price
+    std::optional<int> ticks;     // the tick count when the file's own tick size decides it
+    double profit = 0.0;          // the file's result
+    std::optional<double> fees;   // the file's costs; none: the market's round-trip cost applies
     ProfitBasis basis = ProfitBasis::Gross;
     QString sourceIds; // the file's own ids of this trade (fill ids); empty when it has none
 };

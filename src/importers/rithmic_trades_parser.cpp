@@ -61,14 +61,16 @@ LineOutcome RithmicTradesParser::readLine(QStringView line, int lineNumber, Pars
         return LineOutcome::skip(QStringLiteral("Invalid trade date: ") + first.toString());
     if (fields.size() < 9)
         return LineOutcome::skip(QStringLiteral("Skipped line ") + QString::number(lineNumber) +
-                                 QStringLiteral(", a trade line needs at least 9 fields: ") + line.toString());
+                                 QStringLiteral(", a trade line needs at least 9 fields: ") +
+                                 line.toString());
     if (m_headerFields > 0 && fields.size() > m_headerFields)
         return LineOutcome::stop(tooManyFieldsMessage(lineNumber, fields.size(), m_headerFields));
 
     const QChar dot(u'.');
     const auto priceError = [](QStringView text) {
         return QStringLiteral("Error parsing prices: ") +
-               QStringLiteral("'%s' is not a valid floating point value").replace(QLatin1String("%s"), text.toString());
+               QStringLiteral("'%s' is not a valid floating point value")
+                   .replace(QLatin1String("%s"), text.toString());
     };
     const bool isBuy = fields.at(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
     const auto entry = readDecimal(fields.at(4), dot);
@@ -84,8 +86,9 @@ LineOutcome RithmicTradesParser::readLine(QStringView line, int lineNumber, Pars
     if (fields.size() >= 14) {
         // An empty fees field is a report without costs, not an unreadable one.
         const auto readProfit = readDecimal(removeThousandsGrouping(fields.at(13), dot), dot);
-        const auto readFees = fields.at(12).isEmpty() ? std::optional<double>(0.0)
-                                                      : readDecimal(removeThousandsGrouping(fields.at(12), dot), dot);
+        const auto readFees = fields.at(12).isEmpty()
+                                  ? std::optional<double>(0.0)
+                                  : readDecimal(removeThousandsGrouping(fields.at(12), dot), dot);
         amountsRead = readProfit && readFees;
         if (amountsRead) {
             profit = *readProfit;

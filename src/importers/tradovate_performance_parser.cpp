@@ -85,7 +85,8 @@ LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumbe
     const QStringView pnlText = fields.at(m_pnl);
     const QChar separator = rowSeparator({buyText, sellText, pnlText, tickSizeText});
     if (separator.isNull())
-        return LineOutcome::stop(rowMessage(QStringLiteral("Could not locate decimal separator in row "), r, buyText));
+        return LineOutcome::stop(
+            rowMessage(QStringLiteral("Could not locate decimal separator in row "), r, buyText));
 
     const QStringView symbol = fields.at(m_symbol);
     const double buyPrice = readNumber(buyText, separator).value_or(0.0);
