@@ -1,8 +1,9 @@
-// Times a NinjaTrader 8 import of a generated 100,000-row export into a fresh journal, a second
-// import of the same file (every trade a duplicate, skipped), and the sqlite3 shell's plain .import
-// of the same file for comparison.
-#include "core/work_reporter.h"
-#include "importers/trade_importers.h"
+// Times the real command-line import (tolvane-journal --import nt8) of generated NinjaTrader 8 Trades
+// grids of 10,000, 100,000 and 300,000 rows (quoted money with thousands grouping, several markets)
+// beside the sqlite3 shell's .import of the same CSV into a bare table, in the same run, and prints
+// per size the ratio of the two, the microseconds per row and the import's peak memory. Each figure
+// is the best of three runs, the two kinds taking turns so that a busy machine weighs on both alike.
+// Sizes may be given as arguments instead.
 #include "store/journal_database.h"
 
 #include <QCoreApplication>
@@ -10,155 +11,181 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
+#include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
 
 using namespace tj;
 
 namespace {
 
-QString writeExport(const QString &path, int rows)
+struct Market
+{
+    const char *instrument;
+    double price;
+    double tick;
+    double pointValue;
+    double commission;
+};
+
+const Market kMarkets[] = {{"NQ 03-25", 21500.25, 0.25, 20.0, 4.12},
+                           {"ES 03-25", 6010.25, 0.25, 50.0, 4.12},
+                           {"CL 04-25", 75.30, 0.01, 1000.0, 4.50},
+                           {"YM 03-25", 39500.0, 1.0, 5.0, 4.12},
+                           {"MNQ 03-25", 21400.0, 0.25, 2.0, 1.04}};
+
+// "$1,250.00" or "($1,250.00)", as NinjaTrader 8 writes money.
+QString money(double amount)
+{
+    const QString digits =
+        QLocale(QLocale::English, QLocale::UnitedStates).toString(std::abs(amount), 'f', 2);
+    return amount < 0 ? QStringLiteral("\"($%1)\"").arg(digits) : QStringLiteral("\"$%1\"").arg(digits);
+}
+
+bool writeExport(const QString &path, int rows)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return false;
     QTextStream out(&file);
     out << "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry time,Exit "
            "time,"
            "Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,Bars,\r\n";
-    const char *const instruments[] = {"NQ 03-25", "ES 03-25", "CL 04-25", "MYM 03-25"};
     const QDate first(2023, 1, 2);
+    double cumulated = 0.0;
     for (int i = 0; i < rows; ++i) {
-        const QDate date = first.addDays(i / 250); // 250 trades a day, 400 days
-        const QString stamp = date.toString("M/d/yyyy") + " 9:31:05 AM";
-        const bool isLong = i % 2 == 0;
-        out << i + 1 << ',' << instruments[i % 4] << ",Sim101,," << (isLong ? "Long" : "Short") << ",1,"
-            << "21500.25,21510.75," << stamp << ',' << stamp << ",Entry,Exit,"
-            << (isLong ? "$210.00" : "($210.00)") << ",$0.00,$4.12,$25.00,$250.00,$40.00,3,\r\n";
+        const Market &market = kMarkets[i % 5];
+        const QDate date = first.addDays(i / 250 + (i / 250) / 5 * 2); // 250 trades a weekday
+        const bool isLong = i % 3 != 0;
+        const int quantity = 1 + i % 4;
+        const int ticks = (i * 7) % 41 - 20;
+        const double exit = market.price + ticks * market.tick * (isLong ? 1 : -1);
+        const double profit = ticks * market.tick * market.pointValue * quantity;
+        cumulated += profit;
+        const int minute = (i % 250) * 2;
+        const QString entryTime =
+            date.toString("M/d/yyyy") +
+            QStringLiteral(" %1:%2:05 AM").arg(1 + minute / 60).arg(minute % 60, 2, 10, QChar(u'0'));
+        const QString exitTime =
+            date.toString("M/d/yyyy") +
+            QStringLiteral(" %1:%2:45 AM").arg(1 + minute / 60).arg(minute % 60, 2, 10, QChar(u'0'));
+        out << i + 1 << ',' << market.instrument << ",Sim101,," << (isLong ? "Long" : "Short") << ','
+            << quantity << ',' << QString::number(market.price, 'f', 2) << ','
+            << QString::number(exit, 'f', 2) << ',' << entryTime << ',' << exitTime << ",Entry,Exit,"
+            << money(profit) << ',' << money(cumulated) << ',' << money(market.commission * quantity)
+            << ",$0.00,$0.00,$0.00,3,\r\n";
     }
-    return QString();
+    return true;
 }
 
-// One import of the file into the journal in `folder` (created when missing); the seconds it took.
-// Seconds of processor time this process (or, with RUSAGE_CHILDREN, its finished children) has used.
-double cpuSeconds(int who)
+struct Run
 {
-    rusage usage{};
-    getrusage(who, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Timing
-{
-    double wall = 1e9;
-    double cpu = 1e9;
-    void keepBest(double w, double c)
-    {
-        wall = std::min(wall, w);
-        cpu = std::min(cpu, c);
-    }
-    QString text() const
-    {
-        return QString::number(wall, 'f', 3) + QStringLiteral(" s (processor ") +
-               QString::number(cpu, 'f', 3) + QStringLiteral(" s)");
-    }
+    double wall = -1;
+    long peakKilobytes = 0;
 };
 
-Timing timeImport(const QString &folder, const QString &csv, QTextStream &out, ImportCounts *counts)
+// Runs the program and waits for it; its wall time and peak resident memory.
+Run runProgram(const QStringList &arguments)
 {
-    QString error;
-    if (!QFileInfo::exists(journalFilePath(folder)) && !JournalDatabase::createJournal(folder, &error)) {
-        out << error << '\n';
-        return {-1, -1};
-    }
-    JournalDatabase database(journalFilePath(folder));
-    if (!database.open(&error)) {
-        out << error << '\n';
-        return {-1, -1};
-    }
-    SilentReporter reporter(true); // Yes: skip the trades already filed
+    std::vector<QByteArray> bytes;
+    for (const QString &argument : arguments)
+        bytes.push_back(argument.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     QElapsedTimer timer;
     timer.start();
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-    const ImportResult result = importNT8(database, {"0"}, csv, "MM/DD/YYYY", reporter);
-    const Timing timing{timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_SELF) - cpuBefore};
-    if (!result.completed()) {
-        out << "import did not complete: " << result.error << '\n';
-        return {-1, -1};
-    }
-    *counts = result.counts;
-    return timing;
-}
-
-Timing timeSqliteImport(const QString &sqlite, const QString &database, const QString &csv)
-{
-    QFile::remove(database);
-    QProcess process;
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    process.start(sqlite, {database, ".mode csv", ".import " + csv + " nt8"});
-    process.waitForFinished(-1);
-    const Timing timing{timer.nsecsElapsed() / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
-    return process.exitCode() == 0 ? timing : Timing{-1, -1};
+    pid_t pid = 0;
+    Run run;
+    if (posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ) != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    run.wall = timer.nsecsElapsed() / 1e9;
+    run.peakKilobytes = usage.ru_maxrss;
+    return run;
 }
 
 } // namespace
 
-// Each figure is the best of three runs (wall clock and processor time apart), the two kinds taking turns, so
-// that a busy machine weighs on both alike.
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    constexpr int kRuns = 3;
-
-    QTemporaryDir dir;
-    const QString csv = dir.filePath("nt8.csv");
-    if (const QString error = writeExport(csv, rows); !error.isEmpty()) {
-        out << "cannot write " << csv << ": " << error << '\n';
+    QList<int> sizes{10000, 100000, 300000};
+    if (argc > 1) {
+        sizes.clear();
+        for (int i = 1; i < argc; ++i)
+            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    }
+    const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (sqlite.isEmpty()) {
+        out << "sqlite3 not found\n";
         return 1;
     }
-    const QString sqlite = QStandardPaths::findExecutable("sqlite3");
-    Timing best;
-    Timing bestAgain;
-    Timing bestPlain;
-    ImportCounts first;
-    ImportCounts again;
-    for (int run = 0; run < kRuns; ++run) {
-        const QString folder = dir.filePath(QStringLiteral("journal%1").arg(run));
-        const Timing once = timeImport(folder, csv, out, &first);
-        const Timing twice = timeImport(folder, csv, out, &again);
-        if (once.wall < 0 || twice.wall < 0)
+    constexpr int kRuns = 3;
+    QTemporaryDir dir;
+    out << "rows     import s  sqlite3 s  ratio  us/row  peak MB\n";
+    for (const int rows : sizes) {
+        const QString csv = dir.filePath(QStringLiteral("nt8-%1.csv").arg(rows));
+        if (!writeExport(csv, rows)) {
+            out << "cannot write " << csv << '\n';
             return 1;
-        best.keepBest(once.wall, once.cpu);
-        bestAgain.keepBest(twice.wall, twice.cpu);
-        if (!sqlite.isEmpty()) {
-            const Timing plain = timeSqliteImport(sqlite, dir.filePath("plain.db"), csv);
-            if (plain.wall < 0) {
-                out << "sqlite3 .import failed\n";
+        }
+        double bestImport = 1e9;
+        double bestSqlite = 1e9;
+        long peak = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            const QString folder = dir.filePath(QStringLiteral("journal-%1-%2").arg(rows).arg(run));
+            QString error;
+            if (!JournalDatabase::createJournal(folder, &error)) {
+                out << error << '\n';
                 return 1;
             }
-            bestPlain.keepBest(plain.wall, plain.cpu);
+            const Run imported =
+                runProgram({QStringLiteral(TJ_EXECUTABLE), QStringLiteral("--journal"), folder,
+                            QStringLiteral("--import"), QStringLiteral("nt8"), csv,
+                            QStringLiteral("--nt8-date-format"), QStringLiteral("MM/DD/YYYY")});
+            const QString bare = dir.filePath(QStringLiteral("bare-%1-%2.db").arg(rows).arg(run));
+            const Run plain = runProgram({sqlite, bare, QStringLiteral(".mode csv"),
+                                          QStringLiteral(".import ") + csv + QStringLiteral(" trades")});
+            if (imported.wall < 0 || plain.wall < 0) {
+                out << "a run failed at " << rows << " rows\n";
+                return 1;
+            }
+            bestImport = std::min(bestImport, imported.wall);
+            bestSqlite = std::min(bestSqlite, plain.wall);
+            peak = std::max(peak, imported.peakKilobytes);
+            QDir(folder).removeRecursively();
+            QFile::remove(bare);
         }
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(rows, -8)
+                   .arg(bestImport, 8, 'f', 3)
+                   .arg(bestSqlite, 10, 'f', 3)
+                   .arg(bestImport / bestSqlite, 6, 'f', 2)
+                   .arg(bestImport / rows * 1e6, 7, 'f', 2)
+                   .arg(peak / 1024.0, 8, 'f', 1);
+        out.flush();
     }
-    out << "NinjaTrader 8 import of " << rows << " rows: " << best.text() << "\n  " << first.text() << '\n';
-    out << "The same file again: " << bestAgain.text() << "\n  " << again.text() << '\n';
-    if (sqlite.isEmpty()) {
-        out << "sqlite3 .import: sqlite3 not found\n";
-        return 0;
-    }
-    out << "sqlite3 .import of the same file: " << bestPlain.text() << '\n';
-    out << "Ratio: " << QString::number(best.wall / bestPlain.wall, 'f', 2) << "x (processor "
-        << QString::number(best.cpu / bestPlain.cpu, 'f', 2) << "x)\n";
     return 0;
 }

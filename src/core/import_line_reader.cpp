@@ -16,6 +16,16 @@ constexpr qint64 kChunk = 256 * 1024;
 bool continuesUtf8(const char *bytes, qint64 size, int *owed)
 {
     for (qint64 i = 0; i < size; ++i) {
+        // Most exports are ASCII: eight bytes at a time while no sequence is open.
+        while (*owed == 0 && i + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, bytes + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (*owed > 0) {
             if ((byte & 0xC0) != 0x80)
@@ -118,15 +128,17 @@ bool ImportLineReader::rewind(QString *error)
     return true;
 }
 
-// Appends the next chunk's text; false at the end of the file or on an error.
+// Appends the next chunk's text; false at the end of the file or on an error. The byte and text
+// buffers keep their capacity from chunk to chunk, so reading allocates nothing once started.
 bool ImportLineReader::fill()
 {
     if (m_atEnd)
         return false;
-    const QByteArray bytes = m_file.read(kChunk);
-    if (bytes.isEmpty()) {
+    m_bytes.resize(kChunk);
+    const qint64 read = m_file.read(m_bytes.data(), kChunk);
+    if (read <= 0) {
         m_atEnd = true;
-        if (m_file.error() != QFileDevice::NoError)
+        if (read < 0 || m_file.error() != QFileDevice::NoError)
             m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
         return false;
     }
@@ -135,10 +147,15 @@ bool ImportLineReader::fill()
         m_text.remove(0, m_position);
         m_position = 0;
     }
-    if (m_encoding == Encoding::Windows1252)
-        m_text.append(decodeWindows1252(bytes));
-    else
-        m_text.append(m_decoder.decode(bytes));
+    const QByteArrayView bytes(m_bytes.constData(), read);
+    const qsizetype kept = m_text.size();
+    if (m_encoding == Encoding::Windows1252) {
+        m_text.append(decodeWindows1252(bytes.toByteArray()));
+    } else {
+        m_text.resize(kept + m_decoder.requiredSpace(read));
+        QChar *end = m_decoder.appendToBuffer(m_text.data() + kept, bytes);
+        m_text.resize(end - m_text.constData());
+    }
     return true;
 }
 
@@ -146,13 +163,18 @@ bool ImportLineReader::next(QStringView *line)
 {
     qsizetype searchFrom = m_position;
     while (true) {
-        const char16_t *data = reinterpret_cast<const char16_t *>(m_text.constData());
-        const qsizetype size = m_text.size();
-        qsizetype end = searchFrom;
-        while (end < size && data[end] != u'\n' && data[end] != u'\r')
-            ++end;
+        const QStringView text(m_text);
+        const qsizetype size = text.size();
+        // Line feeds end nearly every line; a CR alone ends a line only in old Mac files. Both
+        // searches run on Qt's vectorised character search.
+        qsizetype end = text.indexOf(u'\n', searchFrom);
+        if (end < 0)
+            end = size;
+        const qsizetype carriageReturn = text.first(end).indexOf(u'\r', searchFrom);
+        if (carriageReturn >= 0)
+            end = carriageReturn;
         // A CR as the last character may be the first half of CR LF: read on before deciding.
-        const bool needMore = end == size || (data[end] == u'\r' && end + 1 == size);
+        const bool needMore = end == size || (text[end] == u'\r' && end + 1 == size);
         if (needMore) {
             const qsizetype scanned = end - m_position; // fill() may move the unread text to the front
             if (fill()) {
@@ -162,10 +184,10 @@ bool ImportLineReader::next(QStringView *line)
         }
         if (end == size && m_position == size)
             return false; // nothing left: a final line break adds no line
-        *line = QStringView(m_text).mid(m_position, end - m_position);
+        *line = text.mid(m_position, end - m_position);
         qsizetype after = end;
         if (after < size) {
-            if (data[after] == u'\r' && after + 1 < size && data[after + 1] == u'\n')
+            if (text[after] == u'\r' && after + 1 < size && text[after + 1] == u'\n')
                 ++after;
             ++after;
         }

@@ -45,7 +45,8 @@ private:
     Encoding m_encoding = Encoding::Utf8;
     qint64 m_textStart = 0; // past the byte-order mark
     QStringDecoder m_decoder;
-    QString m_text; // decoded, not yet returned
+    QByteArray m_bytes; // the chunk last read
+    QString m_text;     // decoded, not yet returned
     qsizetype m_position = 0;
     bool m_atEnd = false;
     int m_lineNumber = 0;

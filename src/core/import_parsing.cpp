@@ -243,10 +243,22 @@ QStringView firstWord(QStringView text)
 
 QString formatSqlDate(const QDate &date)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(date.year(), 4, 10, QLatin1Char('0'))
-        .arg(date.month(), 2, 10, QLatin1Char('0'))
-        .arg(date.day(), 2, 10, QLatin1Char('0'));
+    // Written digit by digit: imports form one for every trade.
+    int year = date.year();
+    if (year < 0 || year > 9999)
+        return QStringLiteral("%1-%2-%3")
+            .arg(year, 4, 10, QLatin1Char('0'))
+            .arg(date.month(), 2, 10, QLatin1Char('0'))
+            .arg(date.day(), 2, 10, QLatin1Char('0'));
+    char16_t text[10];
+    for (int i = 3; i >= 0; --i, year /= 10)
+        text[i] = char16_t(u'0' + year % 10);
+    text[4] = text[7] = u'-';
+    text[5] = char16_t(u'0' + date.month() / 10);
+    text[6] = char16_t(u'0' + date.month() % 10);
+    text[8] = char16_t(u'0' + date.day() / 10);
+    text[9] = char16_t(u'0' + date.day() % 10);
+    return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
 QChar detectDecimalSeparator(QStringView text)
@@ -434,21 +446,26 @@ QTime parseStampTime(QStringView stamp)
         hourOffset = rest.right(2).compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0 ? 12 : 0;
         rest = rest.chopped(2).trimmed();
     }
-    const QList<QStringView> parts = rest.split(u':');
-    if (parts.size() < 2 || parts.size() > 3)
+    // h:mm or h:mm:ss; the seconds may carry a fraction
+    const qsizetype firstColon = rest.indexOf(u':');
+    if (firstColon < 1 || firstColon > 2)
         return {};
-    std::optional<int> pieces[3] = {readUnsigned(parts.at(0)), readUnsigned(parts.at(1)),
-                                    parts.size() == 3 ? readUnsigned(parts.at(2).left(2)) : 0};
-    if (!pieces[0] || !pieces[1] || !pieces[2] || parts.at(0).size() > 2 || parts.at(1).size() != 2)
+    const qsizetype secondColon = rest.indexOf(u':', firstColon + 1);
+    const QStringView minutesText =
+        secondColon < 0 ? rest.mid(firstColon + 1) : rest.mid(firstColon + 1, secondColon - firstColon - 1);
+    const auto hoursRead = readUnsigned(rest.left(firstColon));
+    const auto minutes = minutesText.size() == 2 ? readUnsigned(minutesText) : std::nullopt;
+    const auto seconds =
+        secondColon < 0 ? std::optional<int>(0) : readUnsigned(rest.mid(secondColon + 1).left(2));
+    if (!hoursRead || !minutes || !seconds)
         return {};
-    int hours = *pieces[0];
+    int hours = *hoursRead;
     if (hourOffset >= 0) {
         if (hours < 1 || hours > 12)
             return {};
         hours = hours % 12 + hourOffset;
     }
-    const QTime time(hours, *pieces[1], *pieces[2]);
-    return time;
+    return QTime(hours, *minutes, *seconds);
 }
 
 QString importDayDescription(const QDate &date)

@@ -2,8 +2,9 @@
 
 #include "core/import_parsing.h"
 
-#include <QDateTime>
 #include <QLocale>
+
+#include <utility>
 
 namespace tj {
 
@@ -105,8 +106,8 @@ void DateScan::addStamps(int row, QStringView entryStamp, QStringView exitStamp)
         if (!evidence.lastDate.isValid() || entry > evidence.lastDate)
             evidence.lastDate = entry;
         const QDate exit = exitDates.at(f);
-        if (exit.isValid() && QDateTime(exit, exitTime.isValid() ? exitTime : QTime(0, 0)) <
-                                  QDateTime(entry, entryTime.isValid() ? entryTime : QTime(0, 0)))
+        if (exit.isValid() && std::pair(exit, exitTime.isValid() ? exitTime : QTime(0, 0)) <
+                                  std::pair(entry, entryTime.isValid() ? entryTime : QTime(0, 0)))
             ++evidence.exitBeforeEntry;
         if (entry > tomorrow || (exit.isValid() && exit > tomorrow))
             ++evidence.future;

@@ -151,6 +151,16 @@ const QList<QStringView> &FieldSplitter::split(QStringView line, bool trimmed)
     return m_fields;
 }
 
+const QString &TextPool::intern(QStringView text)
+{
+    auto found = m_texts.constFind(text);
+    if (found == m_texts.cend()) {
+        const QString copy = text.toString();
+        found = m_texts.insert(QStringView(copy), copy); // the value shares the characters the key views
+    }
+    return *found;
+}
+
 HeaderColumns::HeaderColumns(const QList<QStringView> &headerFields)
 {
     m_names.reserve(headerFields.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,17 @@ private:
     QChar m_delimiter;
     QList<QStringView> m_fields;
     QStringList m_storage;
+};
+
+// One shared copy of each distinct text of a file (markets, accounts): rows take it without
+// allocating their own.
+class TextPool
+{
+public:
+    const QString &intern(QStringView text);
+
+private:
+    QHash<QStringView, QString> m_texts; // each key views its own value's characters
 };
 
 // Where each named column of a header sits: case and blanks are ignored.

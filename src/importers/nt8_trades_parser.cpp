@@ -120,8 +120,8 @@ LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedTr
     *trade = ParsedTrade();
     trade->row = r;
     trade->date = m_lastDate;
-    trade->account = fields.at(m_account).trimmed().toString();
-    trade->market = firstWord(fields.at(m_instrument)).toString();
+    trade->account = m_texts.intern(fields.at(m_account).trimmed());
+    trade->market = m_texts.intern(firstWord(fields.at(m_instrument)));
     trade->isLong = fields.at(m_position).trimmed().compare(QLatin1String("LONG"), Qt::CaseInsensitive) == 0;
     trade->quantity = *quantity;
     trade->entryPrice = *entry;

@@ -26,6 +26,7 @@ private:
     int m_headerLine = 0; // 0 until the header is read
     int m_dataLines = 0;
     FieldSplitter m_splitter;
+    TextPool m_texts;
     qsizetype m_headerFields = 0;
     int m_instrument = 1, m_account = 2, m_position = 4, m_quantity = 5, m_entryPrice = 6, m_exitPrice = 7,
         m_entryTime = 8, m_exitTime = 9, m_profit = 12, m_commission = 14;

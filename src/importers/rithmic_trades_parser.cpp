@@ -99,7 +99,7 @@ LineOutcome RithmicTradesParser::readLine(QStringView line, int lineNumber, Pars
     *trade = ParsedTrade();
     trade->row = lineNumber;
     trade->date = date;
-    trade->account = m_account < fields.size() ? fields.at(m_account).toString() : QString();
+    trade->account = m_account < fields.size() ? m_texts.intern(fields.at(m_account)) : QString();
     trade->market = m_currentMarket;
     if (m_currentMarket.isEmpty()) { // looked up as it stands, filed as "Rithmic" up to the next symbol
         m_currentMarket = QStringLiteral("Rithmic");

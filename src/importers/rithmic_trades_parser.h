@@ -28,6 +28,7 @@ private:
     Kind classify(QStringView line);
 
     FieldSplitter m_splitter;
+    TextPool m_texts;
     bool m_headerSeen = false;
     qsizetype m_headerFields = 0;
     int m_account = 1;

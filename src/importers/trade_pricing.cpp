@@ -9,8 +9,14 @@ namespace tj {
 
 namespace {
 
+// To the cent as the journal rounds amounts. Sums of amounts in cents lie a hair off a whole cent,
+// never near a half cent: those are rounded directly, the rest the decimal way.
 double cents(double amount)
 {
+    const double scaled = amount * 100.0;
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled - nearest) < 0.25 && std::fabs(scaled) < 1e13)
+        return nearest / 100.0;
     return roundAmount(amount).value;
 }
 
@@ -22,6 +28,22 @@ bool isGrossMove(const ParsedTrade &parsed, const std::optional<ImportMarket> &m
     const double move = (parsed.exitPrice - parsed.entryPrice) * (parsed.isLong ? 1.0 : -1.0);
     const double gross = move * parsed.quantity * market->pointValue();
     return std::fabs(parsed.profit - gross) < 0.005 + 1e-9 * std::fabs(gross);
+}
+
+// Appends the whole number without a temporary string.
+void appendNumber(QString &text, qint64 number)
+{
+    char16_t digits[24];
+    int at = 24;
+    const bool negative = number < 0;
+    quint64 rest = negative ? quint64(0) - quint64(number) : quint64(number);
+    do {
+        digits[--at] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    if (negative)
+        digits[--at] = u'-';
+    text.append(reinterpret_cast<const QChar *>(digits + at), 24 - at);
 }
 
 } // namespace
@@ -78,11 +100,11 @@ QString tradeSourceKey(const ParsedTrade &parsed)
     key += u'|';
     key += parsed.marketFiledAs.isEmpty() ? parsed.market : parsed.marketFiledAs;
     key += parsed.isLong ? QLatin1String("|L|") : QLatin1String("|S|");
-    key += QString::number(parsed.quantity);
+    appendNumber(key, parsed.quantity);
     key += u'|';
-    key += QString::number(std::llround(parsed.entryPrice * 1e6));
+    appendNumber(key, std::llround(parsed.entryPrice * 1e6));
     key += u'|';
-    key += QString::number(std::llround(parsed.exitPrice * 1e6));
+    appendNumber(key, std::llround(parsed.exitPrice * 1e6));
     return key;
 }
 

@@ -3,9 +3,8 @@
 #include "core/import_parsing.h"
 #include "importers/date_scan.h"
 
-#include <QDateTime>
-
 #include <cmath>
+#include <utility>
 
 namespace tj {
 
@@ -77,7 +76,7 @@ LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumbe
     QDate sellDate = parseImportDate(firstWord(sellStamp), kUsDate);
     if (!sellDate.isValid())
         sellDate = date;
-    const bool isLong = QDateTime(sellDate, sellTime) > QDateTime(date, buyTime);
+    const bool isLong = std::pair(sellDate, sellTime) > std::pair(date, buyTime);
 
     const QStringView tickSizeText = fields.at(m_tickSize);
     const QStringView buyText = fields.at(m_buyPrice);
@@ -101,7 +100,7 @@ LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumbe
     *trade = ParsedTrade();
     trade->row = r;
     trade->date = date;
-    trade->market = symbol.left(qMax(0, int(symbol.size()) - 2)).toString();
+    trade->market = m_texts.intern(symbol.left(qMax(0, int(symbol.size()) - 2)));
     trade->isLong = isLong;
     trade->quantity = readInteger(fields.at(m_quantity)).value_or(0);
     trade->entryPrice = isLong ? buyPrice : sellPrice;

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -20,12 +21,6 @@ namespace {
 const char *const kCreateImportedTrades =
     "CREATE TABLE IF NOT EXISTS ImportedTrades (IdNoTrade INTEGER PRIMARY KEY, Source TEXT NOT NULL,"
     " SourceKey TEXT NOT NULL, ImportedAt TEXT NOT NULL)";
-
-void bindText(sqlite3_stmt *statement, int index, const QString &text)
-{
-    sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(char16_t)),
-                        SQLITE_TRANSIENT);
-}
 
 void bindOptional(sqlite3_stmt *statement, int index, const std::optional<double> &value)
 {
@@ -51,6 +46,28 @@ QString nothingFiledMessage(int code, const QString &sqliteText)
 } // namespace
 
 ImportWriter::ImportWriter(JournalDatabase &database) : m_database(database) {}
+
+// The text stays alive and unchanged until the statement has run: SQLite need not copy it. The
+// journal stores UTF-8; ASCII text (nearly all an import writes) is narrowed here into a buffer of
+// the parameter's own, which spares SQLite its own conversion. Every statement is bound and run
+// before the next is bound, so a buffer per parameter number is enough.
+void ImportWriter::bindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    const qsizetype size = text.size();
+    const char16_t *wide = reinterpret_cast<const char16_t *>(text.utf16());
+    if (std::any_of(wide, wide + size, [](char16_t c) { return c >= 0x80; })) {
+        sqlite3_bind_text16(statement, index, wide, int(size * sizeof(char16_t)), SQLITE_STATIC);
+        return;
+    }
+    if (m_narrowed.size() < index)
+        m_narrowed.resize(index);
+    QByteArray &buffer = m_narrowed[index - 1];
+    buffer.resize(size);
+    char *narrow = buffer.data();
+    for (qsizetype i = 0; i < size; ++i)
+        narrow[i] = char(wide[i]);
+    sqlite3_bind_text(statement, index, narrow, int(size), SQLITE_STATIC);
+}
 
 ImportWriter::~ImportWriter()
 {
@@ -265,7 +282,8 @@ bool ImportWriter::findOrCreateDay(const QDate &date, qint64 accountId, qint64 *
     } else {
         sqlite3_reset(m_findDay);
         bindText(m_insertDay, 1, dateText);
-        bindText(m_insertDay, 2, cutToWidth(importDayDescription(date), width::DayDescription));
+        const QString description = cutToWidth(importDayDescription(date), width::DayDescription);
+        bindText(m_insertDay, 2, description);
         sqlite3_bind_int(m_insertDay, 3, date.day());
         sqlite3_bind_int(m_insertDay, 4, date.month());
         sqlite3_bind_int(m_insertDay, 5, date.year());
@@ -282,7 +300,8 @@ bool ImportWriter::findOrCreateDay(const QDate &date, qint64 accountId, qint64 *
 bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error)
 {
     sqlite3_bind_int64(m_insertTrade, 1, idNoDays);
-    bindText(m_insertTrade, 2, cutToWidth(trade.market, width::TradeMarket));
+    const QString market = cutToWidth(trade.market, width::TradeMarket);
+    bindText(m_insertTrade, 2, market);
     sqlite3_bind_double(m_insertTrade, 3, trade.priceEntry);
     bindOptional(m_insertTrade, 4, trade.priceTargetScalp);
     if (trade.contScalp)

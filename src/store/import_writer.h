@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -87,6 +88,7 @@ public:
     int daysCreated() const { return m_daysCreated; }
 
 private:
+    void bindText(sqlite3_stmt *statement, int index, const QString &text);
     bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
     bool step(sqlite3_stmt *statement, bool *row, QString *error);
     bool run(sqlite3_stmt *statement, QString *error);
@@ -115,6 +117,7 @@ private:
     QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades
     QList<qint64> m_dayOrder;                    // the days of m_dayResults, in the order they came up
     QHash<QString, std::optional<ImportMarket>> m_markets;
+    QList<QByteArray> m_narrowed; // ASCII text bound, one buffer per parameter number
 };
 
 } // namespace tj

@@ -41,18 +41,24 @@ private slots:
         QTest::newRow("a final break adds no line") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("blank lines stay") << QByteArray("a\n\n\r\nb\n") << QStringList{"a", "", "", "b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
-        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\n") << QStringList{"café"};
+        QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
+                                                  "caf\xC3\xA9\n")
+                                    << QStringList{"café"};
         QTest::newRow("UTF-8 without mark") << QByteArray("caf\xC3\xA9\n") << QStringList{"café"};
         QTest::newRow("one byte that is no UTF-8: Windows-1252")
             << QByteArray("caf\xC3\xA9\n\x80 5\n") << QStringList{"cafÃ©", "€ 5"};
-        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10) << QStringList{"a", "b"};
+        QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE"
+                                                 "a\0\r\0\n\0b\0",
+                                                 10)
+                                   << QStringList{"a", "b"};
         QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0a\0\n\0b", 8) << QStringList{"a", "b"};
         // Line ends and characters that straddle two reads.
-        QTest::newRow("CR LF across reads") << QByteArray(kChunk - 1, 'x') + "\r\ny" << QStringList{QString(kChunk - 1, u'x'), "y"};
+        QTest::newRow("CR LF across reads")
+            << QByteArray(kChunk - 1, 'x') + "\r\ny" << QStringList{QString(kChunk - 1, u'x'), "y"};
         QTest::newRow("CR at the end of a read")
             << QByteArray(kChunk - 1, 'x') + "\rz" << QStringList{QString(kChunk - 1, u'x'), "z"};
-        QTest::newRow("character across reads")
-            << QByteArray(kChunk - 1, 'x') + "\xC3\xA9\n" << QStringList{QString(kChunk - 1, u'x') + u'é'};
+        QTest::newRow("character across reads") << QByteArray(kChunk - 1, 'x') + "\xC3\xA9\n"
+                                                << QStringList{QString(kChunk - 1, u'x') + u'é'};
         QTest::newRow("long line over several reads")
             << QByteArray(3 * kChunk + 7, 'q') + "\nend" << QStringList{QString(3 * kChunk + 7, u'q'), "end"};
     }

@@ -13,9 +13,10 @@ using namespace tj::test;
 
 namespace {
 
-const QByteArray kNt8Header = "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry "
-                              "time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,"
-                              "Bars,\n";
+const QByteArray kNt8Header =
+    "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry "
+    "time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,"
+    "Bars,\n";
 
 // One NinjaTrader 8 trade of 1 NQ, long from 21500.25 to 21510.75, entered and left at the stamps.
 QByteArray nt8Trade(const QByteArray &entry, const QByteArray &exit)
@@ -51,35 +52,47 @@ private slots:
             << QByteArray(kNt8Header).replace(',', ';') << "NinjaTrader 8 Trades grid"
             << "nt8";
         QTest::newRow("NT8 Executions grid")
-            << QByteArray("Instrument;Action;Quantity;Price;Time;ID;E/X;Position;Order ID;Name;Commission;Rate;"
-                          "Account;Connection;\n")
-            << "NinjaTrader 8 Executions grid" << "";
+            << QByteArray(
+                   "Instrument;Action;Quantity;Price;Time;ID;E/X;Position;Order ID;Name;Commission;Rate;"
+                   "Account;Connection;\n")
+            << "NinjaTrader 8 Executions grid"
+            << "";
         QTest::newRow("Tradovate Performance")
             << QByteArray("symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,"
                           "sellPrice,pnl,boughtTimestamp,soldTimestamp,duration\n")
-            << "Tradovate Performance report" << "tradovate";
+            << "Tradovate Performance report"
+            << "tradovate";
         QTest::newRow("Tradovate Orders")
-            << QByteArray("orderId,Account,Order ID,B/S,Contract,Product,Product Description,avgPrice,filledQty,"
-                          "Fill Time,lastCommandId,Status,_priceFormat,_priceFormatType,_tickSize,spreadDefinitionId,"
-                          "Version ID,Timestamp,Date,Quantity,Text,Type,Limit Price,Stop Price,decimalLimit,"
-                          "decimalStop,Filled Qty,Avg Fill Price,decimalFillAvg\n")
-            << "Tradovate Orders" << "";
+            << QByteArray(
+                   "orderId,Account,Order ID,B/S,Contract,Product,Product Description,avgPrice,filledQty,"
+                   "Fill "
+                   "Time,lastCommandId,Status,_priceFormat,_priceFormatType,_tickSize,spreadDefinitionId,"
+                   "Version ID,Timestamp,Date,Quantity,Text,Type,Limit Price,Stop Price,decimalLimit,"
+                   "decimalStop,Filled Qty,Avg Fill Price,decimalFillAvg\n")
+            << "Tradovate Orders"
+            << "";
         QTest::newRow("Tradovate Position History")
-            << QByteArray("Position ID,Timestamp,Trade Date,Net Pos,Net Price,Bought,Avg. Buy,Sold,Avg. Sell,"
-                          "Account,Contract,Product,Product Description,_priceFormat,_priceFormatType,_tickSize,"
-                          "Pair ID,Buy Fill ID,Sell Fill ID,Paired Qty,Buy Price,Sell Price,P/L,Currency,"
-                          "Bought Timestamp,Sold Timestamp\n")
-            << "Tradovate Position History" << "";
+            << QByteArray(
+                   "Position ID,Timestamp,Trade Date,Net Pos,Net Price,Bought,Avg. Buy,Sold,Avg. Sell,"
+                   "Account,Contract,Product,Product Description,_priceFormat,_priceFormatType,_tickSize,"
+                   "Pair ID,Buy Fill ID,Sell Fill ID,Paired Qty,Buy Price,Sell Price,P/L,Currency,"
+                   "Bought Timestamp,Sold Timestamp\n")
+            << "Tradovate Position History"
+            << "";
         QTest::newRow("R | Trader trade report")
-            << QByteArray("Completed Orders Report,,,\nAccount,APEX-1,,\nESH5,,,\nTrade Date,Account,Buy/Sell,"
-                          "Entry Time,Entry Price,Exit Date,Exit Time,Duration,Exit Price,Tick Value,Qty\n")
-            << "R | Trader trade report" << "rithmic";
+            << QByteArray(
+                   "Completed Orders Report,,,\nAccount,APEX-1,,\nESH5,,,\nTrade Date,Account,Buy/Sell,"
+                   "Entry Time,Entry Price,Exit Date,Exit Time,Duration,Exit Price,Tick Value,Qty\n")
+            << "R | Trader trade report"
+            << "rithmic";
         QTest::newRow("R | Trader Pro Order History, whole report")
-            << QByteArray("\"Working Orders\"\n\"Account\",\"Status\",\"Buy/Sell\",\"Symbol\",\"Avg Fill Price\","
-                          "\"Qty Filled\",\"Update Time (EDT)\"\n\n\"Completed Orders\"\n\"Account\",\"Status\","
-                          "\"Remarks\",\"Buy/Sell\",\"Qty To Fill\",\"Symbol\",\"Avg Fill Price\",\"Qty Filled\","
-                          "\"Update Time (CST)\",\"Commission\"\n")
-            << "R | Trader Pro Order History" << "";
+            << QByteArray(
+                   "\"Working Orders\"\n\"Account\",\"Status\",\"Buy/Sell\",\"Symbol\",\"Avg Fill Price\","
+                   "\"Qty Filled\",\"Update Time (EDT)\"\n\n\"Completed Orders\"\n\"Account\",\"Status\","
+                   "\"Remarks\",\"Buy/Sell\",\"Qty To Fill\",\"Symbol\",\"Avg Fill Price\",\"Qty Filled\","
+                   "\"Update Time (CST)\",\"Commission\"\n")
+            << "R | Trader Pro Order History"
+            << "";
     }
     void recognisesExports()
     {
@@ -101,13 +114,16 @@ private slots:
         QTest::addColumn<QString>("formatId");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
-        QTest::newRow("Trades grid as Tradovate")
-            << "tradovate" << "nt8_us.csv"
-            << "This file is a NinjaTrader 8 Trades grid export. Import it as NinjaTrader 8 Trades grid (nt8), not "
-               "as Tradovate Performance report.";
+        QTest::newRow("Trades grid as Tradovate") << "tradovate"
+                                                  << "nt8_us.csv"
+                                                  << "This file is a NinjaTrader 8 Trades grid export. "
+                                                     "Import it as NinjaTrader 8 Trades grid (nt8), not "
+                                                     "as Tradovate Performance report.";
         QTest::newRow("Performance report as R | Trader")
-            << "rithmic" << "tradovate.csv"
-            << "This file is a Tradovate Performance report export. Import it as Tradovate Performance report "
+            << "rithmic"
+            << "tradovate.csv"
+            << "This file is a Tradovate Performance report export. Import it as Tradovate Performance "
+               "report "
                "(tradovate), not as R | Trader trade report.";
     }
     void refusesAnExportOfAnotherKind()
@@ -117,7 +133,8 @@ private slots:
         QFETCH(QString, message);
         TestJournal journal;
         RecordingReporter reporter;
-        const ImportResult result = runImport(journal.database(), requestFor(formatId, fixture(file)), reporter);
+        const ImportResult result =
+            runImport(journal.database(), requestFor(formatId, fixture(file)), reporter);
         QCOMPARE(result.outcome, ImportOutcome::Stopped);
         QCOMPARE(reporter.textsOf("warning"), QStringList{message});
         QCOMPARE(journal.count("SELECT COUNT(*) FROM Trades"), 0);
@@ -139,9 +156,9 @@ private slots:
             << "This file is a Tradovate Orders export. The journal does not read fill exports yet: in "
                "Tradovate export the Performance report (Reports, Performance) and import that file."
             << 0;
-        QTest::newRow("unknown") << QByteArray("Date,Amount\n2025-01-02,5\n") << 1
-                                 << "This file is not an export the journal reads. It begins with: Date, Amount"
-                                 << 0;
+        QTest::newRow("unknown")
+            << QByteArray("Date,Amount\n2025-01-02,5\n") << 1
+            << "This file is not an export the journal reads. It begins with: Date, Amount" << 0;
     }
     void commandLineRecognisesTheFile()
     {
@@ -150,7 +167,8 @@ private slots:
         QFETCH(QString, firstLine);
         QFETCH(int, trades);
         TestJournal journal;
-        const QString file = content.isEmpty() ? fixture("tradovate.csv") : journal.writeFile("x.csv", content);
+        const QString file =
+            content.isEmpty() ? fixture("tradovate.csv") : journal.writeFile("x.csv", content);
         QString said;
         QTextStream stream(&said);
         CommandLineImport request{journal.folder(), "auto", file, std::nullopt, {}, true};
@@ -165,10 +183,10 @@ private slots:
     void implausibleReadingOfDatesLoses()
     {
         TestJournal journal;
-        const QString file = journal.writeFile(
-            "us.csv", kNt8Header + nt8Trade("01/03/2025 10:00:00", "01/03/2025 10:05:00") +
-                          nt8Trade("01/06/2025 10:00:00", "01/06/2025 10:05:00") +
-                          nt8Trade("02/11/2025 10:00:00", "02/11/2025 10:05:00"));
+        const QString file =
+            journal.writeFile("us.csv", kNt8Header + nt8Trade("01/03/2025 10:00:00", "01/03/2025 10:05:00") +
+                                            nt8Trade("01/06/2025 10:00:00", "01/06/2025 10:05:00") +
+                                            nt8Trade("02/11/2025 10:00:00", "02/11/2025 10:05:00"));
         RecordingReporter reporter;
         const ImportResult result =
             runImport(journal.database(), requestFor("nt8", file, "DD/MM/YYYY"), reporter);
@@ -203,9 +221,10 @@ private slots:
         const ImportResult result =
             runImport(journal.database(), requestFor("nt8", file, "DD.MM.YYYY"), reporter);
         QCOMPARE(reporter.textsOf("choice"),
-                 QStringList{"The dates of this file read as DD/MM/YYYY (first trade on Thursday, April 3, 2025) or "
-                             "MM/DD/YYYY (first trade on Tuesday, March 4, 2025). Which format are they in? "
-                             "[DD/MM/YYYY|MM/DD/YYYY]"});
+                 QStringList{
+                     "The dates of this file read as DD/MM/YYYY (first trade on Thursday, April 3, 2025) or "
+                     "MM/DD/YYYY (first trade on Tuesday, March 4, 2025). Which format are they in? "
+                     "[DD/MM/YYYY|MM/DD/YYYY]"});
         QCOMPARE(result.outcome, pick ? ImportOutcome::Completed : ImportOutcome::Cancelled);
         QCOMPARE(journal.rows("SELECT Date FROM Days"), days);
 
@@ -229,8 +248,8 @@ private slots:
         QTest::addColumn<QStringList>("trades");
         QTest::newRow("NT8 with blank lines")
             << "nt8"
-            << "\n" + kNt8Header + "\n" + nt8Trade("01/28/2025 09:31:05", "01/28/2025 09:40:12") + "\r\n\r\n" +
-                   nt8Trade("01/29/2025 09:31:05", "01/29/2025 09:40:12") + "\n\n"
+            << "\n" + kNt8Header + "\n" + nt8Trade("01/28/2025 09:31:05", "01/28/2025 09:40:12") +
+                   "\r\n\r\n" + nt8Trade("01/29/2025 09:31:05", "01/29/2025 09:40:12") + "\n\n"
             << QStringList{"2025-01-28|NQ|21500.25|NULL|1|205.88|42|1|4.12",
                            "2025-01-29|NQ|21500.25|NULL|1|205.88|42|1|4.12"};
         QTest::newRow("Tradovate with ; and decimal commas")
@@ -248,8 +267,9 @@ private slots:
         QFETCH(QStringList, trades);
         TestJournal journal;
         RecordingReporter reporter;
-        const ImportResult result = runImport(
-            journal.database(), requestFor(formatId, journal.writeFile("f.csv", content), "MM/DD/YYYY"), reporter);
+        const ImportResult result =
+            runImport(journal.database(),
+                      requestFor(formatId, journal.writeFile("f.csv", content), "MM/DD/YYYY"), reporter);
         QVERIFY(result.completed());
         QVERIFY(reporter.textsOf("warning").isEmpty());
         QCOMPARE(importedTrades(journal), trades);
@@ -262,7 +282,8 @@ private slots:
         TestJournal journal;
         RecordingReporter reporter;
         reporter.answers = {true};
-        QVERIFY(runImport(journal.database(), requestFor("tradovate", fixture("tradovate.csv")), reporter).completed());
+        QVERIFY(runImport(journal.database(), requestFor("tradovate", fixture("tradovate.csv")), reporter)
+                    .completed());
         journal.exec("UPDATE Markets SET Cost = 4.5");
         reporter.choices = {YesNoCancel::Yes};
         const ImportResult again =
@@ -283,22 +304,24 @@ private slots:
         QTest::addColumn<double>("total");
         QTest::addColumn<std::optional<double>>("storedFees");
         const auto none = std::optional<double>();
-        const int gross = int(ProfitBasis::Gross), net = int(ProfitBasis::Net), either = int(ProfitBasis::GrossOrNet);
+        const int gross = int(ProfitBasis::Gross), net = int(ProfitBasis::Net),
+                  either = int(ProfitBasis::GrossOrNet);
         // 2 contracts long 10 ticks of a market worth 5 a tick: the move is worth 100.
-        QTest::newRow("gross, file fees") << gross << 100.0 << std::optional<double>(3.5) << true << 96.5
-                                          << std::optional<double>(3.5);
-        QTest::newRow("gross, market cost") << gross << 100.0 << none << true << 97.5 << std::optional<double>(2.5);
+        QTest::newRow("gross, file fees")
+            << gross << 100.0 << std::optional<double>(3.5) << true << 96.5 << std::optional<double>(3.5);
+        QTest::newRow("gross, market cost")
+            << gross << 100.0 << none << true << 97.5 << std::optional<double>(2.5);
         QTest::newRow("gross, no market") << gross << 100.0 << none << false << 100.0 << none;
         QTest::newRow("net stays") << net << 96.5 << std::optional<double>(3.5) << true << 96.5
                                    << std::optional<double>(3.5);
         QTest::newRow("either: the move, so gross")
             << either << 100.0 << std::optional<double>(3.5) << true << 96.5 << std::optional<double>(3.5);
-        QTest::newRow("either: already net") << either << 96.5 << std::optional<double>(3.5) << true << 96.5
-                                             << std::optional<double>(3.5);
-        QTest::newRow("either: no fees") << either << 100.0 << std::optional<double>(0.0) << true << 100.0
-                                         << std::optional<double>(0.0);
-        QTest::newRow("either: no market to tell") << either << 100.0 << std::optional<double>(3.5) << false
-                                                   << 100.0 << std::optional<double>(3.5);
+        QTest::newRow("either: already net")
+            << either << 96.5 << std::optional<double>(3.5) << true << 96.5 << std::optional<double>(3.5);
+        QTest::newRow("either: no fees")
+            << either << 100.0 << std::optional<double>(0.0) << true << 100.0 << std::optional<double>(0.0);
+        QTest::newRow("either: no market to tell")
+            << either << 100.0 << std::optional<double>(3.5) << false << 100.0 << std::optional<double>(3.5);
     }
     void pricing()
     {
