@@ -25,29 +25,39 @@ const QString kDateFormat = QStringLiteral("nt8-date-format");
 const QString kAccount = QStringLiteral("account");
 const QString kYes = QStringLiteral("yes");
 const QString kDuplicates = QStringLiteral("duplicates");
+const QString kSkip = QStringLiteral("skip");
+const QString kImportAgain = QStringLiteral("import");
 } // namespace
 
-void addImportOptions(QCommandLineParser &parser)
+QList<CommandOption> importOptions()
 {
-    parser.addOption(
-        {kImport,
-         QStringLiteral("Imports the trades of FILE (the first argument) without opening a window; "
-                        "<platform> is nt8, tradovate or rithmic."),
-         QStringLiteral("platform")});
-    parser.addOption({kDateFormat,
-                      QStringLiteral("Date format of a NinjaTrader 8 file: ") +
-                          importDateFormatNames().join(QStringLiteral(", ")) +
-                          QStringLiteral("; default: the one last chosen in the import window."),
-                      QStringLiteral("format")});
-    parser.addOption({kAccount,
-                      QStringLiteral("Files new days under this active account id (default 0, All)."),
-                      QStringLiteral("id")});
-    parser.addOption({kDuplicates,
-                      QStringLiteral("What to do with trades the journal already holds: skip (default) "
-                                     "or import."),
-                      QStringLiteral("skip|import")});
-    parser.addOption(
-        {kYes, QStringLiteral("Goes on with 0 ticks when a market is missing (default: stop).")});
+    const QStringList platforms = commandLineImportPlatforms();
+    return {
+        {QCommandLineOption(
+             kImport,
+             QStringLiteral("Imports the trades of FILE (the first argument) without opening a "
+                            "window; <platform> is ") +
+                 platforms.mid(0, platforms.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+                 platforms.last() + QLatin1Char('.'),
+             QStringLiteral("platform")),
+         platforms},
+        {QCommandLineOption(kDateFormat,
+                            QStringLiteral("Date format of a NinjaTrader 8 file: ") +
+                                importDateFormatNames().join(QStringLiteral(", ")) +
+                                QStringLiteral("; default: the one last chosen in the import window."),
+                            QStringLiteral("format")),
+         importDateFormatNames()},
+        {QCommandLineOption(kAccount,
+                            QStringLiteral("Files new days under this active account id (default 0, All)."),
+                            QStringLiteral("id"))},
+        {QCommandLineOption(kDuplicates,
+                            QStringLiteral("What to do with trades the journal already holds: skip (default) "
+                                           "or import."),
+                            QStringLiteral("skip|import")),
+         {kSkip, kImportAgain}},
+        {QCommandLineOption(
+            kYes, QStringLiteral("Goes on with 0 ticks when a market is missing (default: stop)."))},
+    };
 }
 
 int runImportCommand(const QCommandLineParser &parser, const QString &journalFolder)
@@ -69,12 +79,11 @@ int runImportCommand(const QCommandLineParser &parser, const QString &journalFol
         request.selectedAccounts = {QString::number(account)};
     }
     const QString duplicates = parser.value(kDuplicates);
-    if (parser.isSet(kDuplicates) && duplicates != QLatin1String("skip") &&
-        duplicates != QLatin1String("import")) {
+    if (parser.isSet(kDuplicates) && duplicates != kSkip && duplicates != kImportAgain) {
         messages << "--duplicates takes skip or import, not " << duplicates << '\n';
         return 2;
     }
-    request.skipDuplicates = duplicates != QLatin1String("import");
+    request.skipDuplicates = duplicates != kImportAgain;
     request.answerYes = parser.isSet(kYes);
     return runCommandLineImport(request, messages, TJ_ISATTY(TJ_FILENO(stderr)) != 0);
 }

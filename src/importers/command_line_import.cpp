@@ -105,9 +105,11 @@ private:
 int runCommandLineImport(const CommandLineImport &request, QTextStream &messages, bool progressBar)
 {
     const QString platform = request.platform.toLower();
-    if (platform != QLatin1String("nt8") && platform != QLatin1String("tradovate") &&
-        platform != QLatin1String("rithmic")) {
-        messages << "Unknown import platform: " << request.platform << " (use nt8, tradovate or rithmic)\n";
+    const QStringList platforms = commandLineImportPlatforms();
+    if (!platforms.contains(platform)) {
+        messages << "Unknown import platform: " << request.platform << " (use "
+                 << platforms.mid(0, platforms.size() - 1).join(QStringLiteral(", ")) << " or "
+                 << platforms.last() << ")\n";
         return 2;
     }
     if (request.file.isEmpty()) {
@@ -166,6 +168,11 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     if (!result.completed()) // a completed import has said its counts with "Import complete"
         reporter.say(result.counts.text());
     return result.completed() ? 0 : 1;
+}
+
+QStringList commandLineImportPlatforms()
+{
+    return {QStringLiteral("nt8"), QStringLiteral("tradovate"), QStringLiteral("rithmic")};
 }
 
 } // namespace tj

@@ -29,4 +29,7 @@ struct CommandLineImport
 // the output on one line.
 int runCommandLineImport(const CommandLineImport &request, QTextStream &messages, bool progressBar);
 
+// The platforms --import takes, in the order the help names them.
+QStringList commandLineImportPlatforms();
+
 } // namespace tj
