@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(complete(words), offered);
     }
 
-    void metainfoNamesThisRelease()
+    void metainfoAndCopyright()
     {
         QFile file(installed(QStringLiteral("share/metainfo/" TJ_APP_ID ".metainfo.xml")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -266,6 +266,9 @@ private slots:
         QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
         QCOMPARE(releases.value(0), QStringLiteral(TJ_VERSION));
         QCOMPARE(ratings, QStringList{QStringLiteral("oars-1.1")});
+        QFile copyright(installed(QStringLiteral("share/doc/tolvane-journal/copyright")));
+        QVERIFY(copyright.open(QIODevice::ReadOnly));
+        QVERIFY(copyright.readAll().contains("\nLicense: GPL-3.0-or-later\n"));
 
         // The pictures the README shows, in its order.
         QFile readme(QStringLiteral(TJ_SOURCE_DIR "/README.md"));
