@@ -10,7 +10,10 @@ namespace tj {
 
 namespace {
 
-void noOptions(QCommandLineParser &) {}
+QList<CommandOption> noOptions()
+{
+    return {};
+}
 
 int printVersion(const QCommandLineParser &, const QString &)
 {
@@ -31,11 +34,11 @@ const QList<HeadlessCommand> &headlessCommands()
     static const QList<HeadlessCommand> commands{
         {QStringLiteral("version"), noOptions, printVersion},
         {QStringLiteral("help"), noOptions, printHelp},
-        {QStringLiteral("import"), addImportOptions, runImportCommand},
-        {QStringLiteral("report"), addReportOptions, runReportCommand},
+        {QStringLiteral("import"), importOptions, runImportCommand},
+        {QStringLiteral("report"), reportOptions, runReportCommand},
         {QStringLiteral("export-trades"), noOptions, runExportTradesCommand},
         {QStringLiteral("export-days"), noOptions, runExportDaysCommand},
-        {QStringLiteral("demo"), addDemoOptions, runDemoCommand, true},
+        {QStringLiteral("demo"), demoOptions, runDemoCommand, true},
     };
     return commands;
 }
@@ -51,11 +54,20 @@ CommandLine::CommandLine()
                    QStringLiteral("FILE"))
 {
     m_parser.setApplicationDescription(QStringLiteral("A trading journal for futures day traders."));
-    m_parser.addHelpOption();
-    m_parser.addOption({QStringLiteral("version"), QStringLiteral("Print the version and exit.")});
-    m_parser.addOptions({m_journal, m_create, m_screenshot});
+    // Not addHelpOption(): it adds --help-all too, which lists Qt's own options only through
+    // QCommandLineParser::process(); the program parses by itself and would open the window.
+    m_options = {
+        {QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("List the options and exit."))},
+        {QCommandLineOption(QStringLiteral("version"), QStringLiteral("Print the version and exit."))},
+        {m_journal},
+        {m_create},
+        {m_screenshot},
+    };
     for (const HeadlessCommand &command : headlessCommands())
-        command.addOptions(m_parser);
+        m_options += command.options();
+    for (const CommandOption &option : std::as_const(m_options))
+        m_parser.addOption(option.option);
 }
 
 bool CommandLine::parse(const QStringList &arguments)

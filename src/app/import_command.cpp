@@ -27,35 +27,43 @@ const QString kAccount = QStringLiteral("account");
 const QString kYes = QStringLiteral("yes");
 const QString kMissingMarket = QStringLiteral("missing-market");
 const QString kDuplicates = QStringLiteral("duplicates");
+const QString kSkip = QStringLiteral("skip");
+const QString kImportAgain = QStringLiteral("import");
 } // namespace
 
-void addImportOptions(QCommandLineParser &parser)
+QList<CommandOption> importOptions()
 {
-    parser.addOption(
-        {kImport,
-         QStringLiteral("Imports the trades of FILE (the first argument) without opening a window; "
-                        "<format> is ") +
-             importFormatIds(QStringLiteral(", ")) +
-             QStringLiteral(" or auto (recognised from the file's header)."),
-         QStringLiteral("format")});
-    parser.addOption({kDateFormat,
-                      QStringLiteral("Date format of a NinjaTrader 8 file: ") +
-                          importDateFormatNames().join(QStringLiteral(", ")) +
-                          QStringLiteral("; default: the one last chosen in the import window."),
-                      QStringLiteral("format")});
-    parser.addOption({kAccount,
-                      QStringLiteral("Files new days under this active account id (default 0, All)."),
-                      QStringLiteral("id")});
-    parser.addOption({kDuplicates,
-                      QStringLiteral("What to do with trades the journal already holds: skip (default) "
-                                     "or import."),
-                      QStringLiteral("skip|import")});
-    parser.addOption(
-        {kMissingMarket,
-         QStringLiteral("What to do with a row whose market is not in the journal: stop (default) "
-                        "or skip (leave such rows out and count them)."),
-         QStringLiteral("stop|skip")});
-    parser.addOption({kYes, QStringLiteral("The older spelling of --missing-market skip.")});
+    const QStringList formats = commandLineImportPlatforms();
+    return {
+        {QCommandLineOption(
+             kImport,
+             QStringLiteral("Imports the trades of FILE (the first argument) without opening a "
+                            "window; <format> is ") +
+                 formats.mid(0, formats.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+                 formats.last() + QStringLiteral(" (recognised from the file's header)."),
+             QStringLiteral("format")),
+         formats},
+        {QCommandLineOption(kDateFormat,
+                            QStringLiteral("Date format of a NinjaTrader 8 file: ") +
+                                importDateFormatNames().join(QStringLiteral(", ")) +
+                                QStringLiteral("; default: the one last chosen in the import window."),
+                            QStringLiteral("format")),
+         importDateFormatNames()},
+        {QCommandLineOption(kAccount,
+                            QStringLiteral("Files new days under this active account id (default 0, All)."),
+                            QStringLiteral("id"))},
+        {QCommandLineOption(kDuplicates,
+                            QStringLiteral("What to do with trades the journal already holds: skip (default) "
+                                           "or import."),
+                            QStringLiteral("skip|import")),
+         {kSkip, kImportAgain}},
+        {QCommandLineOption(kMissingMarket,
+                            QStringLiteral("What to do with a row whose market is not in the journal: stop "
+                                           "(default) or skip (leave such rows out and count them)."),
+                            QStringLiteral("stop|skip")),
+         {QStringLiteral("stop"), kSkip}},
+        {QCommandLineOption(kYes, QStringLiteral("The older spelling of --missing-market skip."))},
+    };
 }
 
 int runImportCommand(const QCommandLineParser &parser, const QString &journalFolder)
@@ -77,19 +85,17 @@ int runImportCommand(const QCommandLineParser &parser, const QString &journalFol
         request.selectedAccounts = {QString::number(account)};
     }
     const QString duplicates = parser.value(kDuplicates);
-    if (parser.isSet(kDuplicates) && duplicates != QLatin1String("skip") &&
-        duplicates != QLatin1String("import")) {
+    if (parser.isSet(kDuplicates) && duplicates != kSkip && duplicates != kImportAgain) {
         messages << "--duplicates takes skip or import, not " << duplicates << '\n';
         return 2;
     }
-    request.skipDuplicates = duplicates != QLatin1String("import");
+    request.skipDuplicates = duplicates != kImportAgain;
     const QString missingMarket = parser.value(kMissingMarket);
-    if (parser.isSet(kMissingMarket) && missingMarket != QLatin1String("stop") &&
-        missingMarket != QLatin1String("skip")) {
+    if (parser.isSet(kMissingMarket) && missingMarket != QLatin1String("stop") && missingMarket != kSkip) {
         messages << "--missing-market takes stop or skip, not " << missingMarket << '\n';
         return 2;
     }
-    request.skipMissingMarkets = missingMarket == QLatin1String("skip") || parser.isSet(kYes);
+    request.skipMissingMarkets = missingMarket == kSkip || parser.isSet(kYes);
     return runCommandLineImport(request, messages, TJ_ISATTY(TJ_FILENO(stderr)) != 0);
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QString>
+#include "app/command_line.h"
 
-class QCommandLineParser;
+#include <QString>
 
 namespace tj {
 
 // --import FORMAT|auto FILE [--nt8-date-format FMT] [--account ID] [--duplicates skip|import]
 // [--missing-market stop|skip] [--yes]
-void addImportOptions(QCommandLineParser &parser);
+QList<CommandOption> importOptions();
 
 // Runs the import the command line asks for, without a window, and gives the exit code. FILE is
 // the first positional argument.

@@ -45,11 +45,11 @@ int runExport(const QCommandLineParser &parser, const QString &journalFolder, Ex
 
 } // namespace
 
-void addDemoOptions(QCommandLineParser &parser)
+QList<CommandOption> demoOptions()
 {
-    parser.addOption(
-        {kDemo, QStringLiteral("Create a demo journal with six months of trading in the new folder DIR."),
-         QStringLiteral("DIR")});
+    return {{QCommandLineOption(
+        kDemo, QStringLiteral("Create a demo journal with six months of trading in the new folder DIR."),
+        QStringLiteral("DIR"))}};
 }
 
 int runDemoCommand(const QCommandLineParser &parser, const QString &)
@@ -59,21 +59,27 @@ int runDemoCommand(const QCommandLineParser &parser, const QString &)
     return runDemo(parser.value(kDemo), Clock::today(), out, err);
 }
 
-void addReportOptions(QCommandLineParser &parser)
+QList<CommandOption> reportOptions()
 {
-    parser.addOptions({
-        {kReport, QStringLiteral("Print the statistics of the selected days (default: this month).")},
-        {kExportTrades, QStringLiteral("Write the trades of the selected days to the CSV file FILE."),
-         QStringLiteral("FILE")},
-        {kExportDays, QStringLiteral("Write the selected days to the CSV file FILE."),
-         QStringLiteral("FILE")},
-        {kMonth, QStringLiteral("Report or export the month YYYY-MM."), QStringLiteral("YYYY-MM")},
-        {kYear, QStringLiteral("Report or export the year YYYY."), QStringLiteral("YYYY")},
-        {kAll, QStringLiteral("Report or export every day.")},
-        {kTag, QStringLiteral("Only days holding the tag TAG (repeatable)."), QStringLiteral("TAG")},
-        {kFormat, QStringLiteral("The report's format: text (default), csv or json."),
-         QStringLiteral("FORMAT")},
-    });
+    return {
+        {QCommandLineOption(
+            kReport, QStringLiteral("Print the statistics of the selected days (default: this month)."))},
+        {QCommandLineOption(kExportTrades,
+                            QStringLiteral("Write the trades of the selected days to the CSV file FILE."),
+                            QStringLiteral("FILE"))},
+        {QCommandLineOption(kExportDays, QStringLiteral("Write the selected days to the CSV file FILE."),
+                            QStringLiteral("FILE"))},
+        {QCommandLineOption(kMonth, QStringLiteral("Report or export the month YYYY-MM."),
+                            QStringLiteral("YYYY-MM"))},
+        {QCommandLineOption(kYear, QStringLiteral("Report or export the year YYYY."),
+                            QStringLiteral("YYYY"))},
+        {QCommandLineOption(kAll, QStringLiteral("Report or export every day."))},
+        {QCommandLineOption(kTag, QStringLiteral("Only days holding the tag TAG (repeatable)."),
+                            QStringLiteral("TAG"))},
+        {QCommandLineOption(kFormat, QStringLiteral("The report's format: text (default), csv or json."),
+                            QStringLiteral("FORMAT")),
+         reportFormatNames()},
+    };
 }
 
 int runReportCommand(const QCommandLineParser &parser, const QString &journalFolder)

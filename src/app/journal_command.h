@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QString>
+#include "app/command_line.h"
 
-class QCommandLineParser;
+#include <QString>
 
 namespace tj {
 
 // --demo DIR: creates a demo journal in DIR.
-void addDemoOptions(QCommandLineParser &parser);
+QList<CommandOption> demoOptions();
 int runDemoCommand(const QCommandLineParser &parser, const QString &journalFolder);
 
 // --report [--month YYYY-MM | --year YYYY | --all] [--account ID]... [--tag TAG]...
 // [--format text|csv|json], and --export-trades FILE / --export-days FILE with the same selection.
 // --account is the import's option, read here as a list.
-void addReportOptions(QCommandLineParser &parser);
+QList<CommandOption> reportOptions();
 int runReportCommand(const QCommandLineParser &parser, const QString &journalFolder);
 int runExportTradesCommand(const QCommandLineParser &parser, const QString &journalFolder);
 int runExportDaysCommand(const QCommandLineParser &parser, const QString &journalFolder);

@@ -46,6 +46,8 @@ int runWindow(int argc, char *argv[], CommandLine &commandLine)
     QApplication app(argc, argv);
     nameApplication();
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvane Journal"));
+    // Desktops match the window to its menu entry (and icon) by the entry's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tolvane-journal"));
     // QApplication has taken its own options (-platform, -style...) out of the arguments.
     if (!commandLine.parse(QCoreApplication::arguments())) {
         QTextStream(stderr) << commandLine.errorText() << '\n';

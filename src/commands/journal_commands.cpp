@@ -125,6 +125,11 @@ std::optional<ReportFormat> parseReportFormat(const QString &text)
     return std::nullopt;
 }
 
+QStringList reportFormatNames()
+{
+    return {QStringLiteral("text"), QStringLiteral("csv"), QStringLiteral("json")};
+}
+
 int runReport(const QString &journalFolder, const DaySelection &selection, ReportFormat format,
               QTextStream &out, QTextStream &err)
 {

@@ -34,6 +34,8 @@ std::optional<DaySelection> parseDaySelection(const QString &month, const QStrin
                                               const QDate &today, QString *error);
 
 std::optional<ReportFormat> parseReportFormat(const QString &text);
+// The names parseReportFormat() reads, the default first.
+QStringList reportFormatNames();
 
 // Prints the statistics of the selected days of the journal in the folder.
 int runReport(const QString &journalFolder, const DaySelection &selection, ReportFormat format,

@@ -108,8 +108,10 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     const bool recognise = request.format.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0;
     const ImportFormat *format = recognise ? nullptr : findImportFormat(request.format);
     if (!recognise && !format) {
-        messages << "Unknown import format: " << request.format << " (use " << importFormatIds()
-                 << " or auto)\n";
+        const QStringList formats = commandLineImportPlatforms();
+        messages << "Unknown import format: " << request.format << " (use "
+                 << formats.mid(0, formats.size() - 1).join(QStringLiteral(", ")) << " or " << formats.last()
+                 << ")\n";
         return 2;
     }
     if (request.file.isEmpty()) {
@@ -194,6 +196,15 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     if (!result.completed()) // a completed import has said its counts with its completion message
         reporter.say(result.counts.text());
     return result.completed() ? 0 : 1;
+}
+
+QStringList commandLineImportPlatforms()
+{
+    QStringList formats;
+    for (const ImportFormat &format : importFormats())
+        formats.append(format.id);
+    formats.append(QStringLiteral("auto"));
+    return formats;
 }
 
 } // namespace tj

@@ -30,4 +30,7 @@ struct CommandLineImport
 // counts end the output on one line.
 int runCommandLineImport(const CommandLineImport &request, QTextStream &messages, bool progressBar);
 
+// The formats --import takes, in the order the help names them: the registry's, then "auto".
+QStringList commandLineImportPlatforms();
+
 } // namespace tj

@@ -156,15 +156,6 @@ const ImportFormat *findImportFormat(const QString &id)
     return nullptr;
 }
 
-QString importFormatIds(const QString &lastSeparator)
-{
-    QStringList ids;
-    for (const ImportFormat &format : importFormats())
-        ids.append(format.id);
-    const QString last = ids.takeLast();
-    return ids.join(QStringLiteral(", ")) + lastSeparator + last;
-}
-
 const QList<KnownExport> &knownExports()
 {
     static const QList<KnownExport> exports = makeKnownExports();

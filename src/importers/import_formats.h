@@ -35,8 +35,6 @@ struct ImportFormat
 const QList<ImportFormat> &importFormats();
 // The format of this id (case ignored), or nullptr.
 const ImportFormat *findImportFormat(const QString &id);
-// "nt8, tradovate or rithmic"
-QString importFormatIds(const QString &lastSeparator = QStringLiteral(" or "));
 
 // An export the journal knows by its header, whether it can read it or not.
 struct KnownExport

@@ -110,7 +110,7 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
         QTest::newRow("platform") << "ninja" << fixture("nt8_us.csv") << 2
-                                  << "Unknown import format: ninja (use nt8, tradovate or rithmic or auto)\n";
+                                  << "Unknown import format: ninja (use nt8, tradovate, rithmic or auto)\n";
         QTest::newRow("no file") << "tradovate"
                                  << "" << 2 << "--import needs the file to import\n";
         QTest::newRow("missing file") << "tradovate"
