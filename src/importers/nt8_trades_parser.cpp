@@ -3,6 +3,8 @@
 #include "core/import_parsing.h"
 #include "importers/date_scan.h"
 
+#include <algorithm>
+
 namespace tj {
 
 namespace {
@@ -32,6 +34,11 @@ bool Nt8TradesParser::readHeader(QStringView line, int lineNumber)
     m_profit = columns.indexOf(u"Profit", m_profit);
     m_commission = columns.indexOf(u"Commission", m_commission);
     m_feeColumns = columns.indexesContaining(u"fee");
+    // A row must reach every column read, wherever the header put it.
+    m_requiredFields = kMinimumFields;
+    for (const int index : {m_instrument, m_account, m_position, m_quantity, m_entryPrice, m_exitPrice,
+                            m_entryTime, m_profit, m_commission})
+        m_requiredFields = std::max(m_requiredFields, index + 1);
     return true;
 }
 
@@ -45,7 +52,7 @@ void Nt8TradesParser::scanLine(QStringView line, int lineNumber, DateScan *scan)
     }
     ++m_dataLines;
     const QList<QStringView> &fields = m_splitter.split(line, false);
-    if (fields.size() < kMinimumFields)
+    if (fields.size() < m_requiredFields)
         return;
     const QStringView entry = fields.at(m_entryTime).trimmed();
     const QStringView exit = m_exitTime < fields.size() ? fields.at(m_exitTime).trimmed() : QStringView();
@@ -69,7 +76,7 @@ LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedTr
         return LineOutcome::nothing();
     const int r = rowOf(lineNumber);
     const QList<QStringView> &fields = m_splitter.split(line, false);
-    if (fields.size() < kMinimumFields)
+    if (fields.size() < m_requiredFields)
         return LineOutcome::stop(rowMessage(QStringLiteral("Invalid CSV line at row "), r, line));
     if (fields.size() > m_headerFields)
         return LineOutcome::stop(tooManyFieldsMessage(r, fields.size(), m_headerFields));

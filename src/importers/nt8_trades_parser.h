@@ -28,6 +28,7 @@ private:
     FieldSplitter m_splitter;
     TextPool m_texts;
     qsizetype m_headerFields = 0;
+    int m_requiredFields = 15; // a row reaches every column read
     int m_instrument = 1, m_account = 2, m_position = 4, m_quantity = 5, m_entryPrice = 6, m_exitPrice = 7,
         m_entryTime = 8, m_exitTime = 9, m_profit = 12, m_commission = 14;
     QList<int> m_feeColumns;

@@ -3,6 +3,7 @@
 #include "core/import_parsing.h"
 #include "importers/date_scan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -32,6 +33,11 @@ bool TradovatePerformanceParser::readHeader(QStringView line, int lineNumber)
     m_pnl = columns.indexOf(u"pnl", m_pnl);
     m_bought = columns.indexOf(u"boughtTimestamp", m_bought);
     m_sold = columns.indexOf(u"soldTimestamp", m_sold);
+    // A row must reach every column read, wherever the header put it.
+    m_requiredFields = kMinimumFields;
+    for (const int index : {m_symbol, m_tickSize, m_buyFillId, m_sellFillId, m_quantity, m_buyPrice,
+                            m_sellPrice, m_pnl, m_bought, m_sold})
+        m_requiredFields = std::max(m_requiredFields, index + 1);
     return true;
 }
 
@@ -40,7 +46,7 @@ void TradovatePerformanceParser::scanLine(QStringView line, int lineNumber, Date
     if (readHeader(line, lineNumber) || m_headerLine == 0 || line.trimmed().isEmpty())
         return;
     const QList<QStringView> &fields = m_splitter.split(line, true);
-    if (fields.size() >= kMinimumFields)
+    if (fields.size() >= m_requiredFields)
         scan->addDate(parseImportDate(firstWord(fields.at(m_bought)).toString(), kUsDate));
 }
 
@@ -55,9 +61,10 @@ LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumbe
         return LineOutcome::nothing();
     const int r = lineNumber - m_headerLine;
     const QList<QStringView> &fields = m_splitter.split(line, true);
-    if (fields.size() < kMinimumFields)
-        return LineOutcome::skip(QStringLiteral("Skipped row ") + QString::number(r) +
-                                 QStringLiteral(", it has fewer than 12 fields: ") + line.toString());
+    if (fields.size() < m_requiredFields)
+        return LineOutcome::skip(
+            QStringLiteral("Skipped row %1, it has fewer than %2 fields: ").arg(r).arg(m_requiredFields) +
+            line.toString());
     if (fields.size() > m_headerFields)
         return LineOutcome::stop(tooManyFieldsMessage(r, fields.size(), m_headerFields));
 

@@ -23,6 +23,7 @@ private:
     FieldSplitter m_splitter;
     TextPool m_texts;
     qsizetype m_headerFields = 0;
+    int m_requiredFields = 12; // a row reaches every column read
     int m_symbol = 0, m_tickSize = 3, m_buyFillId = 4, m_sellFillId = 5, m_quantity = 6, m_buyPrice = 7,
         m_sellPrice = 8, m_pnl = 9, m_bought = 10, m_sold = 11;
 };

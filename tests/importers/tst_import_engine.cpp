@@ -275,6 +275,45 @@ private slots:
         QCOMPARE(importedTrades(journal), trades);
     }
 
+    // Columns are found by their names; a row too short to reach one stops (NinjaTrader 8) or is
+    // skipped (Tradovate) instead of being read past its end.
+    void columnsWhereverTheHeaderPutsThem_data()
+    {
+        QTest::addColumn<QString>("formatId");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("NT8, Profit last")
+            << "nt8"
+            << QByteArray(
+                   "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry "
+                   "time,"
+                   "Exit time,Entry name,Exit name,Cum. net profit,Commission,MAE,MFE,ETD,Bars,Profit\n"
+                   "1,NQ 03-25,Sim101,,Long,1,21500.25,21510.75,01/28/2025 09:31:05,01/28/2025 09:40:12,E,X,"
+                   "$0.00,$4.12,$0.00\n")
+            << "Invalid CSV line at row 1: 1,NQ 03-25,Sim101,,Long,1,21500.25,21510.75,01/28/2025 09:31:05,"
+               "01/28/2025 09:40:12,E,X,$0.00,$4.12,$0.00";
+        QTest::newRow("Tradovate, soldTimestamp last")
+            << "tradovate"
+            << QByteArray("symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,"
+                          "sellPrice,"
+                          "pnl,boughtTimestamp,duration,a,b,soldTimestamp\n"
+                          "NQH5,-2,0,0.25,1,2,1,21500.25,21510.75,$210.00,01/28/2025 09:31:05,9min\n")
+            << "Skipped row 1, it has fewer than 15 fields: NQH5,-2,0,0.25,1,2,1,21500.25,21510.75,$210.00,"
+               "01/28/2025 09:31:05,9min";
+    }
+    void columnsWhereverTheHeaderPutsThem()
+    {
+        QFETCH(QString, formatId);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, warning);
+        TestJournal journal;
+        RecordingReporter reporter;
+        runImport(journal.database(), requestFor(formatId, journal.writeFile("f.csv", content), "MM/DD/YYYY"),
+                  reporter);
+        QCOMPARE(reporter.textsOf("warning"), QStringList{warning});
+        QCOMPARE(journal.count("SELECT COUNT(*) FROM Trades"), 0);
+    }
+
     // A re-import after the trader set the market's round-trip cost files nothing again: the
     // Performance report's fill ids tell its trades apart.
     void reimportAfterACostChangeSkipsEveryTrade()
