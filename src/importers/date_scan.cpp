@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace tj {
@@ -192,6 +194,22 @@ DateFormatDecision decideDateFormat(const DateScan &scan, const QString &preferr
         decision.candidates = fitting;
         decision.message =
             QStringLiteral("The dates of this file read as %1, not as %2").arg(readAs, preferred);
+        return decision;
+    }
+    // Formats that read every date alike (dates written 27-Feb-25 read so in all of them) are one
+    // reading: the preferred one stands for them.
+    const auto sameReading = [&scan](const QString &a, const QString &b) {
+        const DateFormatEvidence *x = scan.evidenceOf(a);
+        const DateFormatEvidence *y = scan.evidenceOf(b);
+        return x->firstDay == y->firstDay && x->firstDate == y->firstDate && x->lastDate == y->lastDate &&
+               x->exitBeforeEntry == y->exitBeforeEntry && x->weekend == y->weekend && x->future == y->future;
+    };
+    if (std::all_of(fitting.cbegin(), fitting.cend(),
+                    [&](const QString &format) { return sameReading(format, fitting.first()); })) {
+        decision.format = fitting.contains(preferred) ? preferred : fitting.first();
+        if (decision.format != preferred)
+            decision.note =
+                QStringLiteral("Dates read as %1, the only format that fits them.").arg(decision.format);
         return decision;
     }
     if (fitting.size() == 1) {

@@ -239,6 +239,21 @@ private slots:
         QCOMPARE(runCommandLineImport(request, stream, false), 0);
     }
 
+    // Dates with a month name read alike in every format: nothing to ask.
+    void monthNamesNeedNoQuestion()
+    {
+        TestJournal journal;
+        const QString file =
+            journal.writeFile("nt8.csv", kNt8Header + nt8Trade("04-Mar-25 10:00:00", "04-Mar-25 10:05:00"));
+        RecordingReporter reporter;
+        const ImportResult result =
+            runImport(journal.database(), requestFor("nt8", file, "MM/DD/YYYY"), reporter);
+        QVERIFY(result.completed());
+        QVERIFY(reporter.textsOf("choice").isEmpty());
+        QCOMPARE(result.dateFormat, "MM/DD/YYYY");
+        QCOMPARE(journal.rows("SELECT Date FROM Days"), QStringList{"2025-03-04"});
+    }
+
     // Blank lines anywhere, the last included, are passed over without a word; a ";" file with
     // decimal commas reads like any other.
     void rowShapes_data()
