@@ -341,9 +341,24 @@ QByteArray textReport(const StatisticsReport &report)
                          formatFigureAmount(fromCents(line.net), c)});
     text += u'\n' + alignedTable(calendar);
     if (!report.accountRules.isEmpty()) {
+        // The breaches are listed under the table, one per line, rather than in a column of it.
         QList<QStringList> rows{accountRulesHeader()};
         rows += accountRulesRows(report.accountRules, c);
+        for (QStringList &row : rows)
+            row.removeLast();
         text += u'\n' + alignedTable(rows);
+        for (const AccountRulesReport &account : report.accountRules) {
+            if (account.standing.breaches.isEmpty())
+                continue;
+            QList<QStringList> breaches{{QStringLiteral("Breaches of ") + account.name,
+                                         QStringLiteral("Rule"), QStringLiteral("Amount")}};
+            for (const RuleBreach &breach : account.standing.breaches)
+                breaches.append({breach.date.toString(Qt::ISODate), ruleKindKey(breach.rule),
+                                 breach.rule == RuleKind::MaxContracts
+                                     ? QString::number(breach.amount)
+                                     : formatFigureAmount(fromCents(breach.amount), c)});
+            text += u'\n' + alignedTable(breaches);
+        }
     }
     return text.toUtf8();
 }

@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
@@ -210,9 +209,14 @@ private slots:
         QCOMPARE(runReport(m_journal->folder(), *march, ReportFormat::Text, text.outStream, text.errStream),
                  kExitOk);
         QVERIFY2(
-            text.out.contains(QRegularExpression(QStringLiteral(
-                "\nAccount +Status +Balance +Peak +Floor +Failed on +Target reached +Trading days +Breaches\n"
-                "Funded +failed +49,300.00 +51,500.00 +49,500.00 +2026-03-03 +3 +2026-03-03 dailyLoss"))),
+            text.out.endsWith(QStringLiteral(
+                "\nAccount  Status    Balance       Peak      Floor   Failed on  Target reached  Trading "
+                "days\n"
+                "Funded   failed  49,300.00  51,500.00  49,500.00  2026-03-03                             3\n"
+                "\nBreaches of Funded              Rule     Amount\n"
+                "2026-03-03                 dailyLoss  -1,000.00\n"
+                "2026-03-04                 dailyLoss  -1,200.00\n"
+                "2026-03-04          trailingDrawdown  49,300.00\n")),
             qPrintable(text.out));
         Output csv;
         QCOMPARE(runReport(m_journal->folder(), *march, ReportFormat::Csv, csv.outStream, csv.errStream),
