@@ -195,6 +195,9 @@ private slots:
         m_fixture->addTrade(today, -200.0);
         QVERIFY(hub()->recomputeCurrentDayTotal());
         QCOMPARE(bar("pbDailyLimit")->property("level").toString(), QStringLiteral("broken"));
+        QCOMPARE(bar("pbDailyLimit")->format(),
+                 QStringLiteral("Broken: -1,000.00 today"));                    // the limit itself breaks it
+        QCOMPARE(bar("pbDailyLimit")->value(), bar("pbDailyLimit")->maximum()); // a full red bar
         QCOMPARE(text("lblGuardStatus"), QStringLiteral("Failed on 3/5/26: Daily loss limit"));
 
         // Deleting the day takes its trades with it.

@@ -89,8 +89,8 @@ void CalendarWidget::paintEvent(QPaintEvent *)
             }
             break;
         case CalendarPrimitive::Kind::Corner: {
-            // A triangle a fifth of the cell's shorter side, at least six pixels.
-            const int side = std::max(6, std::min(p.rect.width(), p.rect.height()) / 5);
+            // A triangle a quarter of the cell's shorter side, at least eight pixels.
+            const int side = std::max(8, std::min(p.rect.width(), p.rect.height()) / 4);
             const QPoint corner = p.rect.topRight();
             const QPolygon triangle{corner + QPoint(-side, 1), corner + QPoint(0, 1),
                                     corner + QPoint(0, side + 1)};

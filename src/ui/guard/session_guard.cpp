@@ -41,13 +41,13 @@ QString levelColour(GuardLevel level)
 {
     switch (level) {
     case GuardLevel::Safe:
-        return QStringLiteral("#2e7d32");
+        return QStringLiteral("#81c784");
     case GuardLevel::Near:
-        return QStringLiteral("#e09a00");
+        return QStringLiteral("#ffb74d");
     case GuardLevel::Broken:
         break;
     }
-    return QStringLiteral("#c62828");
+    return QStringLiteral("#e57373");
 }
 
 constexpr int kBarSteps = 1000;
@@ -91,7 +91,7 @@ SessionGuard::SessionGuard(JournalDatabase *journal, DayListHub *hub, QWidget *p
     m_note = label(QStringLiteral("lblGuardNote"));
     m_note->setStyleSheet(QStringLiteral("color: #666;"));
     layout->addStretch(1);
-    setMinimumWidth(300);
+    setMinimumWidth(360);
 
     connect(m_hub, &DayListHub::listChanged, this, [this] {
         if (isVisible())
@@ -120,9 +120,12 @@ void SessionGuard::showBar(QProgressBar *bar, QLabel *caption, std::optional<Cen
     bar->setValue(int(share * kBarSteps));
     bar->setFormat(text);
     bar->setProperty("level", levelName(level));
+    // A broken limit shows as a full red bar: the colour must not vanish with the allowance.
+    if (level == GuardLevel::Broken)
+        bar->setValue(kBarSteps);
     bar->setStyleSheet(
         QStringLiteral("QProgressBar { border: 1px solid #999; border-radius: 3px; background: #eee;"
-                       " min-height: 22px; } QProgressBar::chunk { background: %1; }")
+                       " color: #111; min-height: 22px; } QProgressBar::chunk { background: %1; }")
             .arg(levelColour(level)));
 }
 
@@ -197,11 +200,15 @@ void SessionGuard::refresh()
     const Cents limit = rules.dailyLossLimit ? toCents(*rules.dailyLossLimit) : 0;
     m_dailyCaption->setText(QStringLiteral("Daily loss limit %1").arg(amount(limit)));
     showBar(m_daily, m_dailyCaption, s.toDailyLimit, limit,
-            s.toDailyLimit ? QStringLiteral("%1 left today").arg(amount(*s.toDailyLimit)) : QString());
+            !s.toDailyLimit       ? QString()
+            : *s.toDailyLimit > 0 ? QStringLiteral("%1 left today").arg(amount(*s.toDailyLimit))
+                                  : QStringLiteral("Broken: %1 today").arg(amount(s.todayNet)));
     const Cents drawdown = rules.trailingDrawdown ? toCents(*rules.trailingDrawdown) : 0;
     m_floorCaption->setText(QStringLiteral("Trailing floor %1").arg(s.floor ? amount(*s.floor) : QString()));
     showBar(m_floor, m_floorCaption, s.toFloor, drawdown,
-            s.toFloor ? QStringLiteral("%1 above the floor").arg(amount(*s.toFloor)) : QString());
+            !s.toFloor       ? QString()
+            : *s.toFloor > 0 ? QStringLiteral("%1 above the floor").arg(amount(*s.toFloor))
+                             : QStringLiteral("%1 under the floor").arg(amount(-*s.toFloor)));
     m_note->setVisible(s.trailedDayEnds);
     m_note->setText(
         QStringLiteral("The floor follows the day ends: the journal holds no closing times of the "

@@ -17,7 +17,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineSeries>
-#include <QLocale>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QProgressBar>
@@ -258,7 +257,8 @@ void StatisticsPanel::setUpBalanceChart()
     m_floorSeries = line(QStringLiteral("floorSeries"), QColor(198, 40, 40), Qt::DashLine);
     m_targetSeries = line(QStringLiteral("targetSeries"), QColor(46, 125, 50), Qt::DashLine);
     m_balanceX = new QDateTimeAxis;
-    m_balanceX->setFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_balanceX->setFormat(QStringLiteral("d MMM"));
+    m_balanceX->setTickCount(6);
     m_balanceY = new QValueAxis;
     chart->addAxis(m_balanceX, Qt::AlignBottom);
     chart->addAxis(m_balanceY, Qt::AlignLeft);
