@@ -38,6 +38,7 @@ const QList<HeadlessCommand> &headlessCommands()
         {QStringLiteral("report"), reportOptions, runReportCommand},
         {QStringLiteral("export-trades"), noOptions, runExportTradesCommand},
         {QStringLiteral("export-days"), noOptions, runExportDaysCommand},
+        {QStringLiteral("account-rules"), accountRulesOptions, runAccountRulesCommand},
         {QStringLiteral("demo"), demoOptions, runDemoCommand, true},
     };
     return commands;

@@ -87,7 +87,7 @@ journal cannot be opened or read; the demo folder is not empty; a file cannot be
 The command cannot run: an unknown option or import platform, a missing file to import, a date
 format that is none of the nine, an account that is not an active account of the journal, a
 \fB\-\-duplicates\fR value other than skip or import, two ranges, a month or year that is not
-one, an unknown report format.
+one, an unknown report format, an unknown account rule or a rule value that is not a number.
 .SH ENVIRONMENT
 .TP
 .B TOLVANE_JOURNAL_DIR
@@ -97,7 +97,7 @@ The journal folder, when \fB\-\-journal\fR is not given.
 Qt's platform plugin; \fBoffscreen\fR runs the window without a display (for
 \fB\-\-screenshot\fR on a server).
 The commands \fB\-\-import\fR, \fB\-\-report\fR, \fB\-\-export\-trades\fR, \fB\-\-export\-days\fR,
-\fB\-\-demo\fR, \fB\-\-version\fR and \fB\-\-help\fR need no display at all.
+\fB\-\-account\-rules\fR, \fB\-\-demo\fR, \fB\-\-version\fR and \fB\-\-help\fR need no display at all.
 .SH EXAMPLES
 Create a demo journal and open it:
 .PP

@@ -1,6 +1,7 @@
 #include "app/journal_command.h"
 
 #include "commands/journal_commands.h"
+#include "core/account_rules.h"
 #include "core/clock.h"
 
 #include <QCommandLineParser>
@@ -20,6 +21,7 @@ const QString kAll = QStringLiteral("all");
 const QString kTag = QStringLiteral("tag");
 const QString kFormat = QStringLiteral("format");
 const QString kSelectedAccount = QStringLiteral("account");
+const QString kAccountRules = QStringLiteral("account-rules");
 
 // The days the options select; nothing (the reason printed) when the options are malformed.
 std::optional<DaySelection> selectionOf(const QCommandLineParser &parser, QTextStream &err)
@@ -95,6 +97,24 @@ int runReportCommand(const QCommandLineParser &parser, const QString &journalFol
     if (!selection)
         return kExitUsage;
     return runReport(journalFolder, *selection, *format, out, err);
+}
+
+QList<CommandOption> accountRulesOptions()
+{
+    return {{QCommandLineOption(
+        kAccountRules,
+        QStringLiteral("Set the rules of account ID from the key=value arguments after it "
+                       "(%1; key= clears one) and print them.")
+            .arg(accountRuleKeys().join(QStringLiteral(", "))),
+        QStringLiteral("ID"))}};
+}
+
+int runAccountRulesCommand(const QCommandLineParser &parser, const QString &journalFolder)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runAccountRules(journalFolder, parser.value(kAccountRules), parser.positionalArguments(), out,
+                           err);
 }
 
 int runExportTradesCommand(const QCommandLineParser &parser, const QString &journalFolder)

@@ -18,4 +18,8 @@ int runReportCommand(const QCommandLineParser &parser, const QString &journalFol
 int runExportTradesCommand(const QCommandLineParser &parser, const QString &journalFolder);
 int runExportDaysCommand(const QCommandLineParser &parser, const QString &journalFolder);
 
+// --account-rules ID key=value…: sets and prints the rules of an account.
+QList<CommandOption> accountRulesOptions();
+int runAccountRulesCommand(const QCommandLineParser &parser, const QString &journalFolder);
+
 } // namespace tj

@@ -1,11 +1,14 @@
 #include "commands/journal_commands.h"
 
+#include "core/clock.h"
 #include "core/file_io.h"
 #include "core/tag_text.h"
 #include "demo/demo_journal.h"
+#include "store/account_rules_repository.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/journal_export.h"
+#include "store/lookup_repositories.h"
 #include "store/statistics_queries.h"
 
 #include <QDir>
@@ -157,6 +160,12 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
     report.tags = selection.tags;
     report.figures = statistics.figures;
     report.calendar = reportCalendar(days, trades, selection.filter.range);
+    if (!AccountRulesRepository(journal.connection())
+             .selectedStandings(selection.filter.selectedAccounts, Clock::today(), &report.accountRules,
+                                &error)) {
+        err << error << Qt::endl;
+        return kExitJournalError;
+    }
     out << QString::fromUtf8(formatReport(report, format));
     out.flush();
     return kExitOk;
@@ -180,6 +189,73 @@ int runExport(const QString &journalFolder, const DaySelection &selection, Expor
         err << error << Qt::endl;
         return kExitJournalError;
     }
+    return kExitOk;
+}
+
+int runAccountRules(const QString &journalFolder, const QString &accountText, const QStringList &settings,
+                    QTextStream &out, QTextStream &err)
+{
+    bool ok = false;
+    const qint64 idNoAccount = accountText.toLongLong(&ok);
+    if (!ok || idNoAccount < 0) {
+        err << QStringLiteral("'%1' is not an account id.").arg(accountText) << Qt::endl;
+        return kExitUsage;
+    }
+    // Every setting is checked before the journal is opened: a malformed one stores nothing.
+    QList<QPair<QString, QString>> pairs;
+    AccountRules check;
+    for (const QString &setting : settings) {
+        const qsizetype equals = setting.indexOf(u'=');
+        QString error;
+        if (equals <= 0) {
+            err << QStringLiteral("'%1' is not key=value; the keys are %2.")
+                       .arg(setting, accountRuleKeys().join(QStringLiteral(", ")))
+                << Qt::endl;
+            return kExitUsage;
+        }
+        pairs.append({setting.left(equals).trimmed(), setting.mid(equals + 1)});
+        if (!setAccountRule(&check, pairs.last().first, pairs.last().second, &error)) {
+            err << error << Qt::endl;
+            return kExitUsage;
+        }
+    }
+
+    JournalDatabase journal(journalFilePath(journalFolder));
+    QString error;
+    QVector<Account> accounts;
+    if (!openExistingJournal(journalFolder, &journal, &error) ||
+        !AccountRepository(journal.connection()).list(&accounts, &error)) {
+        err << error << Qt::endl;
+        return kExitJournalError;
+    }
+    const auto account = std::find_if(accounts.cbegin(), accounts.cend(),
+                                      [&](const Account &a) { return a.idNoAccount == idNoAccount; });
+    if (account == accounts.cend()) {
+        err << QStringLiteral("There is no account %1 in the journal.").arg(idNoAccount) << Qt::endl;
+        return kExitUsage;
+    }
+    AccountRulesRepository repository(journal.connection());
+    AccountRules rules;
+    if (!repository.load(idNoAccount, &rules, &error)) {
+        err << error << Qt::endl;
+        return kExitJournalError;
+    }
+    for (const auto &[key, value] : std::as_const(pairs))
+        setAccountRule(&rules, key, value, &error); // checked above
+    if (!pairs.isEmpty() && !repository.save(idNoAccount, rules, &error)) {
+        err << error << Qt::endl;
+        return kExitJournalError;
+    }
+    QStringList written;
+    for (const QString &key : accountRuleKeys()) {
+        const QString text = accountRuleText(rules, key);
+        if (!text.isEmpty() && (key != QLatin1String("trailingMode") || rules.trailingDrawdown))
+            written.append(key + u'=' + text);
+    }
+    out << QStringLiteral("Rules of %1 (%2): %3")
+               .arg(account->description, QString::number(idNoAccount),
+                    written.isEmpty() ? QStringLiteral("none") : written.join(u' '))
+        << Qt::endl;
     return kExitOk;
 }
 

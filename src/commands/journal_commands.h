@@ -50,6 +50,12 @@ enum class ExportKind
 int runExport(const QString &journalFolder, const DaySelection &selection, ExportKind kind,
               const QString &file, QTextStream &err);
 
+// Sets the rules of an account from key=value settings (an empty value clears a rule) and prints
+// them; without settings it only prints them. An unknown key, a value that is not a number and an
+// account that is not one of the journal are usage errors; nothing is stored then.
+int runAccountRules(const QString &journalFolder, const QString &accountText, const QStringList &settings,
+                    QTextStream &out, QTextStream &err);
+
 // Creates the demo journal in the folder, ending today.
 int runDemo(const QString &folder, const QDate &today, QTextStream &out, QTextStream &err);
 

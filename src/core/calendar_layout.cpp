@@ -271,6 +271,15 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
         out.append(outline(cell, kCalendarGray));
 
         out.append(text(x + l.pad, y + 2, QString::number(d), numberFont, kCalendarBlack, metrics));
+        if (const auto broken = input.breaches.constFind(QDate(input.currentYear, input.currentMonth, d));
+            broken != input.breaches.cend()) {
+            CalendarPrimitive mark;
+            mark.kind = CalendarPrimitive::Kind::Corner;
+            mark.rect = cell;
+            mark.color = kCalendarBreach;
+            mark.text = broken->join(u'\n');
+            out.append(mark);
+        }
         if (hasSum) {
             out.append(drawFittedText(x + l.pad, y + numH + 4, l.colW - 2 * l.pad, formatAmount(*sum),
                                       cellAmountFont, kMinFittedSize, amountColor(*sum), metrics));

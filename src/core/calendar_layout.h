@@ -36,6 +36,7 @@ inline constexpr Argb kCalendarBlack = 0xFF000000;
 inline constexpr Argb kCalendarWhite = 0xFFFFFFFF;
 inline constexpr Argb kCalendarSilver = 0xFFC0C0C0;
 inline constexpr Argb kCalendarGray = 0xFF808080;
+inline constexpr Argb kCalendarBreach = 0xFFC00000;
 
 struct CalendarFont
 {
@@ -59,7 +60,8 @@ struct CalendarPrimitive
     {
         Fill,
         Outline,
-        Text
+        Text,
+        Corner, // a mark in the top-right corner of the rect (a date cell); text: what it marks
     };
     Kind kind = Kind::Fill;
     // Fill: the area. Outline: a one-pixel frame just inside it. Text: top-left corner at the
@@ -93,6 +95,9 @@ struct CalendarInput
     bool colorCalendar = true;
     bool tradeCountCalendar = true;
     QString fontFamily; // the main window's font face
+    // Dates on which an account with rules broke one, with the rules' names: the month calendar
+    // marks their cells.
+    QHash<QDate, QStringList> breaches;
 };
 
 struct MonthLayout

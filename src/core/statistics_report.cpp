@@ -139,6 +139,88 @@ QString rangeName(DisplayRange range)
     return QStringLiteral("all");
 }
 
+QJsonValue jsonCents(std::optional<Cents> amount)
+{
+    return amount ? QJsonValue(fromCents(*amount)) : QJsonValue();
+}
+
+QJsonObject rulesObject(const AccountRules &rules)
+{
+    QJsonObject object;
+    for (const QString &key : accountRuleKeys()) {
+        const QString text = accountRuleText(rules, key);
+        if (text.isEmpty())
+            continue;
+        if (key == QLatin1String("trailingMode"))
+            object.insert(key, text);
+        else
+            object.insert(key, text.toDouble());
+    }
+    return object;
+}
+
+QJsonArray accountRulesArray(const QList<AccountRulesReport> &accounts)
+{
+    QJsonArray array;
+    for (const AccountRulesReport &account : accounts) {
+        const AccountStanding &s = account.standing;
+        QJsonArray breaches;
+        for (const RuleBreach &breach : s.breaches)
+            breaches.append(QJsonObject{{QStringLiteral("date"), jsonDate(breach.date)},
+                                        {QStringLiteral("rule"), ruleKindKey(breach.rule)},
+                                        {QStringLiteral("amount"), breach.rule == RuleKind::MaxContracts
+                                                                       ? double(breach.amount)
+                                                                       : fromCents(breach.amount)}});
+        array.append(QJsonObject{
+            {QStringLiteral("account"), account.idNoAccount},
+            {QStringLiteral("name"), account.name},
+            {QStringLiteral("rules"), rulesObject(account.rules)},
+            {QStringLiteral("balance"), fromCents(s.balance)},
+            {QStringLiteral("peak"), fromCents(s.peak)},
+            {QStringLiteral("floor"), jsonCents(s.floor)},
+            {QStringLiteral("status"), accountStatusKey(s.status)},
+            {QStringLiteral("failedOn"), jsonDate(s.failedOn)},
+            {QStringLiteral("passedOn"), jsonDate(s.passedOn)},
+            {QStringLiteral("targetReachedOn"), jsonDate(s.targetReachedOn)},
+            {QStringLiteral("tradingDays"), s.tradingDays},
+            {QStringLiteral("breaches"), breaches},
+        });
+    }
+    return array;
+}
+
+// One line per account with rules, and one per breach under it.
+QList<QStringList> accountRulesRows(const QList<AccountRulesReport> &accounts, const QLocale &c)
+{
+    QList<QStringList> rows;
+    for (const AccountRulesReport &account : accounts) {
+        const AccountStanding &s = account.standing;
+        const auto dateText = [](const QDate &date) {
+            return date.isValid() ? date.toString(Qt::ISODate) : QString();
+        };
+        QStringList breaches;
+        for (const RuleBreach &breach : s.breaches)
+            breaches.append(QStringLiteral("%1 %2 %3")
+                                .arg(breach.date.toString(Qt::ISODate), ruleKindKey(breach.rule),
+                                     breach.rule == RuleKind::MaxContracts
+                                         ? QString::number(breach.amount)
+                                         : formatFigureAmount(fromCents(breach.amount), c)));
+        rows.append({account.name, accountStatusKey(s.status), formatFigureAmount(fromCents(s.balance), c),
+                     formatFigureAmount(fromCents(s.peak), c),
+                     s.floor ? formatFigureAmount(fromCents(*s.floor), c) : QString(), dateText(s.failedOn),
+                     dateText(s.targetReachedOn), QString::number(s.tradingDays),
+                     breaches.join(QStringLiteral("; "))});
+    }
+    return rows;
+}
+
+QStringList accountRulesHeader()
+{
+    return {QStringLiteral("Account"),        QStringLiteral("Status"),       QStringLiteral("Balance"),
+            QStringLiteral("Peak"),           QStringLiteral("Floor"),        QStringLiteral("Failed on"),
+            QStringLiteral("Target reached"), QStringLiteral("Trading days"), QStringLiteral("Breaches")};
+}
+
 QByteArray jsonReport(const StatisticsReport &report)
 {
     QJsonObject breakdownObject;
@@ -167,7 +249,10 @@ QByteArray jsonReport(const StatisticsReport &report)
         {QStringLiteral("breakdowns"), breakdownObject},
         {QStringLiteral("calendar"), calendar},
     };
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QJsonObject full = root;
+    if (!report.accountRules.isEmpty())
+        full.insert(QStringLiteral("accountRules"), accountRulesArray(report.accountRules));
+    return QJsonDocument(full).toJson(QJsonDocument::Indented);
 }
 
 QByteArray csvReport(const StatisticsReport &report)
@@ -191,6 +276,12 @@ QByteArray csvReport(const StatisticsReport &report)
     for (const CalendarLine &line : report.calendar)
         csv += csvRecord({line.period, QString::number(line.days), QString::number(line.trades),
                           formatFigureAmount(fromCents(line.net), c)});
+    if (!report.accountRules.isEmpty()) {
+        csv += "\r\n";
+        csv += csvRecord(accountRulesHeader());
+        for (const QStringList &row : accountRulesRows(report.accountRules, c))
+            csv += csvRecord(row);
+    }
     return csv;
 }
 
@@ -249,6 +340,26 @@ QByteArray textReport(const StatisticsReport &report)
         calendar.append({line.period, QString::number(line.days), QString::number(line.trades),
                          formatFigureAmount(fromCents(line.net), c)});
     text += u'\n' + alignedTable(calendar);
+    if (!report.accountRules.isEmpty()) {
+        // The breaches are listed under the table, one per line, rather than in a column of it.
+        QList<QStringList> rows{accountRulesHeader()};
+        rows += accountRulesRows(report.accountRules, c);
+        for (QStringList &row : rows)
+            row.removeLast();
+        text += u'\n' + alignedTable(rows);
+        for (const AccountRulesReport &account : report.accountRules) {
+            if (account.standing.breaches.isEmpty())
+                continue;
+            QList<QStringList> breaches{{QStringLiteral("Breaches of ") + account.name,
+                                         QStringLiteral("Rule"), QStringLiteral("Amount")}};
+            for (const RuleBreach &breach : account.standing.breaches)
+                breaches.append({breach.date.toString(Qt::ISODate), ruleKindKey(breach.rule),
+                                 breach.rule == RuleKind::MaxContracts
+                                     ? QString::number(breach.amount)
+                                     : formatFigureAmount(fromCents(breach.amount), c)});
+            text += u'\n' + alignedTable(breaches);
+        }
+    }
     return text.toUtf8();
 }
 

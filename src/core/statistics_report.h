@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/account_rules.h"
 #include "core/day_list_query.h"
 #include "core/journal_types.h"
 #include "core/trading_figures.h"
@@ -30,6 +31,15 @@ struct CalendarLine
 // The listed days grouped into calendar lines of the range's unit, oldest first.
 QList<CalendarLine> reportCalendar(const QList<Day> &days, const QList<Trade> &trades, DisplayRange range);
 
+// An account with rules, where it stands under them.
+struct AccountRulesReport
+{
+    qint64 idNoAccount = 0;
+    QString name;
+    AccountRules rules;
+    AccountStanding standing;
+};
+
 struct StatisticsReport
 {
     QString title; // "December 2026", "2026", "All days"
@@ -38,10 +48,12 @@ struct StatisticsReport
     QStringList tags;
     TradingFigures figures;
     QList<CalendarLine> calendar;
+    QList<AccountRulesReport> accountRules; // the selected accounts that have rules
 };
 
 // The report as aligned text for a terminal, as CSV tables separated by blank lines, or as JSON
-// in the shape the README documents. Numbers are written in the C locale.
+// in the shape the README documents. Accounts with rules add a section (JSON: "accountRules"). Numbers are
+// written in the C locale.
 QByteArray formatReport(const StatisticsReport &report, ReportFormat format);
 
 } // namespace tj

@@ -6,6 +6,7 @@
 #include "core/trade_calc.h"
 #include "demo/demo_chart_picture.h"
 #include "rtf/rtf_codec.h"
+#include "store/account_rules_repository.h"
 #include "store/chart_repository.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
@@ -21,6 +22,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -102,6 +104,7 @@ private:
     bool setCosts();
     bool addAccounts();
     bool addSetups();
+    bool addFundedRules();
     bool addDay(const QDate &date, double winRate);
     bool addTrade(qint64 idNoDays, double winRate, QStringList *noteLines);
     QByteArray notes(const QString &plan, const QStringList &tradeLines, const QString &review);
@@ -131,7 +134,7 @@ bool DemoWriter::write(const QDate &lastDay, QString *error)
                 return false;
         }
         return true;
-    }();
+    }() && addFundedRules();
     if (!ok && error)
         *error = m_error;
     return ok;
@@ -162,6 +165,42 @@ bool DemoWriter::addAccounts()
     m_fundedAccount = funded.idNoAccount;
     m_simAccount = simulation.idNoAccount;
     return true;
+}
+
+// The funded account gets the rules of a 50K evaluation, fitted to its trading: the daily loss
+// limit is broken by its worst day and the trailing floor comes within reach in the rough patch
+// without breaking, so the calendar marks a day and the guard and the balance curve show the floor.
+bool DemoWriter::addFundedRules()
+{
+    AccountRulesRepository repository(m_db);
+    QList<RuleDay> days;
+    QList<RuleTrade> trades;
+    if (!repository.loadHistory(m_fundedAccount, &days, &trades, &m_error))
+        return false;
+    AccountRules rules;
+    rules.startingBalance = 50000;
+    const AccountStanding plain = evaluateAccount(rules, days, trades, {});
+    Cents worstDay = 0;
+    Cents peak = plain.startingBalance;
+    Cents deepest = 0;
+    Cents previous = plain.startingBalance;
+    for (const BalancePoint &point : plain.curve) {
+        worstDay = std::min(worstDay, point.balance - previous);
+        previous = point.balance;
+        peak = std::max(peak, point.balance);
+        deepest = std::max(deepest, peak - point.balance);
+    }
+    const auto hundreds = [](double amount, bool up) {
+        return (up ? std::ceil(amount / 100.0) : std::floor(amount / 100.0)) * 100.0;
+    };
+    rules.dailyLossLimit = std::max(100.0, hundreds(-fromCents(worstDay) * 0.9, false));
+    rules.trailingDrawdown = std::max(500.0, hundreds(fromCents(deepest) * 1.1, true));
+    rules.trailingStopsAt = 50100;
+    rules.profitTarget = 3000;
+    rules.maxContracts = 10;
+    rules.minTradingDays = 5;
+    rules.consistencyPercent = 50;
+    return repository.save(m_fundedAccount, rules, &m_error);
 }
 
 bool DemoWriter::addSetups()

@@ -126,6 +126,23 @@ private slots:
         QTEST(l.pad, "pad");
     }
 
+    void breachesMarkTheirCells()
+    {
+        CalendarInput in = march();
+        in.breaches.insert(QDate(2024, 3, 12), {"Daily loss limit broken", "Trailing drawdown broken"});
+        in.breaches.insert(QDate(2024, 4, 2), {"Daily loss limit broken"}); // another month
+        QList<CalendarPrimitive> marks;
+        for (const CalendarPrimitive &p : paintCalendar(in, QSize(800, 500), fakeMetrics()))
+            if (p.kind == Kind::Corner)
+                marks.append(p);
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().rect, cell(12));
+        QCOMPARE(marks.first().color, kCalendarBreach);
+        QCOMPARE(marks.first().text, QStringLiteral("Daily loss limit broken\nTrailing drawdown broken"));
+        QVERIFY(paintYearCalendar(in, QSize(800, 500), fakeMetrics()).size() ==
+                paintYearCalendar(march(), QSize(800, 500), fakeMetrics()).size());
+    }
+
     void monthCells()
     {
         const QList<CalendarPrimitive> all = paintCalendar(march(), QSize(800, 500), fakeMetrics());

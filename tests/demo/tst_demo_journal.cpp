@@ -1,6 +1,7 @@
 #include "test_journal.h"
 
 #include "demo/demo_journal.h"
+#include "store/account_rules_repository.h"
 #include "store/csv_parse_support.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
@@ -13,7 +14,9 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace tj;
 using namespace tj::test;
@@ -171,6 +174,34 @@ private slots:
         }
         QVERIFY2(longestLosing >= 3, qPrintable(QString::number(longestLosing)));
         QVERIFY2(drawdown > net * 0.1, qPrintable(QString::number(drawdown)));
+    }
+
+    // The funded account's rules show what they are for: its worst day breaks the daily limit,
+    // and in the rough patch the balance comes within a quarter of the drawdown of the floor
+    // without going under it.
+    void fundedAccountHasRulesThatShowItsDrawdown()
+    {
+        TestJournal journal(m_demo);
+        QList<AccountRulesReport> accounts;
+        QString error;
+        QVERIFY2(AccountRulesRepository(journal.database().connection())
+                     .selectedStandings({QStringLiteral("0")}, kLastDay, &accounts, &error),
+                 qPrintable(error));
+        QCOMPARE(accounts.size(), 1);
+        const AccountRulesReport &funded = accounts.first();
+        QCOMPARE(funded.name, QStringLiteral("Funded 50K"));
+        QCOMPARE(funded.rules.startingBalance, std::optional<double>(50000));
+        QVERIFY(funded.rules.dailyLossLimit && funded.rules.trailingDrawdown);
+        const AccountStanding &s = funded.standing;
+        QCOMPARE(s.status, AccountStatus::Failed);
+        QCOMPARE(s.failedRule, RuleKind::DailyLoss);
+        Cents closest = std::numeric_limits<Cents>::max();
+        for (const RuleBreach &breach : s.breaches)
+            QVERIFY(breach.rule != RuleKind::TrailingDrawdown);
+        for (const BalancePoint &point : s.curve)
+            closest = std::min(closest, point.balance - point.floor.value_or(0));
+        QVERIFY2(closest > 0 && closest * 4 <= toCents(*funded.rules.trailingDrawdown),
+                 qPrintable(QString::number(closest)));
     }
 
     void sameLastDayGivesTheSameJournal()

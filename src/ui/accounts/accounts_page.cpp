@@ -1,7 +1,9 @@
 #include "ui/accounts/accounts_page.h"
 
+#include "store/account_rules_repository.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
+#include "ui/accounts/account_rules_dialog.h"
 #include "ui/accounts/account_table_model.h"
 #include "ui/widgets/prompter.h"
 
@@ -42,9 +44,13 @@ AccountsPage::AccountsPage(JournalDatabase &database, QWidget *parent) : QWidget
                           QStringLiteral("add"), this);
     auto *activation = barButton(QStringLiteral("SpeedButton15"), QStringLiteral("Activation"),
                                  QStringLiteral("check"), this);
+    auto *rules = barButton(QStringLiteral("btnAccountRules"), QStringLiteral("Rules…"),
+                            QStringLiteral("settings"), this);
+    rules->setToolTip(QStringLiteral("The rules of a funded or evaluation account"));
     auto *bar = new QHBoxLayout;
     bar->addWidget(add);
     bar->addStretch(1);
+    bar->addWidget(rules);
     bar->addWidget(activation);
 
     m_grid = new QTableView(this);
@@ -73,6 +79,7 @@ AccountsPage::AccountsPage(JournalDatabase &database, QWidget *parent) : QWidget
 
     connect(add, &QPushButton::clicked, this, &AccountsPage::addAccount);
     connect(activation, &QPushButton::clicked, this, &AccountsPage::toggleActivation);
+    connect(rules, &QPushButton::clicked, this, &AccountsPage::editRules);
     connect(m_grid, &QTableView::doubleClicked, this, &AccountsPage::renameAccount);
     connect(m_grid, &QTableView::customContextMenuRequested, this,
             [this, menu](const QPoint &at) { menu->popup(m_grid->viewport()->mapToGlobal(at)); });
@@ -149,6 +156,24 @@ void AccountsPage::toggleActivation()
     QString error;
     showError(AccountRepository(m_database.connection()).toggleActive(account->idNoAccount, &error), error);
     reloadAndSelect(account->idNoAccount);
+}
+
+void AccountsPage::editRules()
+{
+    const std::optional<Account> account = currentAccount();
+    if (!account)
+        return;
+    AccountRulesRepository repository(m_database.connection());
+    AccountRules rules;
+    QString error;
+    if (!showError(repository.load(account->idNoAccount, &rules, &error), error))
+        return;
+    AccountRulesDialog dialog(account->description, this);
+    dialog.setRules(rules);
+    if (dialog.exec() != QDialog::Accepted || dialog.rules() == rules)
+        return;
+    if (showError(repository.save(account->idNoAccount, dialog.rules(), &error), error))
+        emit rulesChanged();
 }
 
 void AccountsPage::deleteAccount()

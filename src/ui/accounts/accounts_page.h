@@ -14,7 +14,7 @@ class AccountTableModel;
 class JournalDatabase;
 
 // The "Accounts" page of the settings window: the accounts by name, with "Add account",
-// rename by double click, "Activation" and the context menu's "Delete account". Every change is
+// rename by double click, "Activation", "Rules…" and the context menu's "Delete account". Every change is
 // stored at once.
 class AccountsPage : public QWidget
 {
@@ -29,11 +29,15 @@ public:
     void addAccount();
     void renameAccount();
     void toggleActivation();
+    // "Rules…": the rules of the current account, stored when the rules window is saved.
+    void editRules();
     void deleteAccount();
 
 signals:
     // An account and everything filed under it were deleted: the day list must be rebuilt.
     void accountDeleted();
+    // An account's rules were stored.
+    void rulesChanged();
 
 private:
     std::optional<Account> currentAccount() const;

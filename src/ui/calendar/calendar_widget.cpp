@@ -1,9 +1,13 @@
 #include "ui/calendar/calendar_widget.h"
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPolygon>
+#include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -84,6 +88,17 @@ void CalendarWidget::paintEvent(QPaintEvent *)
                 painter.drawRect(p.rect.adjusted(0, 0, -1, -1));
             }
             break;
+        case CalendarPrimitive::Kind::Corner: {
+            // A triangle a quarter of the cell's shorter side, at least eight pixels.
+            const int side = std::max(8, std::min(p.rect.width(), p.rect.height()) / 4);
+            const QPoint corner = p.rect.topRight();
+            const QPolygon triangle{corner + QPoint(-side, 1), corner + QPoint(0, 1),
+                                    corner + QPoint(0, side + 1)};
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colorOf(p.color));
+            painter.drawPolygon(triangle);
+            break;
+        }
         case CalendarPrimitive::Kind::Text:
             painter.setFont(fontOf(p.font, base));
             painter.setPen(colorOf(p.color));
@@ -93,6 +108,28 @@ void CalendarWidget::paintEvent(QPaintEvent *)
             break;
         }
     }
+}
+
+QString CalendarWidget::toolTipAt(const QPoint &at) const
+{
+    for (const CalendarPrimitive &p : primitives())
+        if (p.kind == CalendarPrimitive::Kind::Corner && p.rect.contains(at))
+            return p.text;
+    return {};
+}
+
+bool CalendarWidget::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void CalendarWidget::resizeEvent(QResizeEvent *event)

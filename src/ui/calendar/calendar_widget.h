@@ -27,8 +27,11 @@ public:
     CalendarMetrics metrics() const;
     // High enough for a six-row month with every line of its cells.
     QSize minimumSizeHint() const override;
+    // The tooltip at a point: the rules broken on the date under it, or nothing.
+    QString toolTipAt(const QPoint &at) const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

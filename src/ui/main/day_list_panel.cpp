@@ -1,6 +1,8 @@
 #include "ui/main/day_list_panel.h"
 
 #include "core/calendar_layout.h"
+#include "core/clock.h"
+#include "store/account_rules_repository.h"
 #include "store/calendar_queries.h"
 #include "store/journal_database.h"
 #include "ui/calendar/calendar_widget.h"
@@ -14,6 +16,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSet>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -114,6 +117,27 @@ void DayListPanel::applyCalendarSettings(CalendarInput *input) const
     input->fontFamily = font().family();
 }
 
+bool DayListPanel::markBreaches(CalendarInput *input, QString *error) const
+{
+    QList<AccountRulesReport> accounts;
+    if (!AccountRulesRepository(m_hub->journal()->connection())
+             .selectedStandings(m_hub->filter().selectedAccounts, Clock::today(), &accounts, error))
+        return false;
+    // Only dates the list shows a day of that account for: a tag filter hides their marks too.
+    QSet<QPair<qint64, QDate>> listed;
+    for (const CalendarDay &day : std::as_const(input->days))
+        listed.insert({day.idNoAccount, day.date});
+    for (const AccountRulesReport &account : std::as_const(accounts))
+        for (const RuleBreach &breach : account.standing.breaches)
+            if (listed.contains({account.idNoAccount, breach.date})) {
+                QString line = QStringLiteral("%1 broken").arg(ruleKindName(breach.rule));
+                if (accounts.size() > 1)
+                    line += QStringLiteral(" (%1)").arg(account.name);
+                input->breaches[breach.date].append(line);
+            }
+    return true;
+}
+
 void DayListPanel::refreshCalendar()
 {
     const DayListFilter &filter = m_hub->filter();
@@ -127,6 +151,8 @@ void DayListPanel::refreshCalendar()
         QString error;
         if (!tradeCountsOfMonth(m_hub->journal()->connection(), filter.month, filter.year,
                                 filter.selectedAccounts, &input.tradeCounts, &error))
+            Prompter::instance().error(this, error);
+        else if (!markBreaches(&input, &error))
             Prompter::instance().error(this, error);
     }
     m_calendar->setCalendar(input, filter.range);

@@ -46,6 +46,8 @@ protected:
 private:
     void buildContextMenu();
     void showCurrentDay();
+    // The dates on which a listed account with rules broke one, for the month calendar.
+    bool markBreaches(CalendarInput *input, QString *error) const;
     // Reads the listed days' trade counts and paints the calendar for the hub's filter.
     void refreshCalendar();
     void applyCalendarSettings(CalendarInput *input) const;

@@ -1,9 +1,11 @@
 #include "ui/main/main_window.h"
 
 #include "core/account_selection.h"
+#include "core/clock.h"
 #include "core/statistics.h"
 #include "core/window_geometry.h"
 #include "rtf/rtf_codec.h"
+#include "store/account_rules_repository.h"
 #include "store/integrity_check_job.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
@@ -15,6 +17,7 @@
 #include "ui/accounts/accounts_page.h"
 #include "ui/charts/chart_panel.h"
 #include "ui/days/trading_day_dialog.h"
+#include "ui/guard/session_guard.h"
 #include "ui/import/import_dialog.h"
 #include "ui/main/day_list_hub.h"
 #include "ui/main/day_list_panel.h"
@@ -153,12 +156,16 @@ QWidget *MainWindow::buildTopBar()
                                     QStringLiteral("Open settings"), large);
     auto *about = makeToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("about"),
                                  QStringLiteral("License and version number"), large);
-    for (QToolButton *button : {import, settings, about})
+    auto *guard = makeToolButton(QStringLiteral("spBtnGuard"), QStringLiteral("guard"),
+                                 QStringLiteral("Session guard: the selected account's rules today"), large);
+    for (QToolButton *button : {guard, import, settings, about})
         layout->addWidget(button);
     bindButtonKey(this, newDay, QKeySequence(Qt::CTRL | Qt::Key_N));
     bindButtonKey(this, newTrade, QKeySequence(Qt::CTRL | Qt::Key_T));
     bindButtonKey(this, import, QKeySequence(Qt::CTRL | Qt::Key_I));
     bindButtonKey(this, settings, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    bindButtonKey(this, guard, QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(guard, &QToolButton::clicked, this, &MainWindow::showSessionGuard);
     connect(newDay, &QToolButton::clicked, this, &MainWindow::newTradingDay);
     connect(newTrade, &QToolButton::clicked, this, [this] { m_tradesPage->newTrade(); });
     connect(newChart, &QToolButton::clicked, this, [this] { m_tradesPage->chartPanel()->addChart(); });
@@ -318,6 +325,15 @@ void MainWindow::showDayWindow(const Day &day, bool isNew, const QByteArray &not
     m_hub->storeDay(&stored, isNew, notes);
 }
 
+void MainWindow::showSessionGuard()
+{
+    if (!m_guard)
+        m_guard = new SessionGuard(m_journal, m_hub, this);
+    m_guard->refresh();
+    m_guard->show();
+    m_guard->raise();
+}
+
 void MainWindow::showAbout()
 {
     AboutDialog about(this);
@@ -370,6 +386,12 @@ void MainWindow::generateStatistics()
         return;
     }
     m_statistics->showStatistics(result);
+    // The balance against the rules of the one account with rules the list shows.
+    QList<AccountRulesReport> withRules;
+    if (!AccountRulesRepository(m_journal->connection())
+             .selectedStandings(m_hub->filter().selectedAccounts, Clock::today(), &withRules, &error))
+        showError(error);
+    m_statistics->showAccountBalance(withRules.size() == 1 ? std::optional(withRules.first()) : std::nullopt);
     // The walk ends on the newest day, which stays the current one.
     if (!listed.isEmpty())
         m_hub->selectDay(std::max_element(listed.begin(), listed.end(), dayOrderLess)->idNoDays);

@@ -18,6 +18,7 @@ class DayNotesEditor;
 class DayTagDialog;
 class IntegrityCheckJob;
 class JournalDatabase;
+class SessionGuard;
 class SettingsDialog;
 class StatisticsPanel;
 class TagChipPanel;
@@ -59,6 +60,9 @@ public:
     void importTrades();
     void generateStatistics();
     void showAbout();
+    // The session guard window (Ctrl+G), shown for the selected account and kept up to date.
+    void showSessionGuard();
+    SessionGuard *sessionGuard() const { return m_guard; }
     // The tag button under the day list.
     void editDayTags();
 
@@ -108,6 +112,7 @@ private:
     StatisticsPanel *m_statistics = nullptr;
     DayTagDialog *m_dayTagDialog = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
+    SessionGuard *m_guard = nullptr;
 };
 
 } // namespace tj

@@ -11,6 +11,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QDateTimeAxis>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
@@ -146,7 +147,11 @@ StatisticsPanel::StatisticsPanel(QWidget *parent)
     contentLayout->addWidget(m_totalSumView, 1);
     contentLayout->addWidget(m_winRateView, 2);
     contentLayout->addWidget(m_setupsView, 1);
+    m_balanceView =
+        makeChartView(QStringLiteral("ChartAccountBalance"), QStringLiteral("Account balance"), 260, content);
+    contentLayout->insertWidget(contentLayout->indexOf(m_totalSumView) + 1, m_balanceView, 1);
     setUpCharts();
+    setUpBalanceChart();
 
     setUpBreakdowns(content);
     contentLayout->addWidget(m_breakdowns);
@@ -228,6 +233,88 @@ void StatisticsPanel::setUpCharts()
     m_barSeries->attachAxis(barX);
     m_barSeries->attachAxis(barY);
     showAxes(bars, false);
+}
+
+void StatisticsPanel::setUpBalanceChart()
+{
+    QChart *chart = m_balanceView->chart();
+    chart->legend()->show();
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    const auto line = [chart](const QString &name, const QColor &colour, Qt::PenStyle style) {
+        auto *series = new QLineSeries;
+        series->setObjectName(name);
+        series->setName(name == QLatin1String("balanceSeries") ? QStringLiteral("Balance")
+                        : name == QLatin1String("floorSeries") ? QStringLiteral("Trailing floor")
+                                                               : QStringLiteral("Target"));
+        QPen pen(colour);
+        pen.setWidthF(2.0);
+        pen.setStyle(style);
+        series->setPen(pen);
+        chart->addSeries(series);
+        return series;
+    };
+    m_balanceSeries = line(QStringLiteral("balanceSeries"), QColor(0, 128, 255), Qt::SolidLine);
+    m_floorSeries = line(QStringLiteral("floorSeries"), QColor(198, 40, 40), Qt::DashLine);
+    m_targetSeries = line(QStringLiteral("targetSeries"), QColor(46, 125, 50), Qt::DashLine);
+    m_balanceX = new QDateTimeAxis;
+    m_balanceX->setFormat(QStringLiteral("d MMM"));
+    m_balanceX->setTickCount(6);
+    m_balanceY = new QValueAxis;
+    chart->addAxis(m_balanceX, Qt::AlignBottom);
+    chart->addAxis(m_balanceY, Qt::AlignLeft);
+    for (QLineSeries *series : {m_balanceSeries, m_floorSeries, m_targetSeries}) {
+        series->attachAxis(m_balanceX);
+        series->attachAxis(m_balanceY);
+    }
+    m_balanceView->hide();
+}
+
+void StatisticsPanel::showAccountBalance(const std::optional<AccountRulesReport> &account)
+{
+    m_balanceView->setVisible(account && !account->standing.curve.isEmpty());
+    if (!m_balanceView->isVisible())
+        return;
+    const AccountStanding &s = account->standing;
+    m_balanceView->chart()->setTitle(QStringLiteral("Account balance - %1").arg(account->name));
+    const auto at = [](const QDate &date) { return double(date.startOfDay().toMSecsSinceEpoch()); };
+    // The curve starts at the starting balance the day before the first day.
+    const QDate start = s.curve.first().date.addDays(-1);
+    std::optional<Cents> firstFloor;
+    if (account->rules.trailingDrawdown) {
+        firstFloor = s.startingBalance - toCents(*account->rules.trailingDrawdown);
+        if (account->rules.trailingStopsAt)
+            firstFloor = std::min(*firstFloor, toCents(*account->rules.trailingStopsAt));
+    }
+    QList<QPointF> balance{{at(start), fromCents(s.startingBalance)}};
+    QList<QPointF> floor;
+    if (firstFloor)
+        floor.append({at(start), fromCents(*firstFloor)});
+    double low = fromCents(s.startingBalance);
+    double high = low;
+    for (const BalancePoint &point : s.curve) {
+        balance.append({at(point.date), fromCents(point.balance)});
+        low = std::min(low, fromCents(point.balance));
+        high = std::max(high, fromCents(point.balance));
+        if (point.floor) {
+            floor.append({at(point.date), fromCents(*point.floor)});
+            low = std::min(low, fromCents(*point.floor));
+        }
+    }
+    QList<QPointF> target;
+    if (s.target) {
+        target = {{at(start), fromCents(*s.target)}, {at(s.curve.last().date), fromCents(*s.target)}};
+        high = std::max(high, fromCents(*s.target));
+    }
+    m_balanceSeries->clear();
+    m_floorSeries->clear();
+    m_targetSeries->clear();
+    m_balanceX->setRange(start.startOfDay(), s.curve.last().date.startOfDay());
+    const double margin = std::max(1.0, (high - low) * 0.05);
+    m_balanceY->setRange(low - margin, high + margin);
+    m_balanceY->applyNiceNumbers();
+    m_balanceSeries->replace(balance);
+    m_floorSeries->replace(floor);
+    m_targetSeries->replace(target);
 }
 
 void StatisticsPanel::setUpBreakdowns(QWidget *parent)

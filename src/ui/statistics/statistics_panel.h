@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/statistics.h"
+#include "core/statistics_report.h"
 #include "core/work_reporter.h"
 
 #include <QWidget>
@@ -9,6 +10,8 @@
 
 class QAreaSeries;
 class QCategoryAxis;
+class QDateTimeAxis;
+class QValueAxis;
 class QChart;
 class QChartView;
 class QLineSeries;
@@ -37,6 +40,9 @@ public:
     ~StatisticsPanel() override;
 
     void showStatistics(const StatisticsResult &result);
+    // The balance curve of the one selected account with rules, with its trailing floor and its
+    // target; nothing hides the chart (no account with rules, or several).
+    void showAccountBalance(const std::optional<AccountRulesReport> &account);
 
     void setProgressRange(int minimum, int maximum);
     void setProgress(int value);
@@ -54,6 +60,7 @@ signals:
 private:
     void generate();
     void setUpCharts();
+    void setUpBalanceChart();
     void setUpBreakdowns(QWidget *parent);
     void showLine(const StatisticsResult &result);
     void showBars(const StatisticsResult &result);
@@ -64,6 +71,12 @@ private:
     QChartView *m_totalSumView = nullptr;
     QChartView *m_winRateView = nullptr;
     QChartView *m_setupsView = nullptr;
+    QChartView *m_balanceView = nullptr;
+    QLineSeries *m_balanceSeries = nullptr;
+    QLineSeries *m_floorSeries = nullptr;
+    QLineSeries *m_targetSeries = nullptr;
+    QDateTimeAxis *m_balanceX = nullptr;
+    QValueAxis *m_balanceY = nullptr;
     QLineSeries *m_lineSeries = nullptr;
     QLineSeries *m_peakSeries = nullptr;
     QLineSeries *m_bandFloor = nullptr;
