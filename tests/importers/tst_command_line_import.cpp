@@ -255,6 +255,18 @@ private slots:
                             "--yes", "--duplicates", "import"}),
                  0);
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 11);
+
+        // --yes is the older spelling of --missing-market skip: the row without its market is left out.
+        const QString foreign = journal.writeFile(
+            "foreign.csv",
+            "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,"
+            "sellPrice,pnl,boughtTimestamp,soldTimestamp,duration\n"
+            "MBTZ5,-2,0,5,91,92,1,90000,90100,$10.00,03/03/2025 09:30:00,03/03/2025 09:31:00,1min\n");
+        QCOMPARE(runImport({"--import", "tradovate", foreign, "--missing-market", "maybe"}), 2);
+        QCOMPARE(runImport({"--import", "tradovate", foreign}), 1);
+        QCOMPARE(runImport({"--import", "tradovate", foreign, "--yes"}), 0);
+        QCOMPARE(runImport({"--import", "tradovate", foreign, "--missing-market", "skip"}), 0);
+        QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades WHERE Market = 'MBT'").toInt(), 0);
     }
 };
 
