@@ -1,5 +1,6 @@
 #include "ui/accounts/account_rules_dialog.h"
 
+#include "ui/widgets/dialog_buttons.h"
 #include "ui/widgets/prompter.h"
 
 #include <QComboBox>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tj {
@@ -70,18 +70,8 @@ AccountRulesDialog::AccountRulesDialog(const QString &accountName, QWidget *pare
     }
     layout->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *save = new QPushButton(QIcon(QStringLiteral(":/icons/save.svg")), QStringLiteral("Save"));
-    save->setObjectName(QStringLiteral("btnSaveRules"));
-    auto *cancel = new QPushButton(QIcon(QStringLiteral(":/icons/cancel.svg")), QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("btnCancelRules"));
-    save->setDefault(true);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(
+        makeSaveCancelRow(this, QStringLiteral("btnSaveRules"), QStringLiteral("btnCancelRules")));
     setMinimumWidth(440);
 }
 

@@ -3,13 +3,13 @@
 #include "core/account_selection.h"
 #include "core/clock.h"
 #include "ui/widgets/date_field.h"
+#include "ui/widgets/dialog_buttons.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tj {
@@ -36,18 +36,8 @@ TradingDayDialog::TradingDayDialog(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Account"), m_account);
     layout->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *save = new QPushButton(QIcon(QStringLiteral(":/icons/save.svg")), QStringLiteral("Save"));
-    save->setObjectName(QStringLiteral("SpeedButton1"));
-    auto *cancel = new QPushButton(QIcon(QStringLiteral(":/icons/cancel.svg")), QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("SpeedButton2"));
-    save->setDefault(true);
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(
+        makeSaveCancelRow(this, QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton2")));
     setFixedSize(sizeHint());
 }
 
