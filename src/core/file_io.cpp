@@ -30,7 +30,22 @@ QString tooLargeText()
     return QStringLiteral("The file is larger than %1 MB").arg(kMaxReadFileSize / (1024 * 1024));
 }
 
-// Opens the file for reading if it is a regular file. On Unix the type is checked on the open
+// Flushes the file's data to the disk. A disk that fills up or fails shows here at the latest,
+// on file systems that allocate only when they write back.
+bool syncToDisk(QSaveFile &file)
+{
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return false;
+#else
+    Q_UNUSED(file);
+#endif
+    return true;
+}
+
+} // namespace
+
+// On Unix the type is checked on the open
 // descriptor, so it can't change in between, and O_NONBLOCK keeps a FIFO from waiting for a writer.
 bool openRegularFile(const QString &path, QFile *file, qint64 *size, QString *reason)
 {
@@ -73,21 +88,6 @@ bool openRegularFile(const QString &path, QFile *file, qint64 *size, QString *re
     return true;
 #endif
 }
-
-// Flushes the file's data to the disk. A disk that fills up or fails shows here at the latest,
-// on file systems that allocate only when they write back.
-bool syncToDisk(QSaveFile &file)
-{
-#ifdef Q_OS_UNIX
-    if (::fsync(file.handle()) != 0 && errno != EINVAL)
-        return false;
-#else
-    Q_UNUSED(file);
-#endif
-    return true;
-}
-
-} // namespace
 
 bool readFileBytes(const QString &path, QByteArray *bytes, QString *reason)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 namespace tj {
@@ -13,6 +14,10 @@ inline constexpr qint64 kMaxReadFileSize = 64 * 1024 * 1024;
 // refused before anything is read (a FIFO would block, /dev/zero would never end). On failure
 // *reason says why: "Not a regular file", "The file is larger than 64 MB", or the system's text.
 bool readFileBytes(const QString &path, QByteArray *bytes, QString *reason);
+
+// Opens a regular file for reading (a device, a FIFO or a folder is refused with "Not a regular
+// file"); *size is its size. On failure *reason says why.
+bool openRegularFile(const QString &path, QFile *file, qint64 *size, QString *reason);
 
 // Replaces the content of a file in one step: the bytes go to a temporary file beside it, every
 // write, the flush and the sync to disk are checked, and only then is the temporary file renamed

@@ -1,5 +1,6 @@
 #include "core/import_line_reader.h"
 
+#include "core/file_io.h"
 #include "core/text_decoding.h"
 
 #include <cstring>
@@ -52,10 +53,12 @@ bool continuesUtf8(const char *bytes, qint64 size, int *owed)
 bool ImportLineReader::open(const QString &filePath, QString *error)
 {
     m_path = filePath;
-    m_file.setFileName(filePath);
-    if (!m_file.open(QIODevice::ReadOnly)) {
+    qint64 size = 0;
+    QString reason;
+    // A FIFO would block and a device might never end: only regular files are read.
+    if (!openRegularFile(filePath, &m_file, &size, &reason)) {
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(filePath, m_file.errorString());
+            *error = QStringLiteral("Cannot read %1: %2").arg(filePath, reason);
         return false;
     }
     return decideEncoding(error) && rewind(error);

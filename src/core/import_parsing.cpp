@@ -1,8 +1,6 @@
 #include "core/import_parsing.h"
 
 #include "core/clock.h"
-#include "core/file_io.h"
-#include "core/text_decoding.h"
 
 #include <QFile>
 #include <QLocale>
@@ -407,19 +405,6 @@ QDate parseImportDate(const QString &text, const QString &formatName)
     return {};
 }
 
-QStringList fittingDateFormats(const QStringList &dateTexts)
-{
-    QStringList fitting;
-    for (const QString &format : importDateFormatNames()) {
-        const bool readsAll = std::all_of(dateTexts.begin(), dateTexts.end(), [&](const QString &text) {
-            return parseImportDate(text, format).isValid();
-        });
-        if (readsAll)
-            fitting.append(format);
-    }
-    return fitting;
-}
-
 QTime parseTimeOfDay(const QString &stamp)
 {
     const qsizetype length = stamp.size();
@@ -471,104 +456,6 @@ QTime parseStampTime(QStringView stamp)
 QString importDayDescription(const QDate &date)
 {
     return QLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));
-}
-
-QStringList splitImportLines(const QString &text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(text.mid(start));
-    return lines;
-}
-
-bool readImportLines(const QString &filePath, QStringList *lines, QString *error)
-{
-    QByteArray bytes;
-    QString reason;
-    if (!readFileBytes(filePath, &bytes, &reason)) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(filePath, reason);
-        return false;
-    }
-    *lines = splitImportLines(decodeText(bytes));
-    return true;
-}
-
-QStringList splitDelimitedLine(const QString &line, QChar delimiter, bool trimFields)
-{
-    QStringList fields;
-    if (line.isEmpty())
-        return fields;
-    const qsizetype size = line.size();
-    qsizetype pos = 0;
-    while (true) {
-        QString field;
-        // Blanks before an opening quote belong to no field text when fields are trimmed.
-        qsizetype quoteAt = pos;
-        if (trimFields) {
-            while (quoteAt < size && isBlank(line.at(quoteAt)))
-                ++quoteAt;
-        }
-        if (quoteAt < size && line.at(quoteAt) == u'"') {
-            pos = quoteAt + 1;
-            while (pos < size) {
-                if (line.at(pos) == u'"') {
-                    if (pos + 1 < size && line.at(pos + 1) == u'"') {
-                        field.append(u'"');
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    break;
-                }
-                field.append(line.at(pos++));
-            }
-            // Anything between the closing quote and the delimiter stays part of the field.
-            while (pos < size && line.at(pos) != delimiter)
-                field.append(line.at(pos++));
-        } else {
-            const qsizetype start = pos;
-            while (pos < size && line.at(pos) != delimiter)
-                ++pos;
-            field = line.mid(start, pos - start);
-        }
-        fields.append(trimFields ? field.trimmed() : field);
-        if (pos >= size)
-            break;
-        ++pos; // the delimiter
-        if (pos == size) {
-            fields.append(QString());
-            break;
-        }
-    }
-    return fields;
-}
-
-void splitDelimitedViews(const QString &line, QChar delimiter, QList<QStringView> *fields,
-                         QStringList *storage)
-{
-    fields->clear();
-    if (line.contains(u'"')) {
-        *storage = splitDelimitedLine(line, delimiter, false);
-        for (const QString &field : std::as_const(*storage))
-            fields->append(field);
-        return;
-    }
-    if (line.isEmpty())
-        return;
-    for (const QStringView field : QStringView(line).tokenize(delimiter))
-        fields->append(field);
 }
 
 int roundToInt(double value)

@@ -49,9 +49,6 @@ QStringList importDateFormatNames();
 // compact ones, "27-Feb-25" in DD-MMM-YY. Invalid when neither reads a calendar date.
 QDate parseImportDate(const QString &text, const QString &formatName);
 
-// The names of importDateFormatNames() in which every one of the texts reads as a date, in list order.
-QStringList fittingDateFormats(const QStringList &dateTexts);
-
 // The last eight characters of a time stamp as hh:mm:ss (characters between the pairs are not
 // examined). Invalid when a pair is no number or out of range.
 QTime parseTimeOfDay(const QString &stamp);
@@ -62,22 +59,6 @@ QTime parseStampTime(QStringView stamp);
 
 // The description of a day created by an import: "Thursday, February 27, 2025" in the locale's names.
 QString importDayDescription(const QDate &date);
-
-// The lines of a decoded text file: CR LF, LF or CR end a line; a final line break adds no line.
-QStringList splitImportLines(const QString &text);
-
-// Reads and decodes a whole file (byte-order mark, else UTF-8 when valid, else Windows-1252).
-bool readImportLines(const QString &filePath, QStringList *lines, QString *error);
-
-// Splits a delimited line: a field that begins with a double quote runs to its closing quote (a
-// doubled quote inside stands for one) and loses the enclosing quotes; a delimiter at the very end
-// gives an empty last field. An empty line has no fields. Fields are trimmed when asked.
-QStringList splitDelimitedLine(const QString &line, QChar delimiter, bool trimFields);
-
-// The untrimmed fields of splitDelimitedLine without copying them: views into `line`, or, for a
-// line with a double quote, into *storage. Valid while both live; *fields keeps its capacity.
-void splitDelimitedViews(const QString &line, QChar delimiter, QList<QStringView> *fields,
-                         QStringList *storage);
 
 // Truncates toward zero; NaN and infinities give 0, values beyond int are clamped.
 int truncateToInt(double value);

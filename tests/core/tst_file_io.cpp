@@ -1,5 +1,5 @@
 #include "core/file_io.h"
-#include "core/import_parsing.h"
+#include "core/import_line_reader.h"
 #include "core/ini_file.h"
 #include "tiny_filesystem.h"
 
@@ -114,9 +114,9 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("export.csv");
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        QStringList lines;
+        ImportLineReader reader;
         QString error;
-        QVERIFY(!readImportLines(path, &lines, &error));
+        QVERIFY(!reader.open(path, &error));
         QCOMPARE(error, "Cannot read " + path + ": Not a regular file");
 #else
         QSKIP("FIFOs are a Unix thing");

@@ -41,6 +41,11 @@ private slots:
         QTest::newRow("a final break adds no line") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
         QTest::newRow("blank lines stay") << QByteArray("a\n\n\r\nb\n") << QStringList{"a", "", "", "b"};
         QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("CR CR") << QByteArray("a\r\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("only a break") << QByteArray("\n") << QStringList{""};
+        QTest::newRow("Windows-1252 letter") << QByteArray("h\xE9\nx") << QStringList{"hé", "x"};
+        QTest::newRow("UTF-16 LE letter")
+            << QByteArray("\xFF\xFEh\0\xE9\0\n\0x\0", 10) << QStringList{"hé", "x"};
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF"
                                                   "caf\xC3\xA9\n")
                                     << QStringList{"café"};

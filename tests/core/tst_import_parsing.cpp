@@ -305,24 +305,6 @@ private slots:
         QCOMPARE(tj::parseImportDate("1-Jan-80", "x"), QDate(1980, 1, 1));
     }
 
-    void fittingDateFormats_data()
-    {
-        QTest::addColumn<QStringList>("dates");
-        QTest::addColumn<QStringList>("formats");
-        QTest::newRow("US") << QStringList{"10/12/2026", "10/13/2026"} << QStringList{"MM/DD/YYYY"};
-        QTest::newRow("Spanish") << QStringList{"2/9/2025", "15/9/2025"} << QStringList{"DD/MM/YYYY"};
-        QTest::newRow("either order") << QStringList{"10/12/2026"} << QStringList{"DD/MM/YYYY", "MM/DD/YYYY"};
-        QTest::newRow("compact") << QStringList{"20250227"} << QStringList{"YYYYMMDD"};
-        QTest::newRow("month names read in all") << QStringList{"27-feb-25"} << importDateFormatNames();
-        QTest::newRow("none") << QStringList{"10/12/2026", "2026-10-13"} << QStringList{};
-    }
-    void fittingDateFormats()
-    {
-        QFETCH(QStringList, dates);
-        QFETCH(QStringList, formats);
-        QCOMPARE(tj::fittingDateFormats(dates), formats);
-    }
-
     void parseTimeOfDay_data()
     {
         QTest::addColumn<QString>("stamp");
@@ -347,86 +329,6 @@ private slots:
         QCOMPARE(tj::importDayDescription(QDate(2025, 3, 5)), "Wednesday, March 5, 2025");
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(tj::importDayDescription(QDate(2025, 2, 27)), "Donnerstag, Februar 27, 2025");
-    }
-
-    void splitImportLines_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("mixed breaks") << "a\r\nb\nc\rd" << QStringList{"a", "b", "c", "d"};
-        QTest::newRow("final break adds nothing") << "a\r\n" << QStringList{"a"};
-        QTest::newRow("empty line inside") << "a\n\nb" << QStringList{"a", "", "b"};
-        QTest::newRow("CR CR") << "a\r\rb" << QStringList{"a", "", "b"};
-        QTest::newRow("only a break") << "\n" << QStringList{""};
-        QTest::newRow("empty") << "" << QStringList{};
-    }
-    void splitImportLines()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, lines);
-        QCOMPARE(tj::splitImportLines(text), lines);
-    }
-
-    void readImportLines_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("utf-8 with mark")
-            << QByteArray("\xEF\xBB\xBFh\xC3\xA9\r\nx\r\n") << QStringList{"hé", "x"};
-        QTest::newRow("utf-16 le") << QByteArray("\xFF\xFEh\0\xE9\0\n\0x\0", 10) << QStringList{"hé", "x"};
-        QTest::newRow("windows-1252") << QByteArray("h\xE9\nx") << QStringList{"hé", "x"};
-        QTest::newRow("empty file") << QByteArray() << QStringList{};
-    }
-    void readImportLines()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QStringList, lines);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QFile file(dir.filePath("trades.csv"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
-        QStringList read;
-        QString error;
-        QVERIFY(tj::readImportLines(file.fileName(), &read, &error));
-        QCOMPARE(read, lines);
-    }
-
-    void readImportLinesMissingFile()
-    {
-        QTemporaryDir dir;
-        QStringList lines;
-        QString error;
-        QVERIFY(!tj::readImportLines(dir.filePath("missing.csv"), &lines, &error));
-        QVERIFY(error.contains("missing.csv"));
-    }
-
-    void splitDelimitedLine_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QChar>("delimiter");
-        QTest::addColumn<bool>("trim");
-        QTest::addColumn<QStringList>("fields");
-        const QChar comma(u',');
-        QTest::newRow("quoted delimiter")
-            << "a,\"$1,125.00\",c" << comma << true << QStringList{"a", "$1,125.00", "c"};
-        QTest::newRow("doubled quote") << "\"x\"\"y\",z" << comma << true << QStringList{"x\"y", "z"};
-        QTest::newRow("trailing delimiter") << "a,b," << comma << false << QStringList{"a", "b", ""};
-        QTest::newRow("empty fields count") << ";;" << QChar(u';') << false << QStringList{"", "", ""};
-        QTest::newRow("trimmed") << " a , b " << comma << true << QStringList{"a", "b"};
-        QTest::newRow("untrimmed") << " a , b " << comma << false << QStringList{" a ", " b "};
-        QTest::newRow("quote inside a field") << "a\"b,c" << comma << false << QStringList{"a\"b", "c"};
-        QTest::newRow("blank line has a field") << " " << comma << true << QStringList{""};
-        QTest::newRow("empty line") << "" << comma << true << QStringList{};
-    }
-    void splitDelimitedLine()
-    {
-        QFETCH(QString, line);
-        QFETCH(QChar, delimiter);
-        QFETCH(bool, trim);
-        QFETCH(QStringList, fields);
-        QCOMPARE(tj::splitDelimitedLine(line, delimiter, trim), fields);
     }
 
     void truncateToInt_data()
@@ -462,27 +364,6 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, result);
         QCOMPARE(tj::roundToInt(value), result);
-    }
-
-    void splitDelimitedViews_data()
-    {
-        QTest::addColumn<QString>("line");
-        QTest::newRow("plain") << "1,NQ 03-25,,21500.25,";
-        QTest::newRow("quoted") << "1,\"$1,125.00\",\"x\"\"y\",z";
-        QTest::newRow("semicolons only") << ";;";
-        QTest::newRow("empty") << "";
-    }
-    void splitDelimitedViews()
-    {
-        QFETCH(QString, line);
-        const QChar delimiter = line.startsWith(u';') ? QChar(u';') : QChar(u',');
-        QList<QStringView> views{u"left over"};
-        QStringList storage;
-        tj::splitDelimitedViews(line, delimiter, &views, &storage);
-        QStringList fields;
-        for (const QStringView view : views)
-            fields.append(view.toString());
-        QCOMPARE(fields, tj::splitDelimitedLine(line, delimiter, false));
     }
 };
 
