@@ -18,10 +18,11 @@ private slots:
         QTest::addColumn<bool>("trim");
         QTest::addColumn<QStringList>("fields");
         const QChar comma(u',');
-        QTest::newRow("quoted delimiter") << "a,\"$1,125.00\",c" << comma << true
-                                          << QStringList{"a", "$1,125.00", "c"};
+        QTest::newRow("quoted delimiter")
+            << "a,\"$1,125.00\",c" << comma << true << QStringList{"a", "$1,125.00", "c"};
         QTest::newRow("doubled quote") << "\"x\"\"y\",z" << comma << true << QStringList{"x\"y", "z"};
-        QTest::newRow("text after the closing quote") << "\"a\"b,c" << comma << false << QStringList{"ab", "c"};
+        QTest::newRow("text after the closing quote")
+            << "\"a\"b,c" << comma << false << QStringList{"ab", "c"};
         QTest::newRow("trailing delimiter") << "a,b," << comma << false << QStringList{"a", "b", ""};
         QTest::newRow("empty fields count") << ";;" << QChar(u';') << false << QStringList{"", "", ""};
         QTest::newRow("trimmed") << " a , b " << comma << true << QStringList{"a", "b"};
