@@ -226,7 +226,7 @@ int main(int argc, char **argv)
             fail(error);
         readMs << msSince(timer);
         timer.restart();
-        plainRows = plainFetch(sqliteHandle(journal.connection()), statisticsTradesStatement(ids));
+        plainRows = plainFetch(sqliteHandle(journal.connection()), statisticsTradesStatement(ids, false));
         plainMs << msSince(timer);
         timer.restart();
         result = generateStats(allDays, trades, nullptr, names);

@@ -81,6 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     request.file = importPath;
     request.selectedAccounts = {QStringLiteral("0")};
     request.dateFormat = dateFormats.at(choice / formats.size() % dateFormats.size());
+    const int combinations = int(formats.size() * dateFormats.size());
+    request.oneTradePerRow = (choice / combinations) & 1;
+    request.accountsFromFile = (choice / combinations) & 2;
     tj::runImport(journal, request, reporter);
 
     QSqlQuery query(journal.connection());
@@ -92,6 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (query.next()) {
         TJ_FUZZ_CHECK(query.value(2).toInt() > 0); // an import makes no day without a trade
         TJ_FUZZ_CHECK(sameTotal(query.value(0).toDouble(), query.value(1).toDouble()));
+    }
+    // Times and fills belong to filed trades only.
+    TJ_FUZZ_CHECK(
+        query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'TradeFills'")) &&
+        query.next());
+    if (query.value(0).toInt() > 0) {
+        TJ_FUZZ_CHECK(
+            query.exec(QStringLiteral(
+                "SELECT (SELECT COUNT(*) FROM TradeFills WHERE IdNoTrade NOT IN (SELECT IdNoTrade FROM"
+                " Trades)) + (SELECT COUNT(*) FROM TradeTimes WHERE IdNoTrade NOT IN (SELECT IdNoTrade"
+                " FROM Trades))")) &&
+            query.next());
+        TJ_FUZZ_CHECK(query.value(0).toInt() == 0);
     }
     return 0;
 }

@@ -58,6 +58,10 @@ struct Trade
     std::optional<double> priceTargetScalp;
     QString market;     // Markets.TickId
     QString tradeSetup; // Setups.SetupName
+    // Of trades whose times an import kept (statistics only): the entry's hour of day and how long
+    // the trade was held; -1 when unknown.
+    int entryHour = -1;
+    int holdSeconds = -1;
 };
 
 // One fill of an imported trade, as its export stated it (times without a time zone).

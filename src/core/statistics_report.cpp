@@ -114,7 +114,10 @@ QList<Breakdown> breakdowns(const TradingFigures &figures)
             {"market", "By market", &figures.byMarket},
             {"setup", "By setup", &figures.bySetup},
             {"tag", "By tag", &figures.byTag},
-            {"account", "By account", &figures.byAccount}};
+            {"account", "By account", &figures.byAccount},
+            {"hour", "By hour of entry", &figures.byHour},
+            {"holdTime", "By hold time", &figures.byHoldTime},
+            {"direction", "By direction", &figures.byDirection}};
 }
 
 // The five columns every breakdown row shows, as texts.

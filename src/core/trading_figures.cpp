@@ -104,6 +104,9 @@ struct TradingFiguresBuilder::State
     AccountNames accountNames;
     TradingFigures figures;
     std::array<TradeTally, 7> weekdays;
+    std::array<TradeTally, 24> hours;
+    std::array<TradeTally, kHoldTimeClasses> holdTimes;
+    std::array<TradeTally, 2> directions; // long, short
     TextGroups markets;
     TextGroups setups;
     TextGroups tags;
@@ -251,6 +254,29 @@ void TradingFiguresBuilder::addTrade(const Trade &trade)
     for (const qsizetype row : std::as_const(s.tagRows))
         s.figures.byTag[row].tally.add(net, fees);
     s.figures.byAccount[s.accountRow].tally.add(net, fees);
+    if (trade.entryHour >= 0 && trade.entryHour < 24) {
+        s.hours[trade.entryHour].add(net, fees);
+        s.directions[trade.longOrShort ? 0 : 1].add(net, fees);
+        if (trade.holdSeconds >= 0)
+            s.holdTimes[holdTimeClassOf(trade.holdSeconds)].add(net, fees);
+    }
+}
+
+int holdTimeClassOf(int holdSeconds)
+{
+    static constexpr int kUpperBounds[] = {60, 5 * 60, 15 * 60, 60 * 60};
+    int holdClass = 0;
+    while (holdClass < 4 && holdSeconds >= kUpperBounds[holdClass])
+        ++holdClass;
+    return holdClass;
+}
+
+QString holdTimeClassLabel(int holdClass)
+{
+    static const QStringList kLabels{QStringLiteral("Under 1 min"), QStringLiteral("1-5 min"),
+                                     QStringLiteral("5-15 min"), QStringLiteral("15-60 min"),
+                                     QStringLiteral("Over 60 min")};
+    return kLabels.value(holdClass);
 }
 
 TradingFigures TradingFiguresBuilder::finish()
@@ -263,6 +289,20 @@ TradingFigures TradingFiguresBuilder::finish()
         if (s.weekdays[weekday - 1].trades > 0)
             s.figures.byWeekday.append(
                 {locale.dayName(weekday, QLocale::LongFormat), weekday, s.weekdays[weekday - 1]});
+    }
+    for (int hour = 0; hour < 24; ++hour) {
+        if (s.hours[hour].trades > 0)
+            s.figures.byHour.append(
+                {QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')), hour, s.hours[hour]});
+    }
+    for (int holdClass = 0; holdClass < kHoldTimeClasses; ++holdClass) {
+        if (s.holdTimes[holdClass].trades > 0)
+            s.figures.byHoldTime.append({holdTimeClassLabel(holdClass), holdClass, s.holdTimes[holdClass]});
+    }
+    for (int direction = 0; direction < 2; ++direction) {
+        if (s.directions[direction].trades > 0)
+            s.figures.byDirection.append({direction == 0 ? QStringLiteral("Long") : QStringLiteral("Short"),
+                                          direction, s.directions[direction]});
     }
     // Accounts whose days hold no trade add nothing to read.
     s.figures.byAccount.removeIf([](const BreakdownRow &row) { return row.tally.trades == 0; });

@@ -99,7 +99,16 @@ struct TradingFigures
     QList<BreakdownRow> bySetup;   // setups grouped ignoring case and surrounding blanks
     QList<BreakdownRow> byTag;     // a trade counts under each tag of its day
     QList<BreakdownRow> byAccount;
+    // Of the trades whose times an import kept:
+    QList<BreakdownRow> byHour;      // hour of entry, "09:00", hours without trades left out
+    QList<BreakdownRow> byHoldTime;  // under 1 min, 1-5, 5-15, 15-60 min, longer
+    QList<BreakdownRow> byDirection; // Long, Short
 };
+
+// The hold-time classes of byHoldTime, by their upper bound in seconds (the last has none).
+QString holdTimeClassLabel(int holdClass);
+int holdTimeClassOf(int holdSeconds);
+inline constexpr int kHoldTimeClasses = 5;
 
 inline constexpr auto kNoSetupLabel = "(no setup)";
 inline constexpr auto kNoMarketLabel = "(no market)";

@@ -2,12 +2,17 @@
 
 #include "store/day_repository.h"
 #include "store/sql_util.h"
+#include "store/trade_timing_repository.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
 
 namespace tj {
 
@@ -40,21 +45,62 @@ private:
     QString m_lastText;
 };
 
+// LongOrShort as the journal may hold it: a number, or a text such as "True"; empty is long.
+bool storedDirection(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column) != 0.0;
+    default:
+        return readStoredBool(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, column))), true);
+    }
+}
+
+// The entry's hour and the time held, from stamps written "yyyy-MM-ddTHH:mm:ss".
+void readTimes(sqlite3_stmt *statement, int column, Trade *trade)
+{
+    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+        return;
+    const auto stamp = [statement](int at) {
+        return QDateTime::fromString(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, at))),
+            Qt::ISODateWithMs);
+    };
+    const QDateTime entry = stamp(column);
+    if (!entry.isValid())
+        return;
+    trade->entryHour = entry.time().hour();
+    if (sqlite3_column_type(statement, column + 1) == SQLITE_TEXT) {
+        const QDateTime exit = stamp(column + 1);
+        if (exit.isValid() && exit >= entry)
+            trade->holdSeconds = int(std::min<qint64>(entry.secsTo(exit), std::numeric_limits<int>::max()));
+    }
+}
+
 } // namespace
 
-QByteArray statisticsTradesStatement(const QList<qint64> &dayIds)
+QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes)
 {
     // The ids are integers read from the journal; written as numbers they cannot change the
     // statement, and a list of any length needs no bound-parameter limit.
-    QByteArray sql = "SELECT IdNoTrade, IdNoDays, TicksScalp, TicksRunner, SumFees, SumTotal, Market,"
-                     " TradeSetup FROM Trades WHERE IdNoDays IN (";
+    QByteArray sql = "SELECT t.IdNoTrade, t.IdNoDays, t.TicksScalp, t.TicksRunner, t.SumFees, t.SumTotal,"
+                     " t.Market, t.TradeSetup, t.LongOrShort, ";
+    sql +=
+        withTimes
+            ? "tt.EntryTime, tt.ExitTime FROM Trades t LEFT JOIN TradeTimes tt ON tt.IdNoTrade = t.IdNoTrade"
+            : "NULL, NULL FROM Trades t";
+    sql += " WHERE t.IdNoDays IN (";
     sql.reserve(sql.size() + dayIds.size() * 8 + 40);
     for (qsizetype i = 0; i < dayIds.size(); ++i) {
         if (i > 0)
             sql.append(',');
         sql.append(QByteArray::number(dayIds[i]));
     }
-    sql.append(") ORDER BY IdNoDays, IdNoTrade");
+    sql.append(") ORDER BY t.IdNoDays, t.IdNoTrade");
     return sql;
 }
 
@@ -70,7 +116,10 @@ bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList
             *error = QStringLiteral("The journal is not open.");
         return false;
     }
-    const QByteArray sql = statisticsTradesStatement(dayIds);
+    bool withTimes = false;
+    if (!TradeTimingRepository::hasTimingTables(db, error, &withTimes))
+        return false;
+    const QByteArray sql = statisticsTradesStatement(dayIds, withTimes);
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
         if (error)
@@ -90,6 +139,8 @@ bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList
         trade.sumTotal = sqlite3_column_double(statement, 5);
         trade.market = markets.read(statement, 6);
         trade.tradeSetup = setups.read(statement, 7);
+        trade.longOrShort = storedDirection(statement, 8);
+        readTimes(statement, 9, &trade);
     }
     const bool ok = rc == SQLITE_DONE;
     if (!ok) {

@@ -17,7 +17,8 @@ namespace tj {
 bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList<Trade> *trades,
                       QString *error);
 // The statement statisticsTrades runs, for comparing its read with a plain fetch.
-QByteArray statisticsTradesStatement(const QList<qint64> &dayIds);
+// With `withTimes`, the times an import kept (TradeTimes) come along.
+QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes);
 
 // Every account's Description by IdNoAccount, inactive ones included.
 bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error);

@@ -1,8 +1,10 @@
 // Fill exports and report rows filed as round trips: legs, money to the cent, times, fills and the
 // accounts the file names; a second import of the same fills files nothing.
+#include "core/trading_figures.h"
 #include "import_test_support.h"
 #include "importers/import_formats.h"
 #include "importers/import_session.h"
+#include "store/statistics_queries.h"
 
 #include <QFile>
 #include <QTest>
@@ -219,6 +221,40 @@ private slots:
         QCOMPARE(cancelled.outcome, ImportOutcome::Cancelled);
         QCOMPARE(other.count("SELECT COUNT(*) FROM Trades"), 0);
         QCOMPARE(other.count("SELECT COUNT(*) FROM Accounts"), 1);
+    }
+
+    // Trades with times add the breakdowns by hour of entry, hold time and direction; trades
+    // without (entered by hand) stay out of them.
+    void statisticsThatNeedTimes()
+    {
+        TestJournal journal;
+        setCosts(journal);
+        RecordingReporter reporter;
+        QVERIFY(runImport(journal.database(), fileRequest("nt8-executions", fixture("nt8_executions.csv")),
+                          reporter)
+                    .completed());
+        journal.exec("INSERT INTO Trades (IdNoDays, ContScalp, TicksScalp, SumTotal, LongOrShort) SELECT"
+                     " MIN(IdNoDays), 1, 4, 20, 0 FROM Days");
+        DayListFilter filter;
+        filter.range = DisplayRange::All;
+        StatisticsResult result;
+        QString error;
+        QVERIFY2(computeStatistics(journal.database().connection(), filter, &result, &error),
+                 qPrintable(error));
+        const auto texts = [](const QList<BreakdownRow> &rows) {
+            QStringList lines;
+            for (const BreakdownRow &row : rows)
+                lines.append(QStringLiteral("%1|%2|%3")
+                                 .arg(row.label)
+                                 .arg(row.tally.trades)
+                                 .arg(fromCents(row.tally.net())));
+            return lines;
+        };
+        QCOMPARE(result.figures.trades.trades, 7);
+        QCOMPARE(texts(result.figures.byHour),
+                 (QStringList{"09:00|2|141.82", "10:00|2|18.94", "11:00|1|186.76", "23:00|1|-21.02"}));
+        QCOMPARE(texts(result.figures.byHoldTime), (QStringList{"5-15 min|5|347.52", "15-60 min|1|-21.02"}));
+        QCOMPARE(texts(result.figures.byDirection), (QStringList{"Long|4|130.76", "Short|2|195.74"}));
     }
 
     // Report rows: several exits of one entry are one trade with its legs, unless the trader asks for

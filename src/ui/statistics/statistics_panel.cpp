@@ -337,6 +337,9 @@ void StatisticsPanel::setUpBreakdowns(QWidget *parent)
         {"breakdownSetup", "By setup", "Setup", BreakdownTable::LabelOrder::ByText},
         {"breakdownTag", "By tag", "Tag", BreakdownTable::LabelOrder::ByText},
         {"breakdownAccount", "By account", "Account", BreakdownTable::LabelOrder::ByText},
+        {"breakdownHour", "By hour of entry", "Hour", BreakdownTable::LabelOrder::ByKey},
+        {"breakdownHoldTime", "By hold time", "Held", BreakdownTable::LabelOrder::ByKey},
+        {"breakdownDirection", "By direction", "Direction", BreakdownTable::LabelOrder::ByKey},
     };
     for (const TableKind &kind : kinds) {
         auto *table = new BreakdownTable(QString::fromLatin1(kind.title),
@@ -381,6 +384,9 @@ void StatisticsPanel::showStatistics(const StatisticsResult &result)
     m_breakdownTables[2]->setRows(figures.bySetup);
     m_breakdownTables[3]->setRows(figures.byTag);
     m_breakdownTables[4]->setRows(figures.byAccount);
+    m_breakdownTables[5]->setRows(figures.byHour);
+    m_breakdownTables[6]->setRows(figures.byHoldTime);
+    m_breakdownTables[7]->setRows(figures.byDirection);
 }
 
 void StatisticsPanel::showLine(const StatisticsResult &result)
