@@ -1,3 +1,4 @@
+#include "metafile_builder_support.h"
 #include "rtf/rtf_codec.h"
 
 #include <QFile>
@@ -287,6 +288,8 @@ private slots:
     void readsWordProcessorDocument();
     void picturesAreShownAndKeptByteForByte_data();
     void picturesAreShownAndKeptByteForByte();
+    void metafilePicturesAreDrawnAndKept_data();
+    void metafilePicturesAreDrawnAndKept();
     void tablesReadWithWidthsMergesAndFormatting();
     void rowEdgesCloserThanAPixelKeepTheirColumns();
     void oddDocumentsReadBackAsWritten_data();
@@ -547,6 +550,63 @@ void TestRtfCodec::picturesAreShownAndKeptByteForByte()
     }
 
     // Saved and read again, the picture's original group is written back unchanged, once.
+    const QByteArray written = rtf::write(&doc);
+    QCOMPARE(written.count(group), 1);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(rtf::write(&again), written);
+}
+
+void TestRtfCodec::metafilePicturesAreDrawnAndKept_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QColor>("topLeft"); // of the picture shown
+    using namespace metafile;
+    const QByteArray chart = dib({{Qt::red, Qt::blue}, {Qt::blue, Qt::blue}});
+    const QByteArray size = "\\picw2646\\pich1323\\picwgoal1500\\pichgoal750 ";
+    // A WordPad paste: the bitmap in a Windows metafile.
+    QTest::newRow("wmetafile8 bitmap")
+        << "{\\pict\\wmetafile8" + size + wmfWrappingBitmap(chart, 100, 50).toHex() + '}' << QColor(Qt::red);
+    QTest::newRow("emfblip bitmap") << "{\\pict\\emfblip" + size +
+                                           emfWrappingBitmap(EmfStretchDiBits, chart, 100, 50).toHex() + '}'
+                                    << QColor(Qt::red);
+    const QByteArray drawing =
+        Wmf()
+            .window(0, 0, 100, 50)
+            .record(WmfCreateBrush, words({0}) + le32(colorRef(Qt::green)) + words({0}))
+            .record(WmfCreatePen, words({5, 0, 0}) + le32(0))
+            .record(WmfSelectObject, words({0}))
+            .record(WmfSelectObject, words({1}))
+            .record(WmfRectangle, words({50, 100, 0, 0}))
+            .bytes();
+    QTest::newRow("wmetafile8 drawing")
+        << "{\\pict\\wmetafile8" + size + drawing.toHex() + '}' << QColor(Qt::green);
+    // Records nothing is drawn from keep the grey frame.
+    QTest::newRow("wmetafile8 without drawing")
+        << "{\\pict\\wmetafile8" + size + Wmf().window(0, 0, 10, 10).bytes().toHex() + '}'
+        << QColor(0x90, 0x90, 0x90);
+    QTest::newRow("damaged emfblip") << "{\\pict\\emfblip" + size + QByteArray("0100000058000000ffff") + '}'
+                                     << QColor(0x90, 0x90, 0x90);
+}
+
+// A pasted chart shows at its size; the metafile goes back into the file byte for byte.
+void TestRtfCodec::metafilePicturesAreDrawnAndKept()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QColor, topLeft);
+    const QByteArray rtf = "{\\rtf1\\ansi Chart: " + group + "\\par}";
+    QTextDocument doc;
+    rtf::read(rtf, &doc);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Chart: \uFFFC"));
+    const QList<QTextImageFormat> images = imagesOf(doc);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(QSizeF(images.first().width(), images.first().height()), QSizeF(100, 50));
+    const QImage picture = imageOf(doc, images.first());
+    QCOMPARE(QColor(picture.pixel(0, 0)), topLeft);
+    if (topLeft == QColor(Qt::red))
+        QCOMPARE(picture.size(), QSize(100, 50));
+
     const QByteArray written = rtf::write(&doc);
     QCOMPARE(written.count(group), 1);
     QTextDocument again;
