@@ -45,6 +45,7 @@ private:
         QList<CellDef> defs;
         QList<CellContent> cells;
         bool borders = false;
+        int left = 0; // \trleft: where the row starts, which its cell edges count from too
     };
 
     static void insertAsParagraphs(const QList<TableRow> &rows, TextFlow &flow,
@@ -53,6 +54,7 @@ private:
     QList<CellDef> m_rowDefs;
     CellDef m_pendingCell;
     bool m_rowBorders = false;
+    int m_rowLeft = 0;
     bool m_borderWord = false; // a cell or row border was named; its style follows
     CellContent m_cell;
     QList<CellContent> m_rowCells;

@@ -1,4 +1,5 @@
 #include "metafile_builder_support.h"
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 
 #include <QFile>
@@ -799,11 +800,10 @@ QStringList describeListItems(const QTextDocument &doc)
             items.append(block.text());
             continue;
         }
-        const QTextListFormat::Style style = list->format().style();
-        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-                            style == QTextListFormat::ListSquare;
-        QString marker =
-            bullet ? list->format().property(rtf::ListBulletTextProperty).toString() : list->itemText(block);
+        const QTextListFormat::Style style = rtf::listStyle(list->format());
+        QString marker = rtf::isBulletStyle(style)
+                             ? list->format().property(rtf::ListBulletTextProperty).toString()
+                             : rtf::listMarkerText(block);
         if (marker.isEmpty())
             marker = QStringLiteral("bullet%1").arg(style);
         items.append(QStringLiteral("%1 %2 level %3").arg(marker, block.text()).arg(list->format().indent()));
