@@ -7,6 +7,13 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 
+// Fontconfig keeps what it learns of each font name asked for in a cache it never frees; text in
+// metafiles names fonts, so that cache grows with the inputs and is no leak of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -153,7 +153,9 @@ bool applyParagraphWord(const ControlWord &word, int param, ParaState &para)
 
 bool applyParagraphBorderWord(const ControlWord &word, QByteArrayView name, int param, ParaState &para)
 {
-    if (para.borderSide < 0 || para.borders.size() != 4)
+    const bool borderWord = word.kind == WordKind::BorderStyle || word.kind == WordKind::NoBorder ||
+                            word.kind == WordKind::BorderMeasure;
+    if (!borderWord || para.borderSide < 0 || para.borders.size() != 4)
         return false;
     const auto apply = [&](BorderState &border) {
         switch (word.kind) {
