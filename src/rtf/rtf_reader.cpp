@@ -629,9 +629,14 @@ void read(const QByteArray &rtf, QTextDocument *doc)
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
+    // One edit block: a cursor outside one lays out its block after every insertion to place
+    // itself, which makes a paragraph of many pictures cost the square of their number.
+    QTextCursor editing(doc);
+    editing.beginEditBlock();
     Reader reader(rtf, doc);
     reader.run();
     joinHiddenNeighbours(doc);
+    editing.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 }
 
