@@ -29,6 +29,7 @@ const QString kMissingMarket = QStringLiteral("missing-market");
 const QString kDuplicates = QStringLiteral("duplicates");
 const QString kSkip = QStringLiteral("skip");
 const QString kImportAgain = QStringLiteral("import");
+const QString kOneTradePerRow = QStringLiteral("one-trade-per-row");
 } // namespace
 
 QList<CommandOption> importOptions()
@@ -50,8 +51,13 @@ QList<CommandOption> importOptions()
                             QStringLiteral("format")),
          importDateFormatNames()},
         {QCommandLineOption(kAccount,
-                            QStringLiteral("Files new days under this active account id (default 0, All)."),
+                            QStringLiteral("Files every trade under this active account id (default: the "
+                                           "accounts the file names, as last mapped, else of the same name, "
+                                           "else new ones; 0, All, for a file that names none)."),
                             QStringLiteral("id"))},
+        {QCommandLineOption(kOneTradePerRow,
+                            QStringLiteral("Files each row of a report as one trade, as the platform "
+                                           "reports it, instead of round trips with their legs."))},
         {QCommandLineOption(kDuplicates,
                             QStringLiteral("What to do with trades the journal already holds: skip (default) "
                                            "or import."),
@@ -96,6 +102,7 @@ int runImportCommand(const QCommandLineParser &parser, const QString &journalFol
         return 2;
     }
     request.skipMissingMarkets = missingMarket == kSkip || parser.isSet(kYes);
+    request.oneTradePerRow = parser.isSet(kOneTradePerRow);
     return runCommandLineImport(request, messages, TJ_ISATTY(TJ_FILENO(stderr)) != 0);
 }
 

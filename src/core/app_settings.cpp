@@ -188,6 +188,38 @@ bool writeNt8DateFormat(const QString &homePath, const QString &format, QString 
         .writeString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"), format, error);
 }
 
+QTime readTradingDayStart(const QString &homePath)
+{
+    const QTime start = QTime::fromString(
+        IniFile(settingsFilePath(homePath))
+            .readString(QString::fromLatin1(kImportSection), QStringLiteral("TradingDayStart"), QString())
+            .trimmed(),
+        QStringLiteral("H:mm"));
+    return start.isValid() ? start : QTime(0, 0);
+}
+
+bool writeTradingDayStart(const QString &homePath, const QTime &start, QString *error)
+{
+    return IniFile(settingsFilePath(homePath))
+        .writeString(QString::fromLatin1(kImportSection), QStringLiteral("TradingDayStart"),
+                     start.toString(QStringLiteral("HH:mm")), error);
+}
+
+bool readOneTradePerRow(const QString &homePath)
+{
+    return IniFile(settingsFilePath(homePath))
+               .readString(QString::fromLatin1(kImportSection), QStringLiteral("OneTradePerRow"), QString())
+               .trimmed()
+               .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+bool writeOneTradePerRow(const QString &homePath, bool value, QString *error)
+{
+    return IniFile(settingsFilePath(homePath))
+        .writeString(QString::fromLatin1(kImportSection), QStringLiteral("OneTradePerRow"),
+                     value ? QStringLiteral("True") : QStringLiteral("False"), error);
+}
+
 bool writeRestructureFlag(const QString &homePath, const QString &section, bool value, QString *error)
 {
     return IniFile(startupFilePath(homePath))

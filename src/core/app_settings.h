@@ -3,6 +3,7 @@
 #include "core/colour_text.h"
 
 #include <QString>
+#include <QTime>
 
 #include <optional>
 
@@ -110,6 +111,15 @@ bool writeTradeDefaults(const QString &homePath, const TradeDefaults &defaults, 
 // [Import] NT8DateFormat, default "DD.MM.YYYY".
 QString readNt8DateFormat(const QString &homePath);
 bool writeNt8DateFormat(const QString &homePath, const QString &format, QString *error);
+
+// [Import] TradingDayStart, "HH:mm", default "00:00": the time at which a new trading day begins.
+// Unreadable text gives the default.
+QTime readTradingDayStart(const QString &homePath);
+bool writeTradingDayStart(const QString &homePath, const QTime &start, QString *error);
+
+// [Import] OneTradePerRow, default False: the window's "One trade per report row".
+bool readOneTradePerRow(const QString &homePath);
+bool writeOneTradePerRow(const QString &homePath, bool value, QString *error);
 
 // Startup.ini: writes "True" or "False" to key Restructure of the section ("DAYS" or "ACCOUNTS").
 bool writeRestructureFlag(const QString &homePath, const QString &section, bool value, QString *error);

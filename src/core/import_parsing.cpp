@@ -453,6 +453,26 @@ QTime parseStampTime(QStringView stamp)
     return QTime(hours, *minutes, *seconds);
 }
 
+QDateTime stampDateTime(const QDate &date, QStringView stamp)
+{
+    const QTime time = parseStampTime(stamp);
+    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+QDateTime parseIsoOrUsStamp(QStringView stamp)
+{
+    QString text = stamp.trimmed().toString();
+    if (text.size() > 10 && text.at(10) == u'T')
+        text[10] = u' ';
+    const QString dateText = firstWord(text);
+    QDate date;
+    if (dateText.size() == 10 && dateText.at(4) == u'-')
+        date = QDate::fromString(dateText, QStringLiteral("yyyy-MM-dd"));
+    else if (dateText.contains(u'/'))
+        date = parseImportDate(dateText, QStringLiteral("MM/DD/YYYY"));
+    return stampDateTime(date, text);
+}
+
 QString importDayDescription(const QDate &date)
 {
     return QLocale().toString(date, QStringLiteral("dddd, MMMM d, yyyy"));

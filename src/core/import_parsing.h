@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -56,6 +57,13 @@ QTime parseTimeOfDay(const QString &stamp);
 // The time of day written after the date of a stamp: "9:31:05 AM", "21:05:10", "9:31 PM" (seconds
 // and AM/PM optional, hours 0-23 or 1-12 with AM/PM). Invalid when the stamp holds no such time.
 QTime parseStampTime(QStringView stamp);
+
+// The date with the time of day of the stamp; invalid when either is.
+QDateTime stampDateTime(const QDate &date, QStringView stamp);
+
+// A stamp whose date is written year first or month first: "2025-01-28 09:31:05.250",
+// "01/28/2025 9:31:05 PM", "2025-01-28T09:31:05". Invalid when it is neither.
+QDateTime parseIsoOrUsStamp(QStringView stamp);
 
 // The description of a day created by an import: "Thursday, February 27, 2025" in the locale's names.
 QString importDayDescription(const QDate &date);

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -56,6 +58,38 @@ struct Trade
     std::optional<double> priceTargetScalp;
     QString market;     // Markets.TickId
     QString tradeSetup; // Setups.SetupName
+};
+
+// One fill of an imported trade, as its export stated it (times without a time zone).
+struct TradeFill
+{
+    QDateTime time;
+    bool isBuy = true;
+    int quantity = 0;
+    double price = 0.0;
+    std::optional<double> fees; // empty: the export gave none
+    QString fillId;             // the export's id of the fill; empty when it has none
+    QString orderId;            // the order it filled; empty when the export names none
+};
+
+// When an imported trade was entered and left, and the fills it was made of. Trades entered by
+// hand have none of it.
+struct TradeTiming
+{
+    QDateTime entryTime;
+    QDateTime exitTime;
+    QList<TradeFill> fills;
+    bool isEmpty() const { return !entryTime.isValid() && fills.isEmpty(); }
+};
+
+// Where the trades of one account named in an export go.
+struct ImportAccountChoice
+{
+    static constexpr qint64 kNewAccount = -1;
+
+    QString fileAccount;
+    qint64 idNoAccount = kNewAccount; // a journal account, or kNewAccount: one named after the file's
+    bool operator==(const ImportAccountChoice &) const = default;
 };
 
 // A chart without its picture (the chart list), or with it when loaded alone.

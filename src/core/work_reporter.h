@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/journal_types.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -35,6 +39,15 @@ public:
         Q_UNUSED(text);
         Q_UNUSED(choices);
         return std::nullopt;
+    }
+    // The journal accounts for the accounts an export names: `choices` comes with the proposal
+    // (remembered, same name, else new), which may be changed; `accounts` are the active ones.
+    // False for Cancel. Without anyone to ask, the proposal stands.
+    virtual bool chooseImportAccounts(QList<ImportAccountChoice> *choices, const QVector<Account> &accounts)
+    {
+        Q_UNUSED(choices);
+        Q_UNUSED(accounts);
+        return true;
     }
 };
 

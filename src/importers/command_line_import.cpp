@@ -178,11 +178,11 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     importRequest.format = format;
     importRequest.file = request.file;
     importRequest.selectedAccounts = request.selectedAccounts;
+    importRequest.accountsFromFile = request.selectedAccounts.isEmpty();
+    importRequest.oneTradePerRow = request.oneTradePerRow;
+    importRequest.tradingDayStart = readTradingDayStart(request.journalFolder);
     importRequest.dateFormatGiven = request.nt8DateFormat.has_value();
-    importRequest.dateFormat = request.nt8DateFormat.value_or(
-        IniFile(settingsFilePath(request.journalFolder))
-            .readString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"),
-                        QString::fromLatin1(kDefaultNt8DateFormat)));
+    importRequest.dateFormat = request.nt8DateFormat.value_or(readNt8DateFormat(request.journalFolder));
     importRequest.canAsk = false;
     importRequest.missingMarket =
         request.skipMissingMarkets ? MissingMarketRule::Skip : MissingMarketRule::Stop;

@@ -16,9 +16,11 @@ struct CommandLineImport
     QString format; // an import format's id, or "auto": the one the file's header names
     QString file;
     std::optional<QString> nt8DateFormat; // else settings.ini [Import] NT8DateFormat, else DD.MM.YYYY
-    QStringList selectedAccounts;         // one active account of the journal; empty files under 0
+    QStringList selectedAccounts;         // one active account of the journal for every trade; empty: the
+                                          // file's accounts (remembered, same name, else new), else 0
     bool skipMissingMarkets = false;      // leave out the rows of markets the journal lacks (else stop)
     bool skipDuplicates = true;           // Yes to the duplicates question (else No: file them)
+    bool oneTradePerRow = false;          // each report row one trade (else round trips)
 };
 
 // Runs the import without a window: every message goes to `messages` (stderr) as it comes, with a

@@ -2,6 +2,7 @@
 
 #include "core/import_line_reader.h"
 #include "importers/field_reading.h"
+#include "importers/fill_parsers.h"
 #include "importers/nt8_trades_parser.h"
 #include "importers/rithmic_trades_parser.h"
 #include "importers/tradovate_performance_parser.h"
@@ -32,8 +33,18 @@ QList<ImportFormat> makeFormats()
         QStringLiteral("%1 was not found. Number of ticks cannot be calculated") + kContinue;
     nt8.zeroTickSizeStops = true;
     nt8.needsDateFormat = true;
+    nt8.grouping = TradeGrouping::ByEntry;
     nt8.makeParser = [] { return std::make_unique<Nt8TradesParser>(); };
     formats.append(nt8);
+
+    ImportFormat nt8Executions = nt8;
+    nt8Executions.id = QStringLiteral("nt8-executions");
+    nt8Executions.report = QStringLiteral("Executions grid");
+    nt8Executions.tabTitle = QStringLiteral("Ninjatrader Executions");
+    nt8Executions.startCaption = QStringLiteral("Start import of NinjaTrader executions");
+    nt8Executions.grouping = TradeGrouping::Fills;
+    nt8Executions.makeParser = [] { return std::make_unique<Nt8ExecutionsParser>(); };
+    formats.append(nt8Executions);
 
     ImportFormat tradovate;
     tradovate.id = QStringLiteral("tradovate");
@@ -46,8 +57,26 @@ QList<ImportFormat> makeFormats()
     tradovate.completeMessage = QStringLiteral("Import complete");
     tradovate.missingMarketQuestion =
         QStringLiteral("%1 was not found. Its point value and costs are unknown") + kContinue;
+    tradovate.grouping = TradeGrouping::Pairings;
     tradovate.makeParser = [] { return std::make_unique<TradovatePerformanceParser>(); };
     formats.append(tradovate);
+
+    ImportFormat tradovateOrders = tradovate;
+    tradovateOrders.id = QStringLiteral("tradovate-orders");
+    tradovateOrders.report = QStringLiteral("Orders");
+    tradovateOrders.tabTitle = QStringLiteral("Tradovate Orders");
+    tradovateOrders.startCaption = QStringLiteral("Start import of Tradovate orders");
+    tradovateOrders.grouping = TradeGrouping::Fills;
+    tradovateOrders.makeParser = [] { return std::make_unique<TradovateOrdersParser>(); };
+    formats.append(tradovateOrders);
+
+    ImportFormat tradovatePositions = tradovate;
+    tradovatePositions.id = QStringLiteral("tradovate-positions");
+    tradovatePositions.report = QStringLiteral("Position History");
+    tradovatePositions.tabTitle = QStringLiteral("Tradovate Positions");
+    tradovatePositions.startCaption = QStringLiteral("Start import of Tradovate position history");
+    tradovatePositions.makeParser = [] { return std::make_unique<TradovatePositionsParser>(); };
+    formats.append(tradovatePositions);
 
     ImportFormat rithmic;
     rithmic.id = QStringLiteral("rithmic");
@@ -62,12 +91,22 @@ QList<ImportFormat> makeFormats()
         QStringLiteral("%1 was not found. Number of ticks for each trade cannot be calculated") + kContinue;
     rithmic.makeParser = [] { return std::make_unique<RithmicTradesParser>(); };
     formats.append(rithmic);
+
+    ImportFormat rithmicOrders = rithmic;
+    rithmicOrders.id = QStringLiteral("rithmic-orders");
+    rithmicOrders.platform = QStringLiteral("R | Trader Pro");
+    rithmicOrders.report = QStringLiteral("Order History");
+    rithmicOrders.tabTitle = QStringLiteral("Rithmic Orders");
+    rithmicOrders.startCaption = QStringLiteral("Start import of R | Trader Pro orders");
+    rithmicOrders.completeMessage = QStringLiteral("Import complete");
+    rithmicOrders.grouping = TradeGrouping::Fills;
+    rithmicOrders.makeParser = [] { return std::make_unique<RithmicOrdersParser>(); };
+    formats.append(rithmicOrders);
     return formats;
 }
 
 QList<KnownExport> makeKnownExports()
 {
-    const QString fillsNotRead = QStringLiteral("The journal does not read fill exports yet: ");
     return {
         {QStringLiteral("NinjaTrader 8"),
          QStringLiteral("Trades grid"),
@@ -79,9 +118,8 @@ QList<KnownExport> makeKnownExports()
          QString()},
         {QStringLiteral("NinjaTrader 8"),
          QStringLiteral("Executions grid"),
+         QStringLiteral("nt8-executions"),
          QString(),
-         fillsNotRead + QStringLiteral("in NinjaTrader 8's Trade Performance window show the Trades grid, "
-                                       "export it and import that file."),
          {QStringLiteral("instrument"), QStringLiteral("action"), QStringLiteral("quantity"),
           QStringLiteral("price"), QStringLiteral("time"), QStringLiteral("e/x")},
          QString()},
@@ -95,18 +133,16 @@ QList<KnownExport> makeKnownExports()
          QString()},
         {QStringLiteral("Tradovate"),
          QStringLiteral("Orders"),
+         QStringLiteral("tradovate-orders"),
          QString(),
-         fillsNotRead + QStringLiteral("in Tradovate export the Performance report (Reports, Performance) "
-                                       "and import that file."),
          {QStringLiteral("orderid"), QStringLiteral("b/s"), QStringLiteral("contract"),
           QStringLiteral("avgprice"), QStringLiteral("filledqty"), QStringLiteral("fill time"),
           QStringLiteral("status")},
          QString()},
         {QStringLiteral("Tradovate"),
          QStringLiteral("Position History"),
+         QStringLiteral("tradovate-positions"),
          QString(),
-         fillsNotRead + QStringLiteral("in Tradovate export the Performance report (Reports, Performance) "
-                                       "and import that file."),
          {QStringLiteral("position id"), QStringLiteral("pair id"), QStringLiteral("buy fill id"),
           QStringLiteral("sell fill id"), QStringLiteral("bought timestamp"),
           QStringLiteral("sold timestamp")},
@@ -119,9 +155,8 @@ QList<KnownExport> makeKnownExports()
          QStringLiteral("trade date")},
         {QStringLiteral("R | Trader Pro"),
          QStringLiteral("Order History"),
+         QStringLiteral("rithmic-orders"),
          QString(),
-         fillsNotRead + QStringLiteral("export R | Trader's trade report (the one with Trade Date, Entry "
-                                       "Price and Exit Price columns) and import that file."),
          {QStringLiteral("status"), QStringLiteral("buy/sell"), QStringLiteral("symbol"),
           QStringLiteral("avg fill price"), QStringLiteral("qty filled")},
          QString()},

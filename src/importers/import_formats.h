@@ -11,11 +11,20 @@ namespace tj {
 
 class TradeParser;
 
+// How the rows of an export become the journal's trades.
+enum class TradeGrouping
+{
+    PerRow,   // each row is one trade
+    ByEntry,  // rows of one account, contract, direction and entry time are one round trip
+    Pairings, // rows pair a buy fill with a sell fill; the fills are walked into round trips
+    Fills,    // rows are fills, walked into round trips
+};
+
 // One kind of export the journal imports. The list of them (importFormats()) is the one place
 // that names them: the import window's tabs, --import, the fuzz targets and the tests read it.
 struct ImportFormat
 {
-    QString id;               // on the command line: "nt8", "tradovate", "rithmic"
+    QString id;               // on the command line: "nt8", "tradovate-orders", "rithmic"
     QString platform;         // "NinjaTrader 8"
     QString report;           // "Trades grid"
     QString tabTitle;         // the import window's tab
@@ -27,6 +36,7 @@ struct ImportFormat
     QString missingMarketQuestion;
     bool zeroTickSizeStops = false; // a market with tick size 0 stops the import (else 0 ticks)
     bool needsDateFormat = false;
+    TradeGrouping grouping = TradeGrouping::PerRow;
     std::function<std::unique_ptr<TradeParser>()> makeParser;
 
     QString title() const { return platform + u' ' + report; } // "NinjaTrader 8 Trades grid"

@@ -5,8 +5,10 @@
 #include "core/work_reporter.h"
 #include "importers/date_scan.h"
 #include "importers/import_formats.h"
+#include "importers/round_trips.h"
 #include "importers/trade_parser.h"
 #include "importers/trade_pricing.h"
+#include "store/import_accounts.h"
 #include "store/import_duplicates.h"
 #include "store/import_writer.h"
 #include "store/journal_database.h"
@@ -24,6 +26,8 @@ QString ImportCounts::text() const
             .arg(daysCreated)
             .arg(duplicatesSkipped)
             .arg(rowsSkipped);
+    if (openFills > 0)
+        text += QStringLiteral(", fills of positions left open (not filed): %1").arg(openFills);
     if (missingMarketRows > 0)
         text += QStringLiteral(", rows left out for a market the journal lacks (%1): %2")
                     .arg(missingMarkets.join(QStringLiteral(", ")))
@@ -38,6 +42,22 @@ qint64 importAccountId(const QStringList &selectedAccounts)
     bool ok = false;
     const qint64 id = selectedAccounts.first().trimmed().toLongLong(&ok, 10);
     return ok ? id : 0;
+}
+
+QDate tradingDayOf(const QDateTime &entry, const QTime &tradingDayStart)
+{
+    const bool startsEarlier = tradingDayStart.isValid() && tradingDayStart > QTime(0, 0);
+    if (startsEarlier && entry.time() >= tradingDayStart)
+        return entry.date().addDays(1);
+    return entry.date();
+}
+
+QString tradingDayNote(const QTime &tradingDayStart)
+{
+    if (!tradingDayStart.isValid() || tradingDayStart == QTime(0, 0))
+        return QString();
+    return QStringLiteral("Trades entered at or after %1 are filed on the next day.")
+        .arg(tradingDayStart.toString(QStringLiteral("HH:mm")));
 }
 
 namespace {
@@ -63,19 +83,39 @@ private:
     struct Duplicate
     {
         QDate date;
+        qint64 accountId = 0;
         ImportedTrade trade;
         TradeSource source;
     };
     enum class Step
     {
         GoOn,
+        Skip, // the trade is left out
         Ended
     };
 
     bool scanDates(ImportResult *ended);
     bool chooseDateFormat(ImportResult *ended);
+    bool chooseAccounts(QList<ImportAccountChoice> *choices, ImportResult *ended);
+    bool applyAccounts(const QList<ImportAccountChoice> &choices, ImportResult *ended);
+    Step checkMarket(const QString &market, int row, std::optional<ImportMarket> *found, ImportResult *ended);
     Step fileTrade(const ParsedTrade &parsed, ImportResult *ended);
+    void gather(const ParsedRow &row);
+    Step fileRoundTrips(ImportResult *ended);
+    Step fileRoundTrip(const RoundTrip &trip, ImportResult *ended);
+    Step file(const QDate &date, qint64 accountId, const ImportedTrade &trade, const TradeSource &source,
+              bool duplicate, ImportResult *ended);
     bool settleDuplicates(ImportResult *ended);
+    qint64 accountOf(const QString &fileAccount) const
+    {
+        return m_accountIds.value(fileAccount, m_accountId);
+    }
+    // Fills always make round trips; report rows do unless the trader wants one trade per row.
+    bool groups() const
+    {
+        return m_format.grouping == TradeGrouping::Fills ||
+               (!m_request.oneTradePerRow && m_format.grouping != TradeGrouping::PerRow);
+    }
 
     ImportResult end(ImportOutcome outcome, const QString &error = QString());
     ImportResult stop(const QString &message);
@@ -87,6 +127,7 @@ private:
     WorkReporter &m_reporter;
     ImportWriter m_writer;
     qint64 m_accountId;
+    QHash<QString, qint64> m_accountIds; // the file's accounts -> journal accounts
     std::unique_ptr<TradeParser> m_parser;
     ImportLineReader m_reader;
     DateScan m_scan{Clock::today()};
@@ -102,6 +143,10 @@ private:
         Cancel
     } m_missingMarketAnswer = MissingMarketAnswer::NotAsked;
     bool m_feesTakenOff = false;
+    QList<ParsedFill> m_fills; // gathered for round trips: fills, or the fills of paired rows
+    QSet<QString> m_fillKeys;  // the fill ids met, so a fill listed twice counts once
+    PairedFills m_pairedFills;
+    EntryGrouping m_entryGrouping;
     ImportResult m_result;
     int m_progressMaximum = 0;
 };
@@ -198,22 +243,23 @@ bool ImportRun::chooseDateFormat(ImportResult *ended)
     return true;
 }
 
-ImportRun::Step ImportRun::fileTrade(const ParsedTrade &parsed, ImportResult *ended)
+// Whether the trade's market lets it be filed: a market the journal lacks follows the request's
+// rule (and the trader's answer), a zero tick size stops formats that need one.
+ImportRun::Step ImportRun::checkMarket(const QString &marketId, int row, std::optional<ImportMarket> *market,
+                                       ImportResult *ended)
 {
     QString error;
-    std::optional<ImportMarket> market;
-    if (!m_writer.lookupMarket(parsed.market, &market, &error)) {
+    if (!m_writer.lookupMarket(marketId, market, &error)) {
         *ended = end(ImportOutcome::Failed, error);
         return Step::Ended;
     }
-    if (!market) {
+    if (!*market) {
         switch (m_request.missingMarket) {
         case MissingMarketRule::Ask:
             if (m_missingMarketAnswer == MissingMarketAnswer::NotAsked)
-                m_missingMarketAnswer =
-                    m_reporter.askOkCancel(m_format.missingMarketQuestion.arg(parsed.market))
-                        ? MissingMarketAnswer::Ok
-                        : MissingMarketAnswer::Cancel;
+                m_missingMarketAnswer = m_reporter.askOkCancel(m_format.missingMarketQuestion.arg(marketId))
+                                            ? MissingMarketAnswer::Ok
+                                            : MissingMarketAnswer::Cancel;
             if (m_missingMarketAnswer == MissingMarketAnswer::Cancel) {
                 ImportResult settled;
                 *ended = settleDuplicates(&settled) ? end(ImportOutcome::Cancelled) : settled;
@@ -224,35 +270,132 @@ ImportRun::Step ImportRun::fileTrade(const ParsedTrade &parsed, ImportResult *en
             *ended = stop(
                 QStringLiteral("Row %1: the market %2 is not in the journal's markets. Add it in "
                                "Settings, Markets, or give --missing-market skip to leave such rows out.")
-                    .arg(parsed.row)
-                    .arg(parsed.market));
+                    .arg(row)
+                    .arg(marketId));
             return Step::Ended;
         case MissingMarketRule::Skip:
             ++m_result.counts.missingMarketRows;
-            if (!m_result.counts.missingMarkets.contains(parsed.market))
-                m_result.counts.missingMarkets.append(parsed.market);
-            return Step::GoOn;
+            if (!m_result.counts.missingMarkets.contains(marketId))
+                m_result.counts.missingMarkets.append(marketId);
+            return Step::Skip;
         }
-    } else if (market->tickSize == 0.0 && m_format.zeroTickSizeStops) {
-        *ended = stop(QStringLiteral("Tick value is zero for market: ") + parsed.market);
+    } else if ((*market)->tickSize == 0.0 && m_format.zeroTickSizeStops) {
+        *ended = stop(QStringLiteral("Tick value is zero for market: ") + marketId);
         return Step::Ended;
     }
+    return Step::GoOn;
+}
 
-    const PricedTrade priced = priceTrade(parsed, market);
-    m_feesTakenOff = m_feesTakenOff || priced.feesTakenOff;
+// Files the trade, or keeps it for the duplicates question when the journal holds it already.
+ImportRun::Step ImportRun::file(const QDate &date, qint64 accountId, const ImportedTrade &trade,
+                                const TradeSource &source, bool duplicate, ImportResult *ended)
+{
     ++m_tradesRead;
-    const TradeSource source{m_format.id, tradeSourceKey(parsed)};
-    if (!m_stored.isEmpty() &&
-        m_stored.claim(source.key, storedTradeFacts(parsed.date, priced.trade.market, parsed.isLong,
-                                                    parsed.entryPrice, parsed.quantity))) {
-        m_duplicates.append({parsed.date, priced.trade, source});
+    if (duplicate) {
+        m_duplicates.append({date, accountId, trade, source});
         return Step::GoOn;
     }
-    if (!m_writer.writeTrade(parsed.date, m_accountId, priced.trade, source, &error)) {
+    QString error;
+    if (!m_writer.writeTrade(date, accountId, trade, source, &error)) {
         *ended = end(ImportOutcome::Failed, error);
         return Step::Ended;
     }
     return Step::GoOn;
+}
+
+ImportRun::Step ImportRun::fileTrade(const ParsedTrade &parsed, ImportResult *ended)
+{
+    std::optional<ImportMarket> market;
+    const Step marketStep = checkMarket(parsed.market, parsed.row, &market, ended);
+    if (marketStep != Step::GoOn)
+        return marketStep == Step::Skip ? Step::GoOn : marketStep;
+
+    const PricedTrade priced = priceTrade(parsed, market);
+    m_feesTakenOff = m_feesTakenOff || priced.feesTakenOff;
+    const QDate date = parsed.entryTime.isValid() && m_request.tradingDayStart > QTime(0, 0)
+                           ? tradingDayOf(parsed.entryTime, m_request.tradingDayStart)
+                           : parsed.date;
+    const qint64 accountId = accountOf(parsed.account);
+    const TradeSource source{m_format.id, tradeSourceKey(parsed)};
+    const bool duplicate =
+        !m_stored.isEmpty() &&
+        m_stored.claim(source.key, storedTradeFacts(accountId, date, priced.trade.market, parsed.isLong,
+                                                    parsed.entryPrice, parsed.quantity));
+    return file(date, accountId, priced.trade, source, duplicate, ended);
+}
+
+// Keeps what the row holds for the round trips, which are made once every row is read.
+void ImportRun::gather(const ParsedRow &row)
+{
+    switch (m_format.grouping) {
+    case TradeGrouping::PerRow:
+        break;
+    case TradeGrouping::ByEntry:
+        m_entryGrouping.add(entryFillOf(row.trade), exitFillOf(row.trade), row.trade.isLong);
+        break;
+    case TradeGrouping::Pairings:
+        m_pairedFills.add(entryFillOf(row.trade));
+        m_pairedFills.add(exitFillOf(row.trade));
+        break;
+    case TradeGrouping::Fills:
+        if (!row.fill.fill.fillId.isEmpty()) {
+            const QString key = fillKey(row.fill.account, row.fill.fill.fillId);
+            if (m_fillKeys.contains(key))
+                return;
+            m_fillKeys.insert(key);
+        }
+        m_fills.append(row.fill);
+        break;
+    }
+}
+
+ImportRun::Step ImportRun::fileRoundTrips(ImportResult *ended)
+{
+    QList<RoundTrip> trips;
+    if (m_format.grouping == TradeGrouping::ByEntry) {
+        trips = m_entryGrouping.takeTrips();
+    } else {
+        if (m_format.grouping == TradeGrouping::Pairings)
+            m_fills = m_pairedFills.take();
+        RoundTripBuild build = walkPositions(std::move(m_fills));
+        m_fills.clear();
+        trips = std::move(build.trips);
+        m_result.counts.openFills = build.openFills;
+        if (!build.openPositions.isEmpty())
+            m_result.notes.append(QStringLiteral("Positions the file leaves open are not filed: ") +
+                                  build.openPositions.join(QStringLiteral("; ")));
+    }
+    for (const RoundTrip &trip : std::as_const(trips)) {
+        const Step step = fileRoundTrip(trip, ended);
+        if (step == Step::Ended)
+            return step;
+    }
+    return Step::GoOn;
+}
+
+ImportRun::Step ImportRun::fileRoundTrip(const RoundTrip &trip, ImportResult *ended)
+{
+    std::optional<ImportMarket> market;
+    const Step marketStep = checkMarket(trip.market, trip.firstRow, &market, ended);
+    if (marketStep != Step::GoOn)
+        return marketStep;
+    const PricedTrade priced = priceRoundTrip(trip, market);
+    const QDate date = tradingDayOf(trip.entryTime(), m_request.tradingDayStart);
+    const qint64 accountId = accountOf(trip.account);
+    const TradeSource source{m_format.id, roundTripSourceKey(trip, date)};
+    bool duplicate = false;
+    if (!m_stored.isEmpty()) {
+        for (const QList<ParsedFill> *side : {&trip.entries, &trip.exits}) {
+            for (const ParsedFill &fill : *side)
+                duplicate = duplicate || (!fill.fill.fillId.isEmpty() &&
+                                          m_stored.holdsFill(fillKey(trip.account, fill.fill.fillId)));
+        }
+        duplicate =
+            duplicate || m_stored.claim(source.key, storedTradeFacts(accountId, date, priced.trade.market,
+                                                                     trip.isLong, priced.trade.priceEntry,
+                                                                     priced.trade.contScalp.value_or(0)));
+    }
+    return file(date, accountId, priced.trade, source, duplicate, ended);
 }
 
 // Asks about the trades the journal already holds; Cancel undoes the import. False when the import
@@ -279,13 +422,49 @@ bool ImportRun::settleDuplicates(ImportResult *ended)
     }
     QString error;
     for (const Duplicate &duplicate : std::as_const(m_duplicates)) {
-        if (!m_writer.writeTrade(duplicate.date, m_accountId, duplicate.trade, duplicate.source, &error)) {
+        if (!m_writer.writeTrade(duplicate.date, duplicate.accountId, duplicate.trade, duplicate.source,
+                                 &error)) {
             m_duplicates.clear();
             *ended = end(ImportOutcome::Failed, error);
             return false;
         }
     }
     m_duplicates.clear();
+    return true;
+}
+
+// The journal accounts for the accounts the file names, as the trader confirms them. False when
+// the import ended (Cancel, or a database error).
+bool ImportRun::chooseAccounts(QList<ImportAccountChoice> *choices, ImportResult *ended)
+{
+    choices->clear();
+    if (!m_request.accountsFromFile || m_parser->fileAccounts().isEmpty())
+        return true;
+    ImportAccountMap map(m_database.connection());
+    QVector<Account> accounts;
+    QString error;
+    if (!map.propose(m_parser->fileAccounts(), choices, &error) || !map.activeAccounts(&accounts, &error)) {
+        *ended = failBeforeWriting(databaseFailure(error));
+        return false;
+    }
+    if (!m_reporter.chooseImportAccounts(choices, accounts)) {
+        *ended = end(ImportOutcome::Cancelled);
+        return false;
+    }
+    return true;
+}
+
+bool ImportRun::applyAccounts(const QList<ImportAccountChoice> &choices, ImportResult *ended)
+{
+    QStringList created;
+    QString error;
+    if (!ImportAccountMap(m_database.connection()).apply(choices, &m_accountIds, &created, &error)) {
+        m_writer.rollback();
+        *ended = end(ImportOutcome::Failed, databaseFailure(error));
+        return false;
+    }
+    for (const QString &name : std::as_const(created))
+        m_result.notes.append(QStringLiteral("New account created for the file's account: %1").arg(name));
     return true;
 }
 
@@ -301,13 +480,20 @@ ImportResult ImportRun::run()
 
     m_parser = m_format.makeParser();
     ImportResult ended;
-    if (!scanDates(&ended) || !chooseDateFormat(&ended))
+    QList<ImportAccountChoice> accountChoices;
+    if (!scanDates(&ended) || !chooseDateFormat(&ended) || !chooseAccounts(&accountChoices, &ended))
         return ended;
 
     if (!m_database.backupJournal(QStringLiteral("import"), &error) || !m_writer.begin(&error))
         return failBeforeWriting(databaseFailure(error));
-    if (!m_stored.load(m_database, m_accountId, m_scan.firstDate(m_dateFormat), m_scan.lastDate(m_dateFormat),
-                       &error))
+    if (!applyAccounts(accountChoices, &ended))
+        return ended;
+    QList<qint64> accountIds = m_accountIds.values();
+    if (!accountIds.contains(m_accountId))
+        accountIds.append(m_accountId);
+    // A trading day that starts in the evening files trades on the day after their date.
+    if (!m_stored.load(m_database, accountIds, m_scan.firstDate(m_dateFormat),
+                       m_scan.lastDate(m_dateFormat).addDays(1), &error))
         return end(ImportOutcome::Failed, databaseFailure(error));
 
     m_progressMaximum = m_lineCount;
@@ -316,10 +502,11 @@ ImportResult ImportRun::run()
     if (!m_reader.rewind(&error))
         return end(ImportOutcome::Failed, error);
     QStringView line;
-    ParsedTrade parsed;
+    ParsedRow row;
+    const bool grouped = groups();
     while (m_reader.next(&line)) {
         m_reporter.setProgress(m_reader.lineNumber());
-        const LineOutcome outcome = m_parser->readLine(line, m_reader.lineNumber(), &parsed);
+        const LineOutcome outcome = m_parser->readLine(line, m_reader.lineNumber(), &row);
         switch (outcome.kind) {
         case LineOutcome::Kind::Nothing:
             break;
@@ -328,21 +515,35 @@ ImportResult ImportRun::run()
             ++m_result.counts.rowsSkipped;
             break;
         case LineOutcome::Kind::Stop:
+            // The round trips of the rows before the stop are filed, as single rows are.
+            if (grouped && fileRoundTrips(&ended) == Step::Ended)
+                return ended;
             return stop(outcome.message);
         case LineOutcome::Kind::Fail:
+            if (grouped && fileRoundTrips(&ended) == Step::Ended)
+                return ended;
             if (!settleDuplicates(&ended))
                 return ended;
             return end(ImportOutcome::Failed, outcome.message);
         case LineOutcome::Kind::Trade:
-            if (fileTrade(parsed, &ended) == Step::Ended)
+            if (grouped)
+                gather(row);
+            else if (fileTrade(row.trade, &ended) == Step::Ended)
                 return ended;
+            break;
+        case LineOutcome::Kind::Fill:
+            gather(row);
             break;
         }
     }
     if (!m_reader.error().isEmpty())
         return end(ImportOutcome::Failed, m_reader.error());
+    if (grouped && fileRoundTrips(&ended) == Step::Ended)
+        return ended;
     if (!settleDuplicates(&ended))
         return ended;
+    if (const QString note = tradingDayNote(m_request.tradingDayStart); !note.isEmpty())
+        m_result.notes.append(note);
     if (m_feesTakenOff)
         m_result.notes.append(QStringLiteral("Results are net of fees."));
     ImportResult result = end(ImportOutcome::Completed);

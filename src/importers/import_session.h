@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 namespace tj {
 
@@ -25,6 +26,7 @@ struct ImportCounts
     int duplicatesSkipped = 0;
     int rowsSkipped = 0;        // rows passed over with a warning
     int missingMarketRows = 0;  // rows left out because their market is not in the journal
+    int openFills = 0;          // fills of positions the file leaves open: not filed
     QStringList missingMarkets; // those markets
 
     // "Trades filed: 5, days created: 3, duplicates skipped: 0, rows skipped with a warning: 0",
@@ -61,7 +63,17 @@ struct ImportRequest
     bool dateFormatGiven = false; // named for this import: used as it stands when the dates fit it
     bool canAsk = true;           // a question about the date format can be asked
     MissingMarketRule missingMarket = MissingMarketRule::Ask;
+    bool oneTradePerRow = false;   // each report row one trade, as the platform's report has it
+    bool accountsFromFile = false; // the file's accounts map to journal accounts (else all go to one)
+    QTime tradingDayStart{0, 0};   // a trade entered at or after it is filed on the next day
 };
+
+// The day a trade entered at `entry` is filed on: its date, or the next day when the trading day
+// starts before midnight and the trade was entered at or after that time.
+QDate tradingDayOf(const QDateTime &entry, const QTime &tradingDayStart);
+
+// "Trades entered at or after 18:00 are filed on the next day."; empty for a day starting at 00:00.
+QString tradingDayNote(const QTime &tradingDayStart);
 
 // The account under which an import files new days: the first entry of the account selection
 // read as a decimal integer, 0 when the selection is empty (or the entry is no number).

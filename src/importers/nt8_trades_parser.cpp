@@ -57,6 +57,7 @@ void Nt8TradesParser::scanLine(QStringView line, int lineNumber, DateScan *scan)
     const QStringView entry = fields.at(m_entryTime).trimmed();
     const QStringView exit = m_exitTime < fields.size() ? fields.at(m_exitTime).trimmed() : QStringView();
     scan->addStamps(rowOf(lineNumber), entry, exit.isEmpty() ? entry : exit);
+    noteAccount(fields.at(m_account));
 }
 
 QString Nt8TradesParser::checkScan(const DateScan &) const
@@ -68,8 +69,9 @@ QString Nt8TradesParser::checkScan(const DateScan &) const
     return QString();
 }
 
-LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedTrade *trade)
+LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedRow *row)
 {
+    ParsedTrade *trade = &row->trade;
     if (lineNumber == m_headerLine)
         return LineOutcome::nothing();
     if (line.trimmed().isEmpty())
@@ -136,6 +138,13 @@ LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedTr
     trade->profit = *profit;
     trade->fees = *fees;
     trade->basis = ProfitBasis::GrossOrNet;
+    trade->contract = m_texts.intern(fields.at(m_instrument).trimmed());
+    trade->entryTime = stampDateTime(m_lastDate, fields.at(m_entryTime).trimmed());
+    if (m_exitTime >= 0 && m_exitTime < fields.size()) {
+        const QStringView exitStamp = fields.at(m_exitTime).trimmed();
+        trade->exitTime =
+            stampDateTime(parseImportDate(firstWord(exitStamp).toString(), m_dateFormat), exitStamp);
+    }
     return LineOutcome::trade();
 }
 

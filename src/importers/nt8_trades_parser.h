@@ -17,7 +17,7 @@ public:
     QString checkScan(const DateScan &scan) const override;
     bool needsDateFormat() const override { return true; }
     void setDateFormat(const QString &format) override { m_dateFormat = format; }
-    LineOutcome readLine(QStringView line, int lineNumber, ParsedTrade *trade) override;
+    LineOutcome readLine(QStringView line, int lineNumber, ParsedRow *row) override;
 
 private:
     bool readHeader(QStringView line, int lineNumber);

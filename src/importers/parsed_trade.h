@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -32,7 +33,13 @@ struct ParsedTrade
     double profit = 0.0;          // the file's result
     std::optional<double> fees;   // the file's costs; none: the market's round-trip cost applies
     ProfitBasis basis = ProfitBasis::Gross;
-    QString sourceIds; // the file's own ids of this trade (fill ids); empty when it has none
+    QString sourceIds;   // the file's own ids of this trade (fill ids); empty when it has none
+    QDateTime entryTime; // invalid when the file gives none
+    QDateTime exitTime;
+    QString entryFillId; // the ids of its two fills, when the file names them
+    QString exitFillId;
+    std::optional<double> fileTickSize; // the file's own tick size, when it states one
+    QString contract;                   // the contract traded, when the file names more than `market`
 };
 
 // What reading one line of an export came to.
@@ -41,7 +48,8 @@ struct LineOutcome
     enum class Kind
     {
         Nothing, // a header, a blank or a line of another kind
-        Trade,   // *trade holds a closed trade
+        Trade,   // the row's trade holds a closed trade
+        Fill,    // the row's fill holds a fill
         Skip,    // the line is passed over with `message` as a warning; the import goes on
         Stop,    // `message` stops the import at this line; the lines before stay filed
         Fail,    // `message` ends the import as a failure (shown as an error)
@@ -51,6 +59,7 @@ struct LineOutcome
 
     static LineOutcome nothing() { return {}; }
     static LineOutcome trade() { return {Kind::Trade, {}}; }
+    static LineOutcome fill() { return {Kind::Fill, {}}; }
     static LineOutcome skip(const QString &text) { return {Kind::Skip, text}; }
     static LineOutcome stop(const QString &text) { return {Kind::Stop, text}; }
     static LineOutcome fail(const QString &text) { return {Kind::Fail, text}; }

@@ -42,12 +42,16 @@ RithmicTradesParser::Kind RithmicTradesParser::classify(QStringView line)
 
 void RithmicTradesParser::scanLine(QStringView line, int, DateScan *scan)
 {
-    if (classify(line) == Kind::Trade)
-        scan->addDate(tradeDate(m_splitter.fields().first()));
+    if (classify(line) != Kind::Trade)
+        return;
+    scan->addDate(tradeDate(m_splitter.fields().first()));
+    if (m_account >= 0 && m_account < m_splitter.fields().size())
+        noteAccount(m_splitter.fields().at(m_account));
 }
 
-LineOutcome RithmicTradesParser::readLine(QStringView line, int lineNumber, ParsedTrade *trade)
+LineOutcome RithmicTradesParser::readLine(QStringView line, int lineNumber, ParsedRow *row)
 {
+    ParsedTrade *trade = &row->trade;
     if (lineNumber == 1) { // a second pass starts as the first did
         m_headerSeen = false;
         m_currentMarket.clear();

@@ -14,7 +14,7 @@ class RithmicTradesParser : public TradeParser
 public:
     void scanLine(QStringView line, int lineNumber, DateScan *scan) override;
     QString checkScan(const DateScan &) const override { return QString(); }
-    LineOutcome readLine(QStringView line, int lineNumber, ParsedTrade *trade) override;
+    LineOutcome readLine(QStringView line, int lineNumber, ParsedRow *row) override;
 
 private:
     enum class Kind

@@ -19,6 +19,7 @@ ImportResult importAs(const QString &formatId, JournalDatabase &database, const 
     request.selectedAccounts = selectedAccounts;
     request.dateFormat = dateFormat;
     request.dateFormatGiven = true;
+    request.oneTradePerRow = true;
     return runImport(database, request, reporter);
 }
 

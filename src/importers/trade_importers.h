@@ -10,8 +10,9 @@ namespace tj {
 class JournalDatabase;
 class WorkReporter;
 
-// The three imports as the window starts them, each in its format of the registry: the
-// missing-market question is asked, the trades the journal holds already are asked about.
+// The three report imports one trade per report row (the window's "One trade per report row"),
+// each in its format of the registry: the missing-market question is asked, the trades the journal
+// holds already are asked about.
 
 // NinjaTrader 8 Trades grid; dateFormat is one of importDateFormatNames() and is used when the
 // file's dates fit it (any other text gets only the day-monthname-year reading). When they do not,

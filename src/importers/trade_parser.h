@@ -1,17 +1,28 @@
 #pragma once
 
+#include "importers/parsed_fill.h"
 #include "importers/parsed_trade.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace tj {
 
 class DateScan;
 
-// Turns the lines of one kind of export into closed trades, without a journal. An import reads
-// the file twice: scanLine() over every line to gather the dates, then readLine() over every line
-// again, once the date format is known. Lines are numbered from 1, blank ones included.
+// What one line of an export holds: a trade (LineOutcome::Kind::Trade) or a fill (Kind::Fill).
+struct ParsedRow
+{
+    ParsedTrade trade;
+    ParsedFill fill;
+};
+
+// Turns the lines of one kind of export into closed trades or fills, without a journal. An import
+// reads the file twice: scanLine() over every line to gather the dates and accounts, then
+// readLine() over every line again, once the date format is known. Lines are numbered from 1,
+// blank ones included.
 class TradeParser
 {
 public:
@@ -26,7 +37,24 @@ public:
     virtual void setDateFormat(const QString &) {}
 
     // Second pass: one line.
-    virtual LineOutcome readLine(QStringView line, int lineNumber, ParsedTrade *trade) = 0;
+    virtual LineOutcome readLine(QStringView line, int lineNumber, ParsedRow *row) = 0;
+
+    // The accounts the file names, in the order the first pass met them.
+    const QStringList &fileAccounts() const { return m_accounts; }
+
+protected:
+    void noteAccount(QStringView account)
+    {
+        const QString name = account.trimmed().toString();
+        if (!name.isEmpty() && !m_accountSet.contains(name)) {
+            m_accountSet.insert(name);
+            m_accounts.append(name);
+        }
+    }
+
+private:
+    QStringList m_accounts;
+    QSet<QString> m_accountSet;
 };
 
 } // namespace tj

@@ -3,6 +3,7 @@
 #include "core/amount_format.h"
 #include "core/import_parsing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -64,6 +65,8 @@ PricedTrade priceTrade(const ParsedTrade &parsed, const std::optional<ImportMark
         trade.ticksScalp = roundToInt((parsed.exitPrice - parsed.entryPrice) / market->tickSize *
                                       (parsed.isLong ? 1.0 : -1.0));
 
+    trade.timing.entryTime = parsed.entryTime;
+    trade.timing.exitTime = parsed.exitTime;
     trade.sumTotal = parsed.profit;
     trade.sumFees = parsed.fees;
     switch (parsed.basis) {
@@ -83,6 +86,123 @@ PricedTrade priceTrade(const ParsedTrade &parsed, const std::optional<ImportMark
         break;
     }
     return priced;
+}
+
+namespace {
+
+int ticksBetween(double from, double to, double tickSize, bool isLong)
+{
+    return tickSize > 0.0 ? roundToInt((to - from) / tickSize * (isLong ? 1.0 : -1.0)) : 0;
+}
+
+} // namespace
+
+PricedTrade priceRoundTrip(const RoundTrip &trip, const std::optional<ImportMarket> &market)
+{
+    PricedTrade priced;
+    ImportedTrade &trade = priced.trade;
+    const RoundTripLegs legs = legsOf(trip);
+    const double tickSize =
+        market && market->tickSize > 0.0 ? market->tickSize : trip.fileTickSize.value_or(0.0);
+    trade.market = trip.market;
+    trade.longOrShort = trip.isLong;
+    trade.priceEntry = legs.entryPrice;
+    trade.contScalp = legs.scalpQuantity;
+    trade.priceTargetScalp = legs.scalpPrice;
+    trade.ticksScalp = ticksBetween(legs.entryPrice, legs.scalpPrice, tickSize, trip.isLong);
+    if (legs.runnerQuantity > 0) {
+        trade.contRunner = legs.runnerQuantity;
+        trade.priceTargetRunner = legs.runnerPrice;
+        trade.ticksRunner = ticksBetween(legs.entryPrice, legs.runnerPrice, tickSize, trip.isLong);
+    }
+
+    // Sold minus bought: the points won over every contract, whatever the direction.
+    double points = 0.0;
+    double fees = 0.0;
+    bool fileHasFees = false;
+    trade.timing.fills.reserve(trip.entries.size() + trip.exits.size());
+    for (const QList<ParsedFill> *side : {&trip.entries, &trip.exits}) {
+        for (const ParsedFill &fill : *side) {
+            points += fill.fill.price * fill.fill.quantity * (fill.fill.isBuy ? -1.0 : 1.0);
+            if (fill.fill.fees) {
+                fees += *fill.fill.fees;
+                fileHasFees = true;
+            }
+            trade.timing.fills.append(fill.fill);
+        }
+    }
+    std::sort(trade.timing.fills.begin(), trade.timing.fills.end(),
+              [](const TradeFill &a, const TradeFill &b) { return a.time < b.time; });
+    trade.timing.entryTime = trip.entryTime();
+    trade.timing.exitTime = trip.exitTime();
+    trade.fillAccount = trip.account;
+    if (!fileHasFees && market && market->cost > 0.0)
+        fees = market->cost * trip.quantity();
+    if (fileHasFees || (market && market->cost > 0.0))
+        trade.sumFees = cents(fees);
+    const double pointValue = market ? market->pointValue() : 0.0;
+    trade.sumTotal = cents(points * pointValue - fees);
+    return priced;
+}
+
+QString roundTripSourceKey(const RoundTrip &trip, const QDate &date)
+{
+    QStringList ids;
+    for (const QList<ParsedFill> *side : {&trip.entries, &trip.exits}) {
+        for (const ParsedFill &fill : *side) {
+            if (fill.fill.fillId.isEmpty()) {
+                ids.clear();
+                break;
+            }
+            if (!ids.contains(fill.fill.fillId))
+                ids.append(fill.fill.fillId);
+        }
+    }
+    ParsedTrade described;
+    described.account = trip.account;
+    described.sourceIds = ids.join(u',');
+    const RoundTripLegs legs = legsOf(trip);
+    described.date = date;
+    described.market = trip.market;
+    described.isLong = trip.isLong;
+    described.quantity = trip.quantity();
+    described.entryPrice = legs.entryPrice;
+    described.exitPrice = (legs.scalpPrice * legs.scalpQuantity + legs.runnerPrice * legs.runnerQuantity) /
+                          std::max(1, described.quantity);
+    return tradeSourceKey(described);
+}
+
+namespace {
+
+ParsedFill fillOf(const ParsedTrade &parsed, bool isEntry)
+{
+    ParsedFill fill;
+    fill.row = parsed.row;
+    fill.account = parsed.account;
+    fill.market = parsed.marketFiledAs.isEmpty() ? parsed.market : parsed.marketFiledAs;
+    fill.contract = parsed.contract.isEmpty() ? parsed.market : parsed.contract;
+    fill.fileTickSize = parsed.fileTickSize;
+    fill.sequence = parsed.row * 2 + (isEntry ? 0 : 1);
+    fill.fill.time = isEntry ? parsed.entryTime : parsed.exitTime;
+    fill.fill.isBuy = parsed.isLong == isEntry;
+    fill.fill.quantity = parsed.quantity;
+    fill.fill.price = isEntry ? parsed.entryPrice : parsed.exitPrice;
+    fill.fill.fillId = isEntry ? parsed.entryFillId : parsed.exitFillId;
+    if (!isEntry) // a row's costs are those of its whole round trip
+        fill.fill.fees = parsed.fees;
+    return fill;
+}
+
+} // namespace
+
+ParsedFill entryFillOf(const ParsedTrade &parsed)
+{
+    return fillOf(parsed, true);
+}
+
+ParsedFill exitFillOf(const ParsedTrade &parsed)
+{
+    return fillOf(parsed, false);
 }
 
 QString tradeSourceKey(const ParsedTrade &parsed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "importers/parsed_trade.h"
+#include "importers/round_trips.h"
 #include "store/import_writer.h"
 
 #include <optional>
@@ -25,5 +26,18 @@ PricedTrade priceTrade(const ParsedTrade &parsed, const std::optional<ImportMark
 // account, day, market, side, quantity and entry and exit prices. Never the computed result, which
 // a new cost or point value changes.
 QString tradeSourceKey(const ParsedTrade &parsed);
+
+// Prices a round trip: its legs in ticks of the market's tick size (else the file's), and its
+// money exactly from the fills: the price moves times the point value, less the fills' fees (or
+// the market's round-trip cost per contract when the file gives none), to the cent.
+PricedTrade priceRoundTrip(const RoundTrip &trip, const std::optional<ImportMarket> &market);
+
+// What tells the round trip apart: its account and the ids of its fills when every fill has one,
+// else its account, day, market, side, quantity and average entry and exit prices.
+QString roundTripSourceKey(const RoundTrip &trip, const QDate &date);
+
+// The two fills of a row that pairs one entry with one exit.
+ParsedFill entryFillOf(const ParsedTrade &parsed);
+ParsedFill exitFillOf(const ParsedTrade &parsed);
 
 } // namespace tj

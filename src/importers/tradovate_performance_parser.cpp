@@ -55,8 +55,9 @@ QString TradovatePerformanceParser::checkScan(const DateScan &) const
     return m_headerLine == 0 ? QStringLiteral("CSV file is empty or has no data!") : QString();
 }
 
-LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumber, ParsedTrade *trade)
+LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumber, ParsedRow *row)
 {
+    ParsedTrade *trade = &row->trade;
     if (lineNumber == m_headerLine || line.trimmed().isEmpty())
         return LineOutcome::nothing();
     const int r = lineNumber - m_headerLine;
@@ -116,10 +117,20 @@ LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumbe
     trade->ticks = ticks;
     trade->profit = readMoney(pnlText, separator).value_or(0.0);
     trade->basis = ProfitBasis::Gross; // the report carries no fees: the market's cost applies
+    trade->contract = m_texts.intern(symbol);
+    if (tickSize && *tickSize > 0.0)
+        trade->fileTickSize = *tickSize;
+    const QDateTime bought(date, buyTime);
+    const QDateTime sold(sellDate, sellTime);
+    trade->entryTime = isLong ? bought : sold;
+    trade->exitTime = isLong ? sold : bought;
     const QStringView buyId = fields.at(m_buyFillId);
     const QStringView sellId = fields.at(m_sellFillId);
-    if (!buyId.isEmpty() && !sellId.isEmpty())
+    if (!buyId.isEmpty() && !sellId.isEmpty()) {
         trade->sourceIds = buyId.toString() + u'/' + sellId.toString();
+        trade->entryFillId = (isLong ? buyId : sellId).toString();
+        trade->exitFillId = (isLong ? sellId : buyId).toString();
+    }
     return LineOutcome::trade();
 }
 

@@ -14,7 +14,7 @@ class TradovatePerformanceParser : public TradeParser
 public:
     void scanLine(QStringView line, int lineNumber, DateScan *scan) override;
     QString checkScan(const DateScan &scan) const override;
-    LineOutcome readLine(QStringView line, int lineNumber, ParsedTrade *trade) override;
+    LineOutcome readLine(QStringView line, int lineNumber, ParsedRow *row) override;
 
 private:
     bool readHeader(QStringView line, int lineNumber);

@@ -2,6 +2,7 @@
 
 #include "core/import_parsing.h"
 #include "store/field_rules.h"
+#include "store/import_duplicates.h"
 #include "store/journal_database.h"
 #include "store/sql_util.h"
 
@@ -18,9 +19,22 @@ namespace tj {
 
 namespace {
 
-const char *const kCreateImportedTrades =
+const char *const kCreateImportTables =
     "CREATE TABLE IF NOT EXISTS ImportedTrades (IdNoTrade INTEGER PRIMARY KEY, Source TEXT NOT NULL,"
-    " SourceKey TEXT NOT NULL, ImportedAt TEXT NOT NULL)";
+    " SourceKey TEXT NOT NULL, ImportedAt TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS TradeTimes (IdNoTrade INTEGER PRIMARY KEY, EntryTime TEXT, ExitTime TEXT);"
+    "CREATE TABLE IF NOT EXISTS TradeFills (IdNoTrade INTEGER NOT NULL, FillNo INTEGER NOT NULL,"
+    " FillTime TEXT, Side TEXT NOT NULL, Quantity INTEGER NOT NULL, Price DOUBLE NOT NULL, Fees DOUBLE,"
+    " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo));";
+
+// Stamps as the export stated them, without a time zone: "2025-01-28T09:31:05" (with milliseconds
+// when the export has them).
+QString stampText(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QString();
+    return time.toString(time.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate);
+}
 
 void bindOptional(sqlite3_stmt *statement, int index, const std::optional<double> &value)
 {
@@ -78,8 +92,8 @@ ImportWriter::~ImportWriter()
 
 void ImportWriter::finalizeAll()
 {
-    for (sqlite3_stmt **statement :
-         {&m_findDay, &m_insertDay, &m_insertTrade, &m_insertSource, &m_addToDay, &m_findMarket}) {
+    for (sqlite3_stmt **statement : {&m_findDay, &m_insertDay, &m_insertTrade, &m_insertSource, &m_addToDay,
+                                     &m_findMarket, &m_insertTimes, &m_insertFill}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -149,7 +163,7 @@ bool ImportWriter::begin(QString *error)
         return false;
     }
     m_handle = connection;
-    if (sqlite3_exec(m_handle, kCreateImportedTrades, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(m_handle, kCreateImportTables, nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -167,7 +181,14 @@ bool ImportWriter::begin(QString *error)
                 error) &&
         prepare(&m_insertTrade,
                 "INSERT INTO Trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp, SumTotal,"
-                " TicksScalp, LongOrShort, SumFees) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)",
+                " TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                error) &&
+        prepare(&m_insertTimes, "INSERT INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES (?1, ?2, ?3)",
+                error) &&
+        prepare(&m_insertFill,
+                "INSERT INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity, Price, Fees, FillId,"
+                " OrderId, FillKey) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
                 error) &&
         prepare(
             &m_insertSource,
@@ -312,7 +333,63 @@ bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QStr
     sqlite3_bind_int(m_insertTrade, 7, trade.ticksScalp);
     sqlite3_bind_int(m_insertTrade, 8, trade.longOrShort ? 1 : 0);
     bindOptional(m_insertTrade, 9, trade.sumFees);
+    if (trade.contRunner) {
+        sqlite3_bind_int(m_insertTrade, 10, *trade.contRunner);
+        sqlite3_bind_int(m_insertTrade, 11, trade.ticksRunner);
+    } else {
+        sqlite3_bind_null(m_insertTrade, 10);
+        sqlite3_bind_null(m_insertTrade, 11);
+    }
+    bindOptional(m_insertTrade, 12, trade.priceTargetRunner);
     return run(m_insertTrade, error);
+}
+
+bool ImportWriter::insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QString *error)
+{
+    const TradeTiming &timing = trade.timing;
+    if (timing.isEmpty())
+        return true;
+    sqlite3_bind_int64(m_insertTimes, 1, idNoTrade);
+    const QString entry = stampText(timing.entryTime);
+    const QString exit = stampText(timing.exitTime);
+    if (entry.isEmpty())
+        sqlite3_bind_null(m_insertTimes, 2);
+    else
+        bindText(m_insertTimes, 2, entry);
+    if (exit.isEmpty())
+        sqlite3_bind_null(m_insertTimes, 3);
+    else
+        bindText(m_insertTimes, 3, exit);
+    if (!run(m_insertTimes, error))
+        return false;
+    int number = 0;
+    for (const TradeFill &fill : timing.fills) {
+        sqlite3_bind_int64(m_insertFill, 1, idNoTrade);
+        sqlite3_bind_int(m_insertFill, 2, ++number);
+        const QString time = stampText(fill.time);
+        const QString key = fill.fillId.isEmpty() ? QString() : fillKey(trade.fillAccount, fill.fillId);
+        if (time.isEmpty())
+            sqlite3_bind_null(m_insertFill, 3);
+        else
+            bindText(m_insertFill, 3, time);
+        bindText(m_insertFill, 4, fill.isBuy ? QStringLiteral("B") : QStringLiteral("S"));
+        sqlite3_bind_int(m_insertFill, 5, fill.quantity);
+        sqlite3_bind_double(m_insertFill, 6, fill.price);
+        bindOptional(m_insertFill, 7, fill.fees);
+        for (const auto &[index, text] : {std::pair{8, &fill.fillId}, std::pair{9, &fill.orderId}}) {
+            if (text->isEmpty())
+                sqlite3_bind_null(m_insertFill, index);
+            else
+                bindText(m_insertFill, index, *text);
+        }
+        if (key.isEmpty())
+            sqlite3_bind_null(m_insertFill, 10);
+        else
+            bindText(m_insertFill, 10, key);
+        if (!run(m_insertFill, error))
+            return false;
+    }
+    return true;
 }
 
 bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error)
@@ -331,8 +408,11 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
     qint64 idNoDays = 0;
     if (!findOrCreateDay(date, accountId, &idNoDays, error) || !insertTrade(idNoDays, trade, error))
         return false;
+    const qint64 idNoTrade = sqlite3_last_insert_rowid(m_handle);
+    if (!insertTiming(idNoTrade, trade, error))
+        return false;
     if (!source.key.isEmpty()) {
-        sqlite3_bind_int64(m_insertSource, 1, sqlite3_last_insert_rowid(m_handle));
+        sqlite3_bind_int64(m_insertSource, 1, idNoTrade);
         bindText(m_insertSource, 2, source.format);
         bindText(m_insertSource, 3, source.key);
         bindText(m_insertSource, 4, m_importedAt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/journal_types.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
@@ -25,7 +27,12 @@ struct ImportedTrade
     int ticksScalp = 0;
     double sumTotal = 0.0;
     std::optional<double> sumFees;
-    bool longOrShort = true; // true = long
+    bool longOrShort = true;       // true = long
+    std::optional<int> contRunner; // empty: no runner leg (TicksRunner and PriceTargetRunner stay empty)
+    int ticksRunner = 0;
+    std::optional<double> priceTargetRunner;
+    TradeTiming timing;  // kept in TradeTimes and TradeFills when it holds anything
+    QString fillAccount; // the file's account of the fills: with a fill id, what tells a fill apart
 };
 
 // What an import needs of a market: its tick size and value, and its round-trip cost per contract
@@ -41,7 +48,8 @@ struct ImportMarket
 };
 
 // Where an imported trade came from, kept beside it in ImportedTrades (the journal's own table;
-// the six tables keep their columns): the format and the key that tells the trade apart.
+// the six tables keep their columns): the format and the key that tells the trade apart. Its
+// times and fills go to TradeTimes and TradeFills, tables of the journal's own too.
 struct TradeSource
 {
     QString format; // the import format's id
@@ -94,6 +102,7 @@ private:
     bool run(sqlite3_stmt *statement, QString *error);
     bool findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
     bool insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error);
+    bool insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QString *error);
     bool writeDayTotals(QString *error);
     bool fail(QString *error);
     void finalizeAll();
@@ -113,6 +122,8 @@ private:
     sqlite3_stmt *m_insertSource = nullptr;
     sqlite3_stmt *m_addToDay = nullptr;
     sqlite3_stmt *m_findMarket = nullptr;
+    sqlite3_stmt *m_insertTimes = nullptr;
+    sqlite3_stmt *m_insertFill = nullptr;
     QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
     QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades
     QList<qint64> m_dayOrder;                    // the days of m_dayResults, in the order they came up

@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(run(request, &output), 0);
         QCOMPARE(output,
                  "Import complete\nTrades filed: 5, days created: 3, duplicates skipped: 0, rows skipped "
-                 "with a warning: 0\nResults are net of fees.\n");
+                 "with a warning: 0\n");
         QCOMPARE(journal.value("SELECT COUNT(*) FROM Trades").toInt(), 5);
         QCOMPARE(journal.rows("SELECT DISTINCT IdNoAccount FROM Days"), QStringList{"4"});
     }
@@ -58,9 +58,9 @@ private slots:
         CommandLineImport request{journal.folder(), "nt8", fixture("nt8_us.csv"), std::nullopt, {}, false};
         QString output;
         QCOMPARE(run(request, &output), 0); // DD.MM.YYYY when nothing is saved
-        QCOMPARE(output,
-                 "Import complete\n" + counts(5, 3) +
-                     "Dates read as MM/DD/YYYY, the only format that fits them.\nResults are net of fees.\n");
+        QCOMPARE(output, "Import complete\n" + counts(5, 3) +
+                             "Dates read as MM/DD/YYYY, the only format that fits them.\n"
+                             "New account created for the file's account: Sim101\n");
 
         request.nt8DateFormat = "DD.MM.YYYY";
         output.clear();
@@ -82,7 +82,7 @@ private slots:
             << true << 0
             << "Rithmic import complete\nTrades filed: 1, days created: 1, duplicates skipped: 0, "
                "rows skipped with a warning: 0, rows left out for a market the journal lacks "
-               "(FOO): 1\n";
+               "(FOO): 1\nNew account created for the file's account: A1\n";
     }
     // Never a trade without its market's tick size: the row stops the import or is left out.
     void missingMarket()
@@ -109,8 +109,10 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("output");
-        QTest::newRow("platform") << "ninja" << fixture("nt8_us.csv") << 2
-                                  << "Unknown import format: ninja (use nt8, tradovate, rithmic or auto)\n";
+        QTest::newRow("platform")
+            << "ninja" << fixture("nt8_us.csv") << 2
+            << "Unknown import format: ninja (use nt8, nt8-executions, tradovate, tradovate-orders, "
+               "tradovate-positions, rithmic, rithmic-orders or auto)\n";
         QTest::newRow("no file") << "tradovate"
                                  << "" << 2 << "--import needs the file to import\n";
         QTest::newRow("missing file") << "tradovate"

@@ -56,7 +56,7 @@ private slots:
                    "Instrument;Action;Quantity;Price;Time;ID;E/X;Position;Order ID;Name;Commission;Rate;"
                    "Account;Connection;\n")
             << "NinjaTrader 8 Executions grid"
-            << "";
+            << "nt8-executions";
         QTest::newRow("Tradovate Performance")
             << QByteArray("symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,"
                           "sellPrice,pnl,boughtTimestamp,soldTimestamp,duration\n")
@@ -70,7 +70,7 @@ private slots:
                    "Version ID,Timestamp,Date,Quantity,Text,Type,Limit Price,Stop Price,decimalLimit,"
                    "decimalStop,Filled Qty,Avg Fill Price,decimalFillAvg\n")
             << "Tradovate Orders"
-            << "";
+            << "tradovate-orders";
         QTest::newRow("Tradovate Position History")
             << QByteArray(
                    "Position ID,Timestamp,Trade Date,Net Pos,Net Price,Bought,Avg. Buy,Sold,Avg. Sell,"
@@ -78,7 +78,7 @@ private slots:
                    "Pair ID,Buy Fill ID,Sell Fill ID,Paired Qty,Buy Price,Sell Price,P/L,Currency,"
                    "Bought Timestamp,Sold Timestamp\n")
             << "Tradovate Position History"
-            << "";
+            << "tradovate-positions";
         QTest::newRow("R | Trader trade report")
             << QByteArray(
                    "Completed Orders Report,,,\nAccount,APEX-1,,\nESH5,,,\nTrade Date,Account,Buy/Sell,"
@@ -92,7 +92,7 @@ private slots:
                    "\"Remarks\",\"Buy/Sell\",\"Qty To Fill\",\"Symbol\",\"Avg Fill Price\",\"Qty Filled\","
                    "\"Update Time (CST)\",\"Commission\"\n")
             << "R | Trader Pro Order History"
-            << "";
+            << "rithmic-orders";
     }
     void recognisesExports()
     {
@@ -150,12 +150,11 @@ private slots:
         QTest::newRow("readable") << QByteArray() << 0
                                   << "Recognised as a Tradovate Performance report export (tradovate)" << 6;
         QTest::newRow("fill export")
-            << QByteArray("orderId,Account,Order ID,B/S,Contract,avgPrice,filledQty,Fill Time,Status\n"
-                          "1,A,1, Buy,MNQM6,17700,1,06/01/2026 09:30:00, Filled\n")
-            << 1
-            << "This file is a Tradovate Orders export. The journal does not read fill exports yet: in "
-               "Tradovate export the Performance report (Reports, Performance) and import that file."
-            << 0;
+            << QByteArray(
+                   "orderId,Account,Order ID,B/S,Contract,Product,avgPrice,filledQty,Fill Time,Status\n"
+                   "1,A,1, Buy,MNQM6,MNQ,17700,1,06/01/2026 09:30:00, Filled\n"
+                   "2,A,2, Sell,MNQM6,MNQ,17705,1,06/01/2026 09:31:00, Filled\n")
+            << 0 << "Recognised as a Tradovate Orders export (tradovate-orders)" << 1;
         QTest::newRow("unknown")
             << QByteArray("Date,Amount\n2025-01-02,5\n") << 1
             << "This file is not an export the journal reads. It begins with: Date, Amount" << 0;
@@ -265,8 +264,8 @@ private slots:
             << "nt8"
             << "\n" + kNt8Header + "\n" + nt8Trade("01/28/2025 09:31:05", "01/28/2025 09:40:12") +
                    "\r\n\r\n" + nt8Trade("01/29/2025 09:31:05", "01/29/2025 09:40:12") + "\n\n"
-            << QStringList{"2025-01-28|NQ|21500.25|NULL|1|205.88|42|1|4.12",
-                           "2025-01-29|NQ|21500.25|NULL|1|205.88|42|1|4.12"};
+            << QStringList{"2025-01-28|NQ|21500.25|21510.75|1|205.88|42|1|4.12",
+                           "2025-01-29|NQ|21500.25|21510.75|1|205.88|42|1|4.12"};
         QTest::newRow("Tradovate with ; and decimal commas")
             << "tradovate"
             << QByteArray("symbol;_priceFormat;_priceFormatType;_tickSize;buyFillId;sellFillId;qty;buyPrice;"

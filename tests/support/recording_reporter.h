@@ -29,6 +29,9 @@ public:
     int minimum = -1;
     int maximum = -1;
     std::function<void()> onQuestion; // runs before a question is answered
+    // The account choices an import proposed, and what changes them (none: the proposal stands).
+    QList<QList<ImportAccountChoice>> accountProposals;
+    std::function<bool(QList<ImportAccountChoice> *)> chooseAccounts;
 
     void setProgressRange(int min, int max) override
     {
@@ -42,6 +45,11 @@ public:
     bool askYesNo(const QString &text) override { return answer(QStringLiteral("yesno"), text); }
     YesNoCancel askYesNoCancel(const QString &text) override;
     std::optional<int> askChoice(const QString &text, const QStringList &choices) override;
+    bool chooseImportAccounts(QList<ImportAccountChoice> *proposal, const QVector<Account> &) override
+    {
+        accountProposals.append(*proposal);
+        return chooseAccounts ? chooseAccounts(proposal) : true;
+    }
 
     QStringList textsOf(const QString &kind) const;
 

@@ -1,0 +1,222 @@
+#include "importers/round_trips.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tj {
+
+namespace {
+
+bool earlier(const ParsedFill &a, const ParsedFill &b)
+{
+    if (a.fill.time != b.fill.time)
+        return a.fill.time < b.fill.time;
+    return a.sequence < b.sequence;
+}
+
+// The part of a fill that belongs to one round trip, its fees shared by quantity.
+ParsedFill partOf(const ParsedFill &fill, int quantity)
+{
+    ParsedFill part = fill;
+    if (fill.fill.fees && fill.fill.quantity > 0)
+        part.fill.fees = *fill.fill.fees * quantity / fill.fill.quantity;
+    part.fill.quantity = quantity;
+    return part;
+}
+
+RoundTrip openTrip(const ParsedFill &first)
+{
+    RoundTrip trip;
+    trip.account = first.account;
+    trip.market = first.market;
+    trip.contract = first.contract;
+    trip.fileTickSize = first.fileTickSize;
+    trip.isLong = first.fill.isBuy;
+    trip.firstRow = first.row;
+    trip.entries.append(first);
+    return trip;
+}
+
+double averagePrice(const QList<ParsedFill> &fills)
+{
+    double amount = 0.0;
+    qint64 quantity = 0;
+    for (const ParsedFill &fill : fills) {
+        amount += fill.fill.price * fill.fill.quantity;
+        quantity += fill.fill.quantity;
+    }
+    return quantity > 0 ? amount / double(quantity) : 0.0;
+}
+
+int totalQuantity(const QList<ParsedFill> &fills)
+{
+    int quantity = 0;
+    for (const ParsedFill &fill : fills)
+        quantity += fill.fill.quantity;
+    return quantity;
+}
+
+// Cuts the fills of one account and contract, already in time order, into round trips.
+void walkOne(const QList<ParsedFill> &fills, RoundTripBuild *build)
+{
+    RoundTrip trip;
+    int position = 0; // signed: bought minus sold
+    for (const ParsedFill &fill : fills) {
+        if (fill.fill.quantity <= 0)
+            continue;
+        const int signedQuantity = fill.fill.isBuy ? fill.fill.quantity : -fill.fill.quantity;
+        if (position == 0) {
+            trip = openTrip(fill);
+            position = signedQuantity;
+            continue;
+        }
+        trip.firstRow = std::min(trip.firstRow, fill.row);
+        if ((position > 0) == (signedQuantity > 0)) {
+            trip.entries.append(fill);
+            position += signedQuantity;
+            continue;
+        }
+        const int closing = std::min(std::abs(signedQuantity), std::abs(position));
+        trip.exits.append(closing == fill.fill.quantity ? fill : partOf(fill, closing));
+        position += signedQuantity > 0 ? closing : -closing;
+        if (position != 0)
+            continue;
+        build->trips.append(trip);
+        const int reversed = fill.fill.quantity - closing;
+        if (reversed > 0) {
+            trip = openTrip(partOf(fill, reversed));
+            position = fill.fill.isBuy ? reversed : -reversed;
+        }
+    }
+    if (position != 0) {
+        build->openFills += int(trip.entries.size() + trip.exits.size());
+        build->openPositions.append(
+            QStringLiteral("%1%2: %3 %4")
+                .arg(trip.contract,
+                     trip.account.isEmpty() ? QString() : QStringLiteral(" in ") + trip.account)
+                .arg(std::abs(position))
+                .arg(position > 0 ? QStringLiteral("long") : QStringLiteral("short")));
+    }
+}
+
+void sortTrips(QList<RoundTrip> *trips)
+{
+    std::stable_sort(trips->begin(), trips->end(),
+                     [](const RoundTrip &a, const RoundTrip &b) { return a.entryTime() < b.entryTime(); });
+}
+
+} // namespace
+
+int RoundTrip::quantity() const
+{
+    return totalQuantity(entries);
+}
+
+RoundTripBuild walkPositions(QList<ParsedFill> fills)
+{
+    // Group by account and contract in the order they first come up, then order each group by time.
+    QHash<QString, qsizetype> groupOf;
+    QList<QList<ParsedFill>> groups;
+    for (ParsedFill &fill : fills) {
+        const QString key = fill.account + u'\x1f' + fill.contract;
+        auto found = groupOf.constFind(key);
+        if (found == groupOf.constEnd()) {
+            found = groupOf.insert(key, groups.size());
+            groups.append(QList<ParsedFill>());
+        }
+        groups[*found].append(std::move(fill));
+    }
+    RoundTripBuild build;
+    for (QList<ParsedFill> &group : groups) {
+        std::stable_sort(group.begin(), group.end(), earlier);
+        walkOne(group, &build);
+    }
+    sortTrips(&build.trips);
+    return build;
+}
+
+void EntryGrouping::add(const ParsedFill &entry, const ParsedFill &exit, bool isLong)
+{
+    const QString key = entry.account + u'\x1f' + entry.contract + (isLong ? u'L' : u'S') +
+                        entry.fill.time.toString(Qt::ISODateWithMs);
+    const auto found = m_index.constFind(key);
+    if (found == m_index.constEnd()) {
+        m_index.insert(key, m_trips.size());
+        RoundTrip trip = openTrip(entry);
+        trip.isLong = isLong;
+        trip.exits.append(exit);
+        m_trips.append(trip);
+        return;
+    }
+    RoundTrip &trip = m_trips[*found];
+    trip.entries.append(entry);
+    trip.exits.append(exit);
+    trip.firstRow = std::min(trip.firstRow, entry.row);
+}
+
+QList<RoundTrip> EntryGrouping::takeTrips()
+{
+    QList<RoundTrip> trips = std::move(m_trips);
+    m_trips.clear();
+    m_index.clear();
+    for (RoundTrip &trip : trips) {
+        std::stable_sort(trip.entries.begin(), trip.entries.end(), earlier);
+        std::stable_sort(trip.exits.begin(), trip.exits.end(), earlier);
+    }
+    sortTrips(&trips);
+    return trips;
+}
+
+void PairedFills::add(const ParsedFill &fill)
+{
+    if (fill.fill.fillId.isEmpty()) {
+        m_fills.append(fill);
+        return;
+    }
+    const QString key = fill.account + u'\x1f' + fill.fill.fillId;
+    const auto found = m_index.constFind(key);
+    if (found == m_index.constEnd()) {
+        m_index.insert(key, m_fills.size());
+        m_fills.append(fill);
+        bool numeric = false;
+        const qint64 id = fill.fill.fillId.toLongLong(&numeric);
+        if (numeric) // fill ids grow with time: they order the fills of one second
+            m_fills.last().sequence = id;
+        return;
+    }
+    TradeFill &kept = m_fills[*found].fill;
+    kept.quantity += fill.fill.quantity;
+    if (fill.fill.fees)
+        kept.fees = kept.fees.value_or(0.0) + *fill.fill.fees;
+}
+
+QList<ParsedFill> PairedFills::take()
+{
+    QList<ParsedFill> fills = std::move(m_fills);
+    m_fills.clear();
+    m_index.clear();
+    return fills;
+}
+
+RoundTripLegs legsOf(const RoundTrip &trip)
+{
+    RoundTripLegs legs;
+    legs.entryPrice = averagePrice(trip.entries);
+    if (trip.exits.isEmpty())
+        return legs;
+    const QString firstOrder = trip.exits.first().fill.orderId;
+    QList<ParsedFill> scalp;
+    QList<ParsedFill> runner;
+    for (qsizetype i = 0; i < trip.exits.size(); ++i) {
+        const ParsedFill &exit = trip.exits.at(i);
+        const bool inScalp = firstOrder.isEmpty() ? i == 0 : exit.fill.orderId == firstOrder;
+        (inScalp ? scalp : runner).append(exit);
+    }
+    legs.scalpQuantity = totalQuantity(scalp);
+    legs.scalpPrice = averagePrice(scalp);
+    legs.runnerQuantity = totalQuantity(runner);
+    legs.runnerPrice = averagePrice(runner);
+    return legs;
+}
+
+} // namespace tj
