@@ -23,6 +23,9 @@ constexpr int kMaxSkip = 16;
 
 void Reader::run()
 {
+    // One edit block: a cursor outside one lays out its block after every insertion to place
+    // itself, which makes a paragraph of many pictures cost the square of their number.
+    m_editing.beginEditBlock();
     GroupState outside;
     outside.dest = Dest::Skip;
     m_states.append(outside);
@@ -36,6 +39,20 @@ void Reader::run()
     while (m_states.size() > 1)
         popGroup();
     endParagraph(true);
+    m_editing.endEditBlock();
+}
+
+// Tables are built outside the edit block: merging cells needs the table's grid up to date,
+// which the document keeps only between edit blocks.
+void Reader::flushTable()
+{
+    if (!m_table.hasRows()) {
+        m_table.flush(m_flow, m_inserter);
+        return;
+    }
+    m_editing.endEditBlock();
+    m_table.flush(m_flow, m_inserter);
+    m_editing.beginEditBlock();
 }
 
 // False once the document's group has closed: what follows it is not read.
@@ -593,7 +610,7 @@ void Reader::endParagraph(bool atEnd)
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
     if (atEnd && !hasContent) {
         takeParagraph();
-        m_table.flush(m_flow, m_inserter);
+        flushTable();
         return;
     }
     Paragraph paragraph = takeParagraph();
@@ -601,10 +618,10 @@ void Reader::endParagraph(bool atEnd)
         m_table.addParagraph(paragraph);
         if (!atEnd)
             return;
-        m_table.flush(m_flow, m_inserter);
+        flushTable();
         return;
     }
-    m_table.flush(m_flow, m_inserter);
+    flushTable();
     m_inserter.insert(m_flow, paragraph);
 }
 
@@ -629,14 +646,9 @@ void read(const QByteArray &rtf, QTextDocument *doc)
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     doc->clear();
-    // One edit block: a cursor outside one lays out its block after every insertion to place
-    // itself, which makes a paragraph of many pictures cost the square of their number.
-    QTextCursor editing(doc);
-    editing.beginEditBlock();
     Reader reader(rtf, doc);
     reader.run();
     joinHiddenNeighbours(doc);
-    editing.endEditBlock();
     doc->setUndoRedoEnabled(undo);
 }
 

@@ -22,6 +22,8 @@ public:
     // A paragraph of the cell being read.
     void addParagraph(const Paragraph &paragraph) { m_cell.append(paragraph); }
     bool hasOpenCell() const { return !m_cell.isEmpty(); }
+    // Rows or cells wait to be built.
+    bool hasRows() const { return !m_cell.isEmpty() || !m_rowCells.isEmpty() || !m_tableRows.isEmpty(); }
     // \cell: `last` is the cell's last paragraph.
     void endCell(Paragraph last);
     // \row: the cells read since the last row are a row.
