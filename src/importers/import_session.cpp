@@ -447,6 +447,14 @@ bool ImportRun::chooseAccounts(QList<ImportAccountChoice> *choices, ImportResult
         *ended = failBeforeWriting(databaseFailure(error));
         return false;
     }
+    // In the window an account chosen in the main window is the first guess for a file account
+    // the journal does not know yet.
+    if (m_accountId > 0) {
+        for (ImportAccountChoice &choice : *choices) {
+            if (choice.idNoAccount == ImportAccountChoice::kNewAccount)
+                choice.idNoAccount = m_accountId;
+        }
+    }
     if (!m_reporter.chooseImportAccounts(choices, accounts)) {
         *ended = end(ImportOutcome::Cancelled);
         return false;

@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(imported.exitCode, 0);
         QCOMPARE(imported.err,
                  QStringLiteral("Import complete\nTrades filed: 5, days created: 3, duplicates "
-                                "skipped: 0, rows skipped with a warning: 0\nResults are net of fees.\n"));
+                                "skipped: 0, rows skipped with a warning: 0\nNew account created for the "
+                                "file's account: Sim101\n"));
 
         JournalDatabase journal(journalFilePath(journalDir.path()));
         QVERIFY(journal.open(&error));

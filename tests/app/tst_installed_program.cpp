@@ -216,9 +216,12 @@ private slots:
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("offered");
         QTest::newRow("option") << QStringList{"--imp"} << QStringList{"--import"};
-        QTest::newRow("platforms") << QStringList{"--import", ""}
-                                   << QStringList{"auto", "nt8", "rithmic", "tradovate"};
-        QTest::newRow("one platform") << QStringList{"--import", "t"} << QStringList{"tradovate"};
+        QTest::newRow("platforms")
+            << QStringList{"--import", ""}
+            << QStringList{"auto",           "nt8",       "nt8-executions",   "rithmic",
+                           "rithmic-orders", "tradovate", "tradovate-orders", "tradovate-positions"};
+        QTest::newRow("one platform")
+            << QStringList{"--import", "r"} << QStringList{"rithmic", "rithmic-orders"};
         QTest::newRow("date formats") << QStringList{"--nt8-date-format", "DD"}
                                       << QStringList{"DD-MMM-YY", "DD.MM.YYYY", "DD/MM/YYYY", "DDMMYYYY"};
         QTest::newRow("duplicates") << QStringList{"--duplicates", ""} << QStringList{"import", "skip"};

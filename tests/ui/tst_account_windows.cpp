@@ -366,7 +366,7 @@ private slots:
         QCOMPARE(run.objectName, QStringLiteral("frImport"));
         QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("information")),
                  QStringList{"Import complete\nTrades filed: 5, days created: 3, duplicates skipped: 0, rows "
-                             "skipped with a warning: 0\nResults are net of fees."});
+                             "skipped with a warning: 0"});
         QVERIFY(count(QStringLiteral("SELECT COUNT(*) FROM Days WHERE Date >= '2024-12-31'")) >= 3);
         QCOMPARE(count(QStringLiteral(
                      "SELECT COUNT(*) FROM Days WHERE Date >= '2024-12-31' AND IdNoAccount <> 7")),

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimeEdit>
 
 #include <memory>
 
@@ -69,9 +70,11 @@ private slots:
         QVERIFY(find<QLineEdit>("Edit1")->isReadOnly());
         QCOMPARE(find<QPushButton>("SpeedButton3")->text(), "Select import file");
         auto *pages = find<QTabWidget>("PageControl1");
-        QCOMPARE(pages->count(), 3);
-        QCOMPARE((QStringList{pages->tabText(0), pages->tabText(1), pages->tabText(2)}),
-                 (QStringList{"Ninjatrader", "Tradovate", "Rithmic"}));
+        QStringList tabs;
+        for (int i = 0; i < pages->count(); ++i)
+            tabs.append(pages->tabText(i));
+        QCOMPARE(tabs, (QStringList{"Ninjatrader", "Ninjatrader Executions", "Tradovate", "Tradovate Orders",
+                                    "Tradovate Positions", "Rithmic", "Rithmic Orders"}));
         QCOMPARE(find<QLabel>("Label3")->text(), "Dateformat in exported Ninjatrader 8  file");
         QCOMPARE(find<QLabel>("Label4")->text(), "Date format examples:");
         QCOMPARE(find<QLabel>("Label5")->text(), "DD.MM.YYYY : 27.02.2025");
@@ -165,6 +168,18 @@ private slots:
         QTest::newRow("Rithmic") << "SpeedButton5"
                                  << "rithmic.csv"
                                  << "Rithmic import complete" << 5 << 16;
+        QTest::newRow("NinjaTrader Executions") << "start_nt8-executions"
+                                                << "nt8_executions.csv"
+                                                << "Import complete" << 6 << 16;
+        QTest::newRow("Tradovate Orders") << "start_tradovate-orders"
+                                          << "tradovate_orders.csv"
+                                          << "Import complete" << 2 << 9;
+        QTest::newRow("Tradovate Position History") << "start_tradovate-positions"
+                                                    << "tradovate_positions.csv"
+                                                    << "Import complete" << 2 << 4;
+        QTest::newRow("R | Trader Pro Orders") << "start_rithmic-orders"
+                                               << "rithmic_orders.csv"
+                                               << "Import complete" << 2 << 13;
     }
     void imports()
     {
@@ -193,12 +208,39 @@ private slots:
         QVERIFY(find<QPushButton>("SpeedButton1")->isEnabled());
     }
 
+    // The accounts the file names are shown before anything is filed, and the trader's choice is
+    // what files and what is remembered; the options are kept in settings.ini.
+    void fileAccountsAndOptions()
+    {
+        m_fixture->exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (4, 'Live', 1)");
+        open({"4"});
+        choose(copyFixture("nt8_executions.csv"));
+        find<QComboBox>("cbDateFormatNT8")->setEditText("MM/DD/YYYY");
+        find<QTimeEdit>("teTradingDayStart")->setTime(QTime(18, 0));
+        ScriptedPrompter &prompter = m_fixture->prompter();
+        prompter.answers = {true};
+        prompter.accountChoices = {
+            QList<ImportAccountChoice>{{"Sim101", ImportAccountChoice::kNewAccount}, {"APEX-4512-03", 4}}};
+        click("start_nt8-executions");
+        QCOMPARE(prompter.textsOf("accounts"), QStringList{"Sim101=4;APEX-4512-03=4"}); // the selection first
+        QCOMPARE(m_fixture->rows("SELECT a.Description, d.Date, COUNT(*) FROM Trades t JOIN Days d ON"
+                                 " d.IdNoDays = t.IdNoDays JOIN Accounts a ON a.IdNoAccount = d.IdNoAccount"
+                                 " GROUP BY a.Description, d.Date ORDER BY 1, 2"),
+                 (QStringList{"Live|2025-01-28|2", "Sim101|2025-01-28|3", "Sim101|2025-01-29|1"}));
+        QCOMPARE(m_fixture->rows("SELECT FileAccount, IdNoAccount = 4 FROM ImportAccounts ORDER BY 1"),
+                 (QStringList{"APEX-4512-03|1", "Sim101|0"}));
+        m_dialog->close();
+        QCOMPARE(IniFile(settingsPath()).readString("Import", "TradingDayStart", QString()), "18:00");
+        QCOMPARE(IniFile(settingsPath()).readString("Import", "OneTradePerRow", QString()), "False");
+    }
+
     void stoppedImportStillRebuildsTheDayList()
     {
         open();
         QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
         choose(copyFixture("tradovate.csv"));
-        QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), 1); // the file's own tab
+        auto *pages = find<QTabWidget>("PageControl1");
+        QCOMPARE(pages->tabText(pages->currentIndex()), "Tradovate"); // the file's own tab
         m_fixture->prompter().answers = {true};
         click("SpeedButton2"); // and yet imported as NinjaTrader 8
         QCOMPARE(m_fixture->prompter().textsOf("warning"),
@@ -254,7 +296,7 @@ private slots:
                  QStringList{"5 of the 5 trades in this file are already in the journal. Skip them?"});
         QCOMPARE(prompter.textsOf("information"),
                  QStringList{"Import complete\nTrades filed: 0, days created: 0, duplicates skipped: 5, rows "
-                             "skipped with a warning: 0\nResults are net of fees."});
+                             "skipped with a warning: 0"});
         QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Trades"), 5);
         QCOMPARE(m_fixture->value("SELECT SUM(SumTrades) FROM Days").toDouble(), 1144.6); // net of $35.40
     }

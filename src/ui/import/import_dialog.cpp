@@ -8,11 +8,14 @@
 #include "importers/trade_importers.h"
 #include "ui/widgets/prompter.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace tj {
@@ -63,6 +67,10 @@ public:
     {
         return Prompter::instance().askChoice(m_parent, text, choices);
     }
+    bool chooseImportAccounts(QList<ImportAccountChoice> *choices, const QVector<Account> &accounts) override
+    {
+        return Prompter::instance().chooseImportAccounts(m_parent, choices, accounts);
+    }
 
 private:
     QWidget *m_parent;
@@ -87,12 +95,10 @@ QPushButton *makeButton(const QString &name, const QString &text)
 
 // One importer's tab: the settings it needs, then its start button, the free space below.
 QPushButton *addImportPage(QTabWidget *pages, const QString &title, const QString &buttonName,
-                           const QString &caption, const QList<QWidget *> &settings = {})
+                           const QString &caption)
 {
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
-    for (QWidget *widget : settings)
-        column->addWidget(widget);
     auto *start = makeButton(buttonName, caption);
     column->addWidget(start);
     column->addStretch(1);
@@ -159,27 +165,47 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("PageControl1"));
 
+    QList<QWidget *> startButtons;
+    for (const ImportFormat &format : importFormats()) {
+        auto *start = addImportPage(m_pages, format.tabTitle, startButtonName(format), format.startCaption);
+        connect(start, &QPushButton::clicked, this, [this, &format] { startImport(format); });
+        startButtons.append(start);
+    }
+    layout->addWidget(m_pages);
+
+    // NinjaTrader 8 writes dates in the region's format: asked for its two exports alone.
     m_dateFormat = new QComboBox;
     m_dateFormat->setObjectName(QStringLiteral("cbDateFormatNT8"));
     m_dateFormat->setEditable(true);
     m_dateFormat->setInsertPolicy(QComboBox::NoInsert);
     m_dateFormat->addItems(importDateFormatNames());
-    QList<QWidget *> startButtons;
-    for (const ImportFormat &format : importFormats()) {
-        QList<QWidget *> settings;
-        if (format.needsDateFormat)
-            settings = {makeLabel(QStringLiteral("Label3"),
-                                  QStringLiteral("Dateformat in exported Ninjatrader 8  file")),
-                        m_dateFormat,
-                        makeLabel(QStringLiteral("Label4"), QStringLiteral("Date format examples:")),
-                        makeLabel(QStringLiteral("Label5"), QStringLiteral("DD.MM.YYYY : 27.02.2025")),
-                        makeLabel(QStringLiteral("Label6"), QStringLiteral("DD-MMM-YY : 27-feb-25"))};
-        auto *start =
-            addImportPage(m_pages, format.tabTitle, startButtonName(format), format.startCaption, settings);
-        connect(start, &QPushButton::clicked, this, [this, &format] { startImport(format); });
-        startButtons.append(start);
-    }
-    layout->addWidget(m_pages);
+    m_dateFormatBox = new QGroupBox;
+    auto *dateColumn = new QVBoxLayout(m_dateFormatBox);
+    for (QWidget *widget : QList<QWidget *>{
+             makeLabel(QStringLiteral("Label3"),
+                       QStringLiteral("Dateformat in exported Ninjatrader 8  file")),
+             m_dateFormat, makeLabel(QStringLiteral("Label4"), QStringLiteral("Date format examples:")),
+             makeLabel(QStringLiteral("Label5"), QStringLiteral("DD.MM.YYYY : 27.02.2025")),
+             makeLabel(QStringLiteral("Label6"), QStringLiteral("DD-MMM-YY : 27-feb-25"))})
+        dateColumn->addWidget(widget);
+    layout->addWidget(m_dateFormatBox);
+    connect(m_pages, &QTabWidget::currentChanged, this, &ImportDialog::showFormatSettings);
+
+    auto *options = new QFormLayout;
+    m_tradingDayStart = new QTimeEdit;
+    m_tradingDayStart->setObjectName(QStringLiteral("teTradingDayStart"));
+    m_tradingDayStart->setDisplayFormat(QStringLiteral("HH:mm"));
+    m_tradingDayStart->setToolTip(
+        QStringLiteral("Trades entered at or after this time are filed on the next day (00:00: on their own "
+                       "day), for an evening session that belongs to the next trading day."));
+    options->addRow(QStringLiteral("Trading day starts at"), m_tradingDayStart);
+    m_oneTradePerRow = new QCheckBox(QStringLiteral("One trade per report row"));
+    m_oneTradePerRow->setObjectName(QStringLiteral("cbOneTradePerRow"));
+    m_oneTradePerRow->setToolTip(
+        QStringLiteral("File each row of a Trades grid or Tradovate report as a trade of its own, instead of "
+                       "the round trip it belongs to with its scalp and runner legs."));
+    options->addRow(m_oneTradePerRow);
+    layout->addLayout(options);
 
     auto *bottom = new QHBoxLayout;
     auto *closeButton = makeButton(QStringLiteral("SpeedButton1"), QStringLiteral("Close"));
@@ -187,7 +213,8 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     bottom->addWidget(closeButton);
     layout->addLayout(bottom);
 
-    m_lockedWhileImporting = startButtons + QList<QWidget *>{selectButton, closeButton, m_dateFormat};
+    m_lockedWhileImporting = startButtons + QList<QWidget *>{selectButton, closeButton, m_dateFormat,
+                                                             m_tradingDayStart, m_oneTradePerRow};
 
     connect(selectButton, &QPushButton::clicked, this, &ImportDialog::selectFile);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -200,7 +227,10 @@ void ImportDialog::showEvent(QShowEvent *event)
         return;
     m_pathEdit->clear();
     loadDateFormat();
+    m_tradingDayStart->setTime(readTradingDayStart(m_journalFolder));
+    m_oneTradePerRow->setChecked(readOneTradePerRow(m_journalFolder));
     m_pages->setCurrentIndex(0);
+    showFormatSettings(0);
     m_pathEdit->setFocus();
 }
 
@@ -234,8 +264,16 @@ void ImportDialog::saveDateFormat()
     IniFile ini(settingsFilePath(m_journalFolder));
     QString error;
     if (!ini.writeString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"),
-                         m_dateFormat->currentText(), &error))
+                         m_dateFormat->currentText(), &error) ||
+        !writeTradingDayStart(m_journalFolder, m_tradingDayStart->time(), &error) ||
+        !writeOneTradePerRow(m_journalFolder, m_oneTradePerRow->isChecked(), &error))
         Prompter::instance().error(this, error);
+}
+
+void ImportDialog::showFormatSettings(int page)
+{
+    const QList<ImportFormat> &formats = importFormats();
+    m_dateFormatBox->setEnabled(page >= 0 && page < formats.size() && formats.at(page).needsDateFormat);
 }
 
 void ImportDialog::selectFile()
@@ -296,6 +334,9 @@ void ImportDialog::startImport(const ImportFormat &format)
     request.file = path;
     request.selectedAccounts = m_selectedAccounts;
     request.dateFormat = m_dateFormat->currentText();
+    request.accountsFromFile = true;
+    request.tradingDayStart = m_tradingDayStart->time();
+    request.oneTradePerRow = m_oneTradePerRow->isChecked();
     setImporting(true);
     DialogReporter reporter(this, m_progressBar);
     const ImportResult result = runImport(m_database, request, reporter);

@@ -3,7 +3,10 @@
 #include <QDialog>
 #include <QStringList>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QTimeEdit;
 class QLineEdit;
 class QProgressBar;
 class QTabWidget;
@@ -48,7 +51,8 @@ private:
     void selectFile();
     void startImport(const ImportFormat &format);
     void loadDateFormat();
-    void saveDateFormat();
+    void saveDateFormat(); // with the trading day's start and the one-trade-per-row choice
+    void showFormatSettings(int page);
     void setImporting(bool importing);
 
     QString m_journalFolder;
@@ -60,6 +64,9 @@ private:
     QLineEdit *m_pathEdit = nullptr;
     QTabWidget *m_pages = nullptr;
     QComboBox *m_dateFormat = nullptr;
+    QGroupBox *m_dateFormatBox = nullptr;
+    QTimeEdit *m_tradingDayStart = nullptr;
+    QCheckBox *m_oneTradePerRow = nullptr;
     QList<QWidget *> m_lockedWhileImporting;
 };
 

@@ -1,5 +1,8 @@
 #include "ui/trades/trade_dialog.h"
 
+#include "store/trade_timing_repository.h"
+#include "ui/trades/trade_fills_panel.h"
+
 #include "core/amount_format.h"
 #include "core/app_settings.h"
 #include "core/trade_calc.h"
@@ -118,6 +121,9 @@ void TradeDialog::buildUi()
     form->addRow(QStringLiteral("Total cost"), m_fees);
     form->addRow(QStringLiteral("Result"), m_total);
     layout->addLayout(form);
+    m_fillsPanel = new TradeFillsPanel;
+    m_fillsPanel->hide();
+    layout->addWidget(m_fillsPanel);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -179,6 +185,7 @@ void TradeDialog::setTrade(const Trade &trade, qsizetype marketRow, const QDate 
         (m_mode == Mode::New ? QStringLiteral("Add a trade - ") : QStringLiteral("Edit a trade - ")) +
         QLocale().toString(dayDate, QLocale::ShortFormat));
     showTrade();
+    showTiming();
     if (m_mode == Mode::New) {
         const TradeDefaults defaults = readTradeDefaults(m_homePath);
         m_contScalp->setText(defaults.contractScalp);
@@ -210,6 +217,18 @@ void TradeDialog::showTrade()
     m_shownTotal = m_total->text();
     // The stored result stands for the stored counts.
     rememberCalculation();
+}
+
+void TradeDialog::showTiming()
+{
+    TradeTiming timing;
+    QString error;
+    if (m_trade.idNoTrade > 0 &&
+        !TradeTimingRepository(m_journal.connection()).load(m_trade.idNoTrade, &timing, &error))
+        Prompter::instance().error(this, error);
+    m_fillsPanel->setVisible(!timing.isEmpty());
+    if (!timing.isEmpty())
+        m_fillsPanel->showTiming(timing);
 }
 
 QString TradeDialog::marketTickId() const

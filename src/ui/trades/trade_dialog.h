@@ -16,6 +16,7 @@ class QToolButton;
 namespace tj {
 
 class JournalDatabase;
+class TradeFillsPanel;
 
 // The new-trade and edit-trade windows: one form, two behaviours. The new form fills in the
 // default counts and recalculates when a count field is left; the edit form recalculates only on
@@ -58,6 +59,7 @@ private:
     void buildUi();
     void loadLists();
     void showTrade();
+    void showTiming();
     void readFields();
     TradeCountTexts countTexts() const;
     bool countsAreWholeNumbers();
@@ -78,6 +80,7 @@ private:
     Trade m_trade;
     QList<Market> m_markets;
     qsizetype m_marketRow = 0;
+    TradeFillsPanel *m_fillsPanel = nullptr; // an imported trade's times and fills
     // What the note, fees and result fields showed when they were last set by the window; a field
     // still showing it is stored as the value behind it, untouched.
     QString m_shownNote;

@@ -1,5 +1,7 @@
 #include "ui/widgets/prompter.h"
 
+#include "ui/import/import_accounts_dialog.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -87,6 +89,16 @@ std::optional<int> DialogPrompter::askChoice(QWidget *parent, const QString &tex
     box.exec();
     const qsizetype index = buttons.indexOf(box.clickedButton());
     return index >= 0 ? std::optional<int>(int(index)) : std::nullopt;
+}
+
+bool DialogPrompter::chooseImportAccounts(QWidget *parent, QList<ImportAccountChoice> *choices,
+                                          const QVector<Account> &accounts)
+{
+    ImportAccountsDialog dialog(*choices, accounts, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *choices = dialog.choices();
+    return true;
 }
 
 std::optional<QString> DialogPrompter::inputText(QWidget *parent, const QString &title, const QString &label,
@@ -227,6 +239,22 @@ std::optional<QColor> ScriptedPrompter::pickColor(QWidget *, const QColor &initi
     auto color = colors.front();
     colors.pop_front();
     return color;
+}
+
+bool ScriptedPrompter::chooseImportAccounts(QWidget *, QList<ImportAccountChoice> *choices,
+                                            const QVector<Account> &)
+{
+    QStringList pairs;
+    for (const ImportAccountChoice &choice : std::as_const(*choices))
+        pairs.append(choice.fileAccount + u'=' + QString::number(choice.idNoAccount));
+    prompts.append({QStringLiteral("accounts"), pairs.join(u';')});
+    if (accountChoices.empty())
+        return true;
+    const bool accepted = accountChoices.front().has_value();
+    if (accepted)
+        *choices = accountChoices.front().value();
+    accountChoices.pop_front();
+    return accepted;
 }
 
 std::optional<QFont> ScriptedPrompter::pickFont(QWidget *, const QFont &initial)

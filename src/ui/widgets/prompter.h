@@ -40,6 +40,9 @@ public:
                                                 const QString &filter) = 0;
     virtual std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) = 0;
     virtual std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) = 0;
+    // The journal accounts for the accounts an import file names (see WorkReporter); false: Cancel.
+    virtual bool chooseImportAccounts(QWidget *parent, QList<ImportAccountChoice> *choices,
+                                      const QVector<Account> &accounts) = 0;
 
     // The prompter the program uses; set once at start (tests install a ScriptedPrompter).
     static Prompter &instance();
@@ -64,6 +67,8 @@ public:
                                         const QString &filter) override;
     std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) override;
     std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) override;
+    bool chooseImportAccounts(QWidget *parent, QList<ImportAccountChoice> *choices,
+                              const QVector<Account> &accounts) override;
 };
 
 // Records every prompt and answers from queues, for tests. An empty answer queue answers
@@ -106,6 +111,11 @@ public:
                                         const QString &filter) override;
     std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) override;
     std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) override;
+    // Records "file account=journal account" pairs as an "accounts" prompt; answers from
+    // accountChoices, and keeps the proposal when that is empty.
+    std::deque<std::optional<QList<ImportAccountChoice>>> accountChoices;
+    bool chooseImportAccounts(QWidget *parent, QList<ImportAccountChoice> *choices,
+                              const QVector<Account> &accounts) override;
 
 private:
     bool nextAnswer(const QString &kind, const QString &text);
