@@ -55,6 +55,7 @@ constexpr std::array kWords = std::to_array<ControlWord>({
     {"cf", WordKind::Foreground},
     {"cfpat", WordKind::ShadingForeground},
     {"chcbpat", WordKind::Background},
+    {"chftn", WordKind::FootnoteMark},
     {"clbrdr", WordKind::BorderSide, 0, true},
     {"clmrg", WordKind::CellMerged},
     {"clvmgf", WordKind::CellMergedDownward},

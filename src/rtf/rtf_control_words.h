@@ -94,7 +94,8 @@ enum class WordKind
     // Special characters.
     ParagraphEnd,
     PageBreak,
-    Character, // value: the character
+    FootnoteMark, // \chftn: the footnote's number in the text
+    Character,    // value: the character
 
     // Font table.
     FontCharset,

@@ -414,6 +414,15 @@ void Reader::textWord(const ControlWord &word, QByteArrayView name, bool hasPara
         if (inText)
             endParagraph(false);
         break;
+    case WordKind::FootnoteMark:
+        // Kept with the footnote it numbers, as a group of its own that takes the run's look.
+        if (inText) {
+            Item mark;
+            mark.ch = st.ch;
+            mark.rawGroup = QByteArrayLiteral("{\\chftn}");
+            m_items.append(mark);
+        }
+        break;
     case WordKind::PageBreak:
         if (inText) {
             m_pageBreak = true;

@@ -288,6 +288,7 @@ void Writer::fragments(const QList<QTextFragment> &fragments)
     for (const QTextFragment &fragment : fragments) {
         const QTextCharFormat format = fragment.charFormat();
         if (format.objectType() == RawGroupObject) {
+            setRun(runOf(format));
             const QByteArray raw = format.property(RawGroupProperty).toByteArray();
             for (const QChar c : fragment.text()) {
                 if (c == QChar::ObjectReplacementCharacter)

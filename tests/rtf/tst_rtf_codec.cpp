@@ -1042,7 +1042,8 @@ void TestRtfCodec::formatsTheEditorShowsSimplyAreKept_data()
         << QByteArray("\\uldb");
     const QByteArray footnote = R"({\*\footnote\pard\plain{\super\chftn} A note {\b bold}.})";
     QTest::newRow("footnote") << R"({\rtf1 a{\super\chftn})" + footnote + R"(b\par})"
-                              << QStringList{QStringLiteral("ab raw 1")} << footnote;
+                              << QStringList{QStringLiteral("ab raw 2")}
+                              << "\\super{\\chftn}\\nosupersub" + footnote;
     QTest::newRow("table left offset")
         << QByteArray(
                R"({\rtf1\trowd\trleft720\cellx2160\cellx3600\pard\intbl a\cell b\cell\row\pard c\par})")
