@@ -21,9 +21,29 @@ enum : int
     HiddenTextProperty = QTextFormat::UserProperty + 0x5202,
     // On a bullet list: the bullet character when it is not the round bullet.
     ListBulletTextProperty = QTextFormat::UserProperty + 0x5203,
+    // On a raw-group object: the group's bytes, written back as they came.
+    RawGroupProperty = QTextFormat::UserProperty + 0x5204,
+    // On text: the underline word (\uldb, \ulwave...) when it is not \ul.
+    UnderlineWordProperty = QTextFormat::UserProperty + 0x5205,
+    // On a block: its shading as "shading foreground background" (colour names, "-" for none)
+    // and its borders, one "side style width spacing colour" entry per side.
+    ParagraphShadingProperty = QTextFormat::UserProperty + 0x5206,
+    ParagraphBordersProperty = QTextFormat::UserProperty + 0x5207,
+    // On a table: its left edge (\trleft) in twips, which may lie left of the margin.
+    TableLeftTwipsProperty = QTextFormat::UserProperty + 0x5208,
+    // On a list whose marker the notes draw themselves (see list_markers.h): its style, while
+    // the format's own style is left undefined so that Qt draws nothing.
+    ListStyleProperty = QTextFormat::UserProperty + 0x5209,
+    // On a numbered list: the number of its first item when it is not 1.
+    ListStartProperty = QTextFormat::UserProperty + 0x520A,
+    // On a list read from a file: the list it was part of there, so that its levels are written
+    // back as one list.
+    ListGroupProperty = QTextFormat::UserProperty + 0x520B,
 };
 // The object type of hidden text: an object character with no size that carries the text.
 constexpr int HiddenTextObject = QTextFormat::UserObject + 0x52;
+// The object type of a group the editor does not show (a footnote), kept byte for byte.
+constexpr int RawGroupObject = QTextFormat::UserObject + 0x53;
 
 // Replaces the content of `doc` with the RTF document `rtf` (as written by a Windows rich-edit
 // control or a word processor). Malformed input never fails: what could be read is shown.

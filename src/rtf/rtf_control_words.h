@@ -25,7 +25,10 @@ enum class WordKind
     NonShapePictureGroup,
     ObjectGroup,
     ObjectResultGroup,
-    SkippedGroup, // a destination whose content is never shown
+    FootnoteGroup,         // kept as read: the editor does not show footnotes
+    NumberTextBeforeGroup, // \pntxtb: the text before a rich-edit number, or its bullet
+    NumberTextAfterGroup,  // \pntxta: the text after a rich-edit number
+    SkippedGroup,          // a destination whose content is never shown
 
     // The document.
     CodePage, // value: the code page the word names
@@ -38,7 +41,7 @@ enum class WordKind
     FontSize,
     Bold,
     Italic,
-    Underline,
+    Underline, // value: the kind of line, an index of underlineWordName()
     NoUnderline,
     Strike,
     Foreground,
@@ -47,6 +50,8 @@ enum class WordKind
     NoScript,
     Raise, // \up and \dn: value 1 raised, -1 lowered
     Hidden,
+    SmallCaps,
+    AllCaps,
     UnicodeSkip,
     Unicode,
 
@@ -64,6 +69,13 @@ enum class WordKind
     TabKind, // value: the QTextOption::TabType of the next tab stop
     TabStop,
     TableDepth,
+    LineSpacing,         // \sl
+    LineSpacingMultiple, // \slmult
+    PageBreakBefore,     // \pagebb
+    ParagraphBorderSide, // value: 0 top, 1 left, 2 bottom, 3 right, 4 all four, -1 between or bar
+    Shading,
+    ShadingForeground,
+    ShadingBackground,
 
     // Tables.
     CellEnd,
@@ -75,12 +87,15 @@ enum class WordKind
     CellMergedUpward,   // \clvmrg: joins the cell above
     BorderSide,         // every \clbrdr and \trbrdr word
     NoBorder,
-    BorderMeasure, // a border's width, colour or spacing
+    BorderMeasure, // value: 1 a border's width, 2 its colour, 3 its spacing
     BorderStyle,   // every other \brdr word
+    RowLeft,       // \trleft
 
     // Special characters.
     ParagraphEnd,
-    Character, // value: the character
+    PageBreak,
+    FootnoteMark, // \chftn: the footnote's number in the text
+    Character,    // value: the character
 
     // Font table.
     FontCharset,
@@ -102,11 +117,13 @@ enum class WordKind
 
     // Rich-edit numbering.
     NumberingStyle, // value: a QTextListFormat::Style, 0 for none
+    NumberingStart, // \pnstart
 
     // List tables.
     List,
     ListLevelDefinition,
     LevelNumberFormat,
+    LevelStart, // \levelstartat
     ListId,
 };
 
@@ -131,6 +148,9 @@ constexpr bool opensDestination(WordKind kind)
 {
     return kind <= WordKind::SkippedGroup;
 }
+
+// The underline words by the value of their entries: 0 is \ul.
+QByteArrayView underlineWordName(int kind);
 
 // The entry of a control word, or null for a word the reader has no use for.
 const ControlWord *findControlWord(QByteArrayView word);

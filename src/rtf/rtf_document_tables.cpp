@@ -106,6 +106,10 @@ void ListTables::word(WordKind kind, int param, qsizetype depth)
         if (!m_currentListLevels.isEmpty())
             m_currentListLevels.last().nfc = param;
         break;
+    case WordKind::LevelStart:
+        if (!m_currentListLevels.isEmpty())
+            m_currentListLevels.last().start = std::clamp(param, 0, 32767);
+        break;
     case WordKind::ListId:
         if (m_listDepth > 0)
             m_currentListId = param;

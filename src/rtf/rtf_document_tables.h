@@ -73,6 +73,7 @@ private:
 struct ListLevel
 {
     int nfc = 23; // 23 bullet, 255 nothing, else a number format
+    int start = 1;
     QString prefix;
     QString suffix = QStringLiteral(".");
     QString bullet = QString(QChar(0x2022));
@@ -91,6 +92,8 @@ public:
 
     // \leveltext of a list level: its length, text and level-number places, kept raw.
     void beginLevelText() { m_levelText.clear(); }
+    // Its first character, the length, has been read.
+    bool levelTextStarted() const { return !m_levelText.isEmpty(); }
     void appendLevelText(const QString &text);
     void finishLevelText();
 

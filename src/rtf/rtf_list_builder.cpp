@@ -1,5 +1,6 @@
 #include "rtf/rtf_list_builder.h"
 
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 
 #include <QTextCursor>
@@ -59,13 +60,34 @@ QTextListFormat listFormatOf(const ParaState &para, const ListTables &tables, in
             format.setStyle(styleOfLevelNumbering(def.nfc));
             format.setNumberPrefix(def.prefix);
             format.setNumberSuffix(def.suffix);
+            if (def.start != 1)
+                format.setProperty(ListStartProperty, def.start);
         }
+        // Its levels are one list when written back.
+        format.setProperty(ListGroupProperty, para.ls);
     } else if (para.pnStyle != 0) {
-        format.setStyle(static_cast<QTextListFormat::Style>(para.pnStyle));
+        const auto style = static_cast<QTextListFormat::Style>(para.pnStyle);
+        format.setStyle(style);
+        if (isBulletStyle(style)) {
+            // WordPad's bullet of its own; the Symbol font's bullet (\'B7 by the default font) is
+            // the round one.
+            const QString bullet = para.pnBefore.trimmed();
+            static const QString discs = QStringLiteral("\u2022\uF0B7\u00B7");
+            if (bullet.size() == 1 && !discs.contains(bullet))
+                format.setProperty(ListBulletTextProperty, bullet);
+        } else {
+            if (!para.pnBefore.isEmpty())
+                format.setNumberPrefix(para.pnBefore);
+            if (para.pnAfterGiven)
+                format.setNumberSuffix(para.pnAfter);
+            if (para.pnStart != 1)
+                format.setProperty(ListStartProperty, para.pnStart);
+        }
     } else {
         return {};
     }
     format.setIndent(*level + 1);
+    keepUndrawableListStyle(format);
     return format;
 }
 
@@ -74,7 +96,7 @@ QTextListFormat listFormatOf(const ParaState &para, const ListTables &tables, in
 void ListBuilder::addBlock(QTextCursor &cursor, int list, int level, const QTextListFormat &format)
 {
     const auto keyOf = [](int listNumber, int listLevel) { return (qint64(listNumber) << 4) | listLevel; };
-    if (format.style() != 0) {
+    if (listStyle(format) != 0) {
         const qint64 key = keyOf(list, level);
         QTextList *open = m_lists.value(key);
         if (open && open->format() == format) {

@@ -1,5 +1,6 @@
 #include "rtf/rtf_list_writer.h"
 
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 
 #include <QTextList>
@@ -39,7 +40,7 @@ QByteArray hexByte(qsizetype value)
 QByteArray listLevelDefinition(const QTextListFormat &format, int level)
 {
     int nfc = 0;
-    switch (format.style()) {
+    switch (listStyle(format)) {
     case QTextListFormat::ListUpperRoman:
         nfc = 1;
         break;
@@ -61,14 +62,14 @@ QByteArray listLevelDefinition(const QTextListFormat &format, int level)
         break;
     }
     QByteArray out = "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" +
-                     QByteArray::number(nfc) +
-                     "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1{\\leveltext";
+                     QByteArray::number(nfc) + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat" +
+                     QByteArray::number(listStart(format)) + "{\\leveltext";
     if (nfc == 23) {
         QString bullet = format.property(ListBulletTextProperty).toString();
         if (bullet.isEmpty())
-            bullet = format.style() == QTextListFormat::ListCircle   ? QStringLiteral("\u25E6")
-                     : format.style() == QTextListFormat::ListSquare ? QStringLiteral("\u25AA")
-                                                                     : QStringLiteral("\u2022");
+            bullet = listStyle(format) == QTextListFormat::ListCircle   ? QStringLiteral("\u25E6")
+                     : listStyle(format) == QTextListFormat::ListSquare ? QStringLiteral("\u25AA")
+                                                                        : QStringLiteral("\u2022");
         out += hexByte(bullet.size()) + rtfChars(bullet) + ";}{\\levelnumbers;}";
     } else {
         const QString prefix = format.numberPrefix();
@@ -83,32 +84,67 @@ QByteArray listLevelDefinition(const QTextListFormat &format, int level)
 
 } // namespace
 
-bool isBulletStyle(QTextListFormat::Style style)
-{
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-           style == QTextListFormat::ListSquare;
-}
-
 int listLevelOf(const QTextList *list)
 {
     return std::clamp(list->format().indent() - 1, 0, 8);
 }
 
-QByteArray listTables(const QList<const QTextList *> &lists)
+int WordLists::numberOf(const QTextList *list, bool afterListItem)
 {
-    if (lists.isEmpty())
+    if (const auto known = m_numbers.constFind(list); known != m_numbers.cend())
+        return *known + 1;
+    const QTextListFormat format = list->format();
+    const int level = listLevelOf(list);
+    // A sub-list joins the list before it unless that list has another format at its level.
+    const auto fits = [&](int index) {
+        const QList<QTextListFormat> &levels = m_levels.at(index);
+        return level >= levels.size() || listStyle(levels.at(level)) == 0 || levels.at(level) == format;
+    };
+    int index = -1;
+    if (format.hasProperty(ListGroupProperty)) {
+        index = m_bySource.value(format.intProperty(ListGroupProperty), -1);
+    } else if (level > 0 && afterListItem && m_last >= 0 && fits(m_last)) {
+        index = m_last;
+    }
+    if (index < 0) {
+        index = int(m_levels.size());
+        m_levels.append(QList<QTextListFormat>());
+        if (format.hasProperty(ListGroupProperty))
+            m_bySource.insert(format.intProperty(ListGroupProperty), index);
+    }
+    QList<QTextListFormat> &levels = m_levels[index];
+    if (levels.size() <= level)
+        levels.resize(level + 1);
+    if (listStyle(levels.at(level)) == 0)
+        levels[level] = format;
+    m_numbers.insert(list, index);
+    m_last = index;
+    return index + 1;
+}
+
+QByteArray WordLists::tables() const
+{
+    if (m_levels.isEmpty())
         return {};
     QByteArray out = "{\\*\\listtable";
-    for (qsizetype i = 0; i < lists.size(); ++i) {
+    for (qsizetype i = 0; i < m_levels.size(); ++i) {
         const QByteArray id = QByteArray::number(i + 1);
         out += "{\\list\\listtemplateid" + id + "\\listhybrid";
-        // The levels down to the list's own: enough for every reader, and short.
-        for (int level = 0; level <= listLevelOf(lists.at(i)); ++level)
-            out += listLevelDefinition(lists.at(i)->format(), level);
+        // The levels down to the deepest one used, a level without a list of its own like the
+        // one above it.
+        const QList<QTextListFormat> &levels = m_levels.at(i);
+        QTextListFormat previous;
+        for (qsizetype level = 0; level < levels.size(); ++level) {
+            const QTextListFormat &own = levels.at(level);
+            const bool known = listStyle(own) != 0;
+            if (known)
+                previous = own;
+            out += listLevelDefinition(known ? own : previous, int(level));
+        }
         out += "{\\listname ;}\\listid" + id + "}\r\n";
     }
     out += "}{\\*\\listoverridetable";
-    for (qsizetype i = 0; i < lists.size(); ++i) {
+    for (qsizetype i = 0; i < m_levels.size(); ++i) {
         const QByteArray id = QByteArray::number(i + 1);
         out += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
     }
@@ -130,8 +166,9 @@ QByteArray customBulletNumbering(const QString &bullet)
 
 QByteArray numberNumbering(const QTextListFormat &listFormat)
 {
-    QByteArray out = "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1";
-    switch (listFormat.style()) {
+    QByteArray out =
+        "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart" + QByteArray::number(listStart(listFormat));
+    switch (listStyle(listFormat)) {
     case QTextListFormat::ListLowerAlpha:
         out += "\\pnlcltr";
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QTextListFormat>
 
@@ -11,12 +12,25 @@ namespace tj::rtf {
 // Lists as the writer gives them: Word's list tables for word processors and, before each
 // paragraph of a list, the rich-edit numbering for WordPad.
 
-bool isBulletStyle(QTextListFormat::Style style);
 int listLevelOf(const QTextList *list);
 
-// The list table and list override table of the header: \ls N is lists[N - 1]. Empty when
-// there are no lists.
-QByteArray listTables(const QList<const QTextList *> &lists);
+// Gathers the document's lists into Word lists: the lists of one list read from a file, or a
+// list with the sub-lists that follow its items, are one Word list with a level for each.
+class WordLists
+{
+public:
+    // The Word list number (\ls) of `list`; `afterListItem` when the paragraph before it is in
+    // a list, which a sub-list then belongs to.
+    int numberOf(const QTextList *list, bool afterListItem);
+    // The list table and list override table of the header; empty when there are no lists.
+    QByteArray tables() const;
+
+private:
+    QHash<const QTextList *, int> m_numbers;
+    QHash<int, int> m_bySource;             // ListGroupProperty -> index
+    QList<QList<QTextListFormat>> m_levels; // by index (\ls - 1), then level
+    int m_last = -1;                        // index of the list written last
+};
 
 // A bullet paragraph's \pntext and \pn groups: the Symbol font's bullet, font `symbolFont`...
 QByteArray symbolBulletNumbering(int symbolFont);

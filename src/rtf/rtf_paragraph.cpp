@@ -37,9 +37,17 @@ bool applyCharacterWord(const ControlWord &word, bool hasParam, int param, CharS
         break;
     case WordKind::Underline:
         ch.underline = on;
+        ch.underlineKind = on ? word.value : 0;
         break;
     case WordKind::NoUnderline:
         ch.underline = false;
+        ch.underlineKind = 0;
+        break;
+    case WordKind::SmallCaps:
+        ch.smallCaps = on;
+        break;
+    case WordKind::AllCaps:
+        ch.allCaps = on;
         break;
     case WordKind::Strike:
         ch.strike = on;
@@ -71,6 +79,29 @@ bool applyCharacterWord(const ControlWord &word, bool hasParam, int param, CharS
 bool applyParagraphWord(const ControlWord &word, int param, ParaState &para)
 {
     switch (word.kind) {
+    case WordKind::LineSpacing:
+        para.lineSpacing = std::clamp(param, -kMaxPictureTwips, kMaxPictureTwips);
+        break;
+    case WordKind::LineSpacingMultiple:
+        para.lineMultiple = param != 0;
+        break;
+    case WordKind::PageBreakBefore:
+        para.pageBreakBefore = true;
+        break;
+    case WordKind::Shading:
+        para.shading = std::clamp(param, 0, 10000);
+        break;
+    case WordKind::ShadingForeground:
+        para.shadingFore = std::max(param, 0);
+        break;
+    case WordKind::ShadingBackground:
+        para.shadingBack = std::max(param, 0);
+        break;
+    case WordKind::ParagraphBorderSide:
+        para.borderSide = word.value;
+        if (para.borderSide >= 0 && para.borders.isEmpty())
+            para.borders.resize(4);
+        break;
     case WordKind::ParagraphDefaults:
         para = ParaState();
         break;
@@ -116,6 +147,39 @@ bool applyParagraphWord(const ControlWord &word, int param, ParaState &para)
         break;
     default:
         return false;
+    }
+    return true;
+}
+
+bool applyParagraphBorderWord(const ControlWord &word, QByteArrayView name, int param, ParaState &para)
+{
+    const bool borderWord = word.kind == WordKind::BorderStyle || word.kind == WordKind::NoBorder ||
+                            word.kind == WordKind::BorderMeasure;
+    if (!borderWord || para.borderSide < 0 || para.borders.size() != 4)
+        return false;
+    const auto apply = [&](BorderState &border) {
+        switch (word.kind) {
+        case WordKind::BorderStyle:
+        case WordKind::NoBorder:
+            border.style = name.first(std::min<qsizetype>(name.size(), 32)).toByteArray();
+            break;
+        case WordKind::BorderMeasure:
+            if (word.value == 1)
+                border.width = std::clamp(param, 0, 1440);
+            else if (word.value == 2)
+                border.color = std::max(param, 0);
+            else
+                border.space = std::clamp(param, 0, 1440);
+            break;
+        default:
+            break;
+        }
+    };
+    if (para.borderSide == 4) {
+        for (BorderState &border : para.borders)
+            apply(border);
+    } else {
+        apply(para.borders[para.borderSide]);
     }
     return true;
 }

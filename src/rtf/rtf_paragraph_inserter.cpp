@@ -1,5 +1,6 @@
 #include "rtf/rtf_paragraph_inserter.h"
 
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 #include "rtf/rtf_units.h"
 
@@ -28,7 +29,14 @@ QTextCharFormat ParagraphInserter::charFormat(const Item &item) const
     format.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
     format.setFontItalic(ch.italic);
     format.setFontUnderline(ch.underline);
+    // Other lines than \ul show as one line and keep their word for the writer.
+    if (ch.underline && ch.underlineKind != 0)
+        format.setProperty(UnderlineWordProperty, underlineWordName(ch.underlineKind).toByteArray());
     format.setFontStrikeOut(ch.strike);
+    if (ch.smallCaps)
+        format.setFontCapitalization(QFont::SmallCaps);
+    else if (ch.allCaps)
+        format.setFontCapitalization(QFont::AllUppercase);
     if (const QColor fore = m_tables.colors.at(ch.fore); fore.isValid())
         format.setForeground(fore);
     if (const QColor back = m_tables.colors.at(ch.back); back.isValid())
@@ -44,13 +52,54 @@ QTextCharFormat ParagraphInserter::charFormat(const Item &item) const
     return format;
 }
 
+// Shading shows as the block's background; it and the borders, which the editor does not draw,
+// are kept with their colours for the writer.
+void ParagraphInserter::decorate(QTextBlockFormat &block, const ParaState &para) const
+{
+    const auto colorName = [this](int index) {
+        const QColor color = m_tables.colors.at(index);
+        return color.isValid() ? color.name() : QStringLiteral("-");
+    };
+    if (para.shadingBack > 0 || para.shadingFore > 0 || para.shading > 0) {
+        const QColor back = m_tables.colors.at(para.shadingBack).isValid()
+                                ? m_tables.colors.at(para.shadingBack)
+                                : QColor(Qt::white);
+        const QColor fore = m_tables.colors.at(para.shadingFore).isValid()
+                                ? m_tables.colors.at(para.shadingFore)
+                                : QColor(Qt::black);
+        const double share = para.shading / 10000.0;
+        const auto mix = [share](int f, int b) { return qRound(f * share + b * (1 - share)); };
+        if (para.shadingBack > 0 || para.shading > 0)
+            block.setBackground(QColor(mix(fore.red(), back.red()), mix(fore.green(), back.green()),
+                                       mix(fore.blue(), back.blue())));
+        block.setProperty(ParagraphShadingProperty,
+                          QStringLiteral("%1 %2 %3")
+                              .arg(para.shading)
+                              .arg(colorName(para.shadingFore), colorName(para.shadingBack)));
+    }
+    QStringList borders;
+    static const char *const kSides[] = {"brdrt", "brdrl", "brdrb", "brdrr"};
+    for (qsizetype side = 0; side < para.borders.size() && side < 4; ++side) {
+        const BorderState &border = para.borders.at(side);
+        if (border.style.isEmpty())
+            continue;
+        borders.append(QStringLiteral("%1 %2 %3 %4 %5")
+                           .arg(QLatin1String(kSides[side]), QString::fromLatin1(border.style))
+                           .arg(border.width)
+                           .arg(border.space)
+                           .arg(colorName(border.color)));
+    }
+    if (!borders.isEmpty())
+        block.setProperty(ParagraphBordersProperty, borders);
+}
+
 void ParagraphInserter::insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
                                         ListBuilder &lists) const
 {
     const ParaState &para = paragraph.para;
     int level = 0;
     const QTextListFormat listFormat = listFormatOf(para, m_tables.lists, &level);
-    const int listStyle = listFormat.style();
+    const int listStyle = rtf::listStyle(listFormat);
 
     QTextBlockFormat block;
     block.setAlignment(para.alignment);
@@ -65,6 +114,20 @@ void ParagraphInserter::insertParagraph(QTextCursor &cursor, const Paragraph &pa
     block.setBottomMargin(pixelsOfTwips(para.after));
     if (!para.tabs.isEmpty())
         block.setTabPositions(para.tabs);
+    if (para.lineSpacing > 0 && para.lineMultiple)
+        block.setLineHeight(para.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+    else if (para.lineSpacing < 0)
+        block.setLineHeight(pixelsOfTwips(-para.lineSpacing), QTextBlockFormat::FixedHeight);
+    else if (para.lineSpacing > 0)
+        block.setLineHeight(pixelsOfTwips(para.lineSpacing), QTextBlockFormat::MinimumHeight);
+    QTextFormat::PageBreakFlags pageBreaks = QTextFormat::PageBreak_Auto;
+    if (para.pageBreakBefore)
+        pageBreaks |= QTextFormat::PageBreak_AlwaysBefore;
+    if (paragraph.pageBreakAfter)
+        pageBreaks |= QTextFormat::PageBreak_AlwaysAfter;
+    if (pageBreaks != QTextFormat::PageBreak_Auto)
+        block.setPageBreakPolicy(pageBreaks);
+    decorate(block, para);
 
     Item blockItem;
     blockItem.ch = paragraph.blockChar;
@@ -107,7 +170,12 @@ void ParagraphInserter::insertParagraph(QTextCursor &cursor, const Paragraph &pa
             continue;
         }
         insertHidden();
-        if (item.isImage) {
+        if (!item.rawGroup.isEmpty()) {
+            QTextCharFormat raw = charFormat(item);
+            raw.setObjectType(RawGroupObject);
+            raw.setProperty(RawGroupProperty, item.rawGroup);
+            cursor.insertText(QString(QChar::ObjectReplacementCharacter), raw);
+        } else if (item.isImage) {
             QTextImageFormat image = item.image;
             image.merge(charFormat(item));
             image.setName(item.image.name());

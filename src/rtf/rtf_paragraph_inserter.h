@@ -35,6 +35,7 @@ public:
     QTextCharFormat charFormat(const Item &item) const;
 
 private:
+    void decorate(QTextBlockFormat &block, const ParaState &para) const;
     void insertParagraph(QTextCursor &cursor, const Paragraph &paragraph, bool reuseBlock,
                          ListBuilder &lists) const;
 

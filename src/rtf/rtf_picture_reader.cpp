@@ -1,5 +1,7 @@
 #include "rtf/rtf_picture_reader.h"
 
+#include "rtf/dib_image.h"
+#include "rtf/metafile_image.h"
 #include "rtf/rtf_codec.h"
 #include "rtf/rtf_tokenizer.h"
 #include "rtf/rtf_units.h"
@@ -16,7 +18,7 @@ namespace tj::rtf {
 
 namespace {
 
-// Windows metafiles and other pictures Qt cannot draw are shown as a grey frame of their size.
+// Pictures that cannot be drawn are shown as a grey frame of their size.
 QImage placeholderImage(double width, double height)
 {
     const QSize size(std::clamp(qRound(width), 1, 64), std::clamp(qRound(height), 1, 64));
@@ -25,37 +27,6 @@ QImage placeholderImage(double width, double height)
     QPainter painter(&image);
     painter.setPen(QColor(0x90, 0x90, 0x90));
     painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
-    return image;
-}
-
-// A device-independent bitmap is a BMP file without its 14-byte file header.
-QImage imageOfDib(const QByteArray &dib)
-{
-    if (dib.size() < 40)
-        return {};
-    const auto u32 = [&](int at) {
-        return quint32(quint8(dib[at])) | quint32(quint8(dib[at + 1])) << 8 |
-               quint32(quint8(dib[at + 2])) << 16 | quint32(quint8(dib[at + 3])) << 24;
-    };
-    const quint32 headerSize = u32(0);
-    const int bitCount = quint8(dib[14]) | quint8(dib[15]) << 8;
-    quint32 colors = headerSize >= 36 ? u32(32) : 0;
-    if (colors == 0 && bitCount <= 8)
-        colors = 1u << bitCount;
-    if (headerSize < 12 || headerSize > 1024 || colors > 256)
-        return {};
-    const quint32 offset = 14 + headerSize + colors * 4 + (headerSize == 40 && u32(16) == 3 ? 12 : 0);
-    QByteArray file("BM");
-    const auto put32 = [&file](quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            file.append(char((value >> (8 * i)) & 0xFF));
-    };
-    put32(quint32(dib.size() + 14));
-    put32(0);
-    put32(offset);
-    file.append(dib);
-    QImage image;
-    image.loadFromData(file, "BMP");
     return image;
 }
 
@@ -135,7 +106,7 @@ std::optional<QTextImageFormat> PictureReader::finish(bool shown, bool truncated
     const QByteArray bytes = picture.binary.isEmpty() ? QByteArray::fromHex(picture.hex) : picture.binary;
     QImage image;
     if (picture.format == "DIB")
-        image = imageOfDib(bytes);
+        image = imageOfPackedDib(bytes).image;
     else if (!picture.format.isEmpty())
         image.loadFromData(bytes, picture.format.constData());
 
@@ -153,6 +124,8 @@ std::optional<QTextImageFormat> PictureReader::finish(bool shown, bool truncated
                                     : picture.height;
     width = std::clamp(width * picture.scaleX / 100.0, 1.0, kMaxPixels);
     height = std::clamp(height * picture.scaleY / 100.0, 1.0, kMaxPixels);
+    if (picture.metafile)
+        image = drawMetafile(bytes, QSize(qRound(width), qRound(height)));
     if (image.isNull()) {
         if (truncated)
             return std::nullopt; // a cut-off picture has nothing to show and nothing to keep

@@ -2,6 +2,8 @@
 
 #include "rtf/rtf_codec.h"
 
+#include "core/code_pages.h"
+
 #include <QList>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -21,6 +23,9 @@ constexpr int kMaxSkip = 16;
 
 void Reader::run()
 {
+    // One edit block: a cursor outside one lays out its block after every insertion to place
+    // itself, which makes a paragraph of many pictures cost the square of their number.
+    m_editing.beginEditBlock();
     GroupState outside;
     outside.dest = Dest::Skip;
     m_states.append(outside);
@@ -34,6 +39,20 @@ void Reader::run()
     while (m_states.size() > 1)
         popGroup();
     endParagraph(true);
+    m_editing.endEditBlock();
+}
+
+// Tables are built outside the edit block: merging cells needs the table's grid up to date,
+// which the document keeps only between edit blocks.
+void Reader::flushTable()
+{
+    if (!m_table.hasRows()) {
+        m_table.flush(m_flow, m_inserter);
+        return;
+    }
+    m_editing.endEditBlock();
+    m_table.flush(m_flow, m_inserter);
+    m_editing.beginEditBlock();
 }
 
 // False once the document's group has closed: what follows it is not read.
@@ -107,13 +126,30 @@ void Reader::popGroup()
     if (m_states.size() <= 1)
         return;
     const GroupState closed = m_states.takeLast();
-    // The numbering group sets the paragraph it belongs to.
-    if (closed.dest == Dest::Numbering && state().dest != Dest::Numbering)
-        state().para.pnStyle = closed.para.pnStyle;
+    // The numbering group sets the paragraph it belongs to, its texts the numbering.
+    if ((closed.dest == Dest::Numbering && state().dest != Dest::Numbering) ||
+        ((closed.dest == Dest::NumberTextBefore || closed.dest == Dest::NumberTextAfter) &&
+         state().dest == Dest::Numbering)) {
+        ParaState &para = state().para;
+        para.pnStyle = closed.para.pnStyle;
+        para.pnStart = closed.para.pnStart;
+        para.pnBefore = closed.para.pnBefore;
+        para.pnAfter = closed.para.pnAfter;
+        para.pnAfterGiven = closed.para.pnAfterGiven;
+    }
     if (m_pictures.closedAt(m_states.size()))
         finishPicture();
     if (m_capture.closedAt(m_states.size()))
         m_capture.end(m_data, m_tokens.position(), m_truncated, m_items);
+    if (m_rawDepth > 0 && m_states.size() < m_rawDepth) {
+        m_rawDepth = 0;
+        if (!m_truncated) {
+            Item item;
+            item.ch = state().ch;
+            item.rawGroup = m_data.mid(m_rawStart, m_tokens.position() - m_rawStart);
+            m_items.append(item);
+        }
+    }
     if (closed.dest == Dest::LevelText && state().dest != Dest::LevelText)
         m_tables.lists.finishLevelText();
     m_tables.lists.groupClosed(m_states.size());
@@ -166,6 +202,21 @@ void Reader::destinationWord(const ControlWord &word)
         if (st.dest == Dest::Text) {
             st.dest = Dest::Numbering;
             st.para.pnStyle = QTextListFormat::ListDisc;
+            st.para.pnStart = 1;
+            st.para.pnBefore.clear();
+            st.para.pnAfter.clear();
+            st.para.pnAfterGiven = false;
+        } else {
+            st.dest = Dest::Skip;
+        }
+        break;
+    case WordKind::NumberTextBeforeGroup:
+    case WordKind::NumberTextAfterGroup:
+        if (st.dest == Dest::Numbering) {
+            const bool after = word.kind == WordKind::NumberTextAfterGroup;
+            st.dest = after ? Dest::NumberTextAfter : Dest::NumberTextBefore;
+            (after ? st.para.pnAfter : st.para.pnBefore).clear();
+            st.para.pnAfterGiven = st.para.pnAfterGiven || after;
         } else {
             st.dest = Dest::Skip;
         }
@@ -213,6 +264,13 @@ void Reader::destinationWord(const ControlWord &word)
     case WordKind::ObjectResultGroup:
         if (st.dest == Dest::Object)
             st.dest = Dest::Text;
+        break;
+    case WordKind::FootnoteGroup:
+        if (st.dest == Dest::Text && !m_capture.isActive() && m_rawDepth == 0) {
+            m_rawDepth = m_states.size();
+            m_rawStart = m_groupOpenPos;
+        }
+        st.dest = Dest::Skip;
         break;
     case WordKind::SkippedGroup:
     default:
@@ -264,6 +322,15 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
     case Dest::Numbering:
         if (word->kind == WordKind::NumberingStyle)
             st.para.pnStyle = word->value;
+        else if (word->kind == WordKind::NumberingStart)
+            st.para.pnStart = std::clamp(param, 0, 32767);
+        return;
+    case Dest::NumberTextBefore:
+    case Dest::NumberTextAfter:
+        if (word->kind == WordKind::Unicode && hasParam)
+            unicodeWord(param);
+        else if (word->kind == WordKind::Character)
+            m_text.text(QString(QChar(static_cast<char16_t>(word->value))));
         return;
     case Dest::ListTable:
         m_tables.lists.word(word->kind, param, m_states.size());
@@ -281,22 +348,24 @@ void Reader::controlWord(QByteArrayView name, bool hasParam, int param)
     case Dest::Text:
     case Dest::FieldInstruction:
     case Dest::BulletText:
-        textWord(*word, hasParam, param);
+        textWord(*word, name, hasParam, param);
         return;
     }
 }
 
 // A word in text, a field instruction or a bullet.
-void Reader::textWord(const ControlWord &word, bool hasParam, int param)
+void Reader::textWord(const ControlWord &word, QByteArrayView name, bool hasParam, int param)
 {
     GroupState &st = state();
     if (applyCharacterWord(word, hasParam, param, st.ch))
         return;
     if (applyParagraphWord(word, param, st.para)) {
-        if (word.kind == WordKind::ParagraphDefaults)
+        if (word.kind == WordKind::ParagraphDefaults || word.kind == WordKind::ParagraphBorderSide)
             m_table.forgetBorderSide();
         return;
     }
+    if (applyParagraphBorderWord(word, name, param, st.para))
+        return;
     const bool inText = st.dest == Dest::Text;
     switch (word.kind) {
     // Document.
@@ -325,12 +394,16 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
         if (inText)
             endRow();
         break;
+    case WordKind::BorderSide:
+        st.para.borderSide = -1; // the words that follow describe a cell or row border
+        m_table.word(word.kind, param);
+        break;
     case WordKind::RowDefaults:
+    case WordKind::RowLeft:
     case WordKind::CellEdge:
     case WordKind::CellMerged:
     case WordKind::CellMergedDownward:
     case WordKind::CellMergedUpward:
-    case WordKind::BorderSide:
     case WordKind::NoBorder:
     case WordKind::BorderMeasure:
     case WordKind::BorderStyle:
@@ -340,6 +413,21 @@ void Reader::textWord(const ControlWord &word, bool hasParam, int param)
     case WordKind::ParagraphEnd:
         if (inText)
             endParagraph(false);
+        break;
+    case WordKind::FootnoteMark:
+        // Kept with the footnote it numbers, as a group of its own that takes the run's look.
+        if (inText) {
+            Item mark;
+            mark.ch = st.ch;
+            mark.rawGroup = QByteArrayLiteral("{\\chftn}");
+            m_items.append(mark);
+        }
+        break;
+    case WordKind::PageBreak:
+        if (inText) {
+            m_pageBreak = true;
+            endParagraph(false);
+        }
         break;
     case WordKind::Character:
         m_text.text(QString(QChar(static_cast<char16_t>(word.value))));
@@ -410,8 +498,12 @@ void Reader::textByte(char byte)
         m_pictures.textByte(byte);
         return;
     case Dest::LevelText:
-        // Raw: the first character is the length and \'00 to \'08 mark the level numbers.
-        m_tables.lists.appendLevelText(QString(QChar(static_cast<unsigned char>(byte))));
+        // The first character is the length and \'00 to \'08 mark the level numbers; the
+        // others are text in the document's code page (Word's en-dash bullet is \'96).
+        if (!m_tables.lists.levelTextStarted() || static_cast<unsigned char>(byte) < 0x20)
+            m_tables.lists.appendLevelText(QString(QChar(static_cast<unsigned char>(byte))));
+        else
+            m_tables.lists.appendLevelText(decodeCodePage(QByteArray(1, byte), m_ansiCodePage));
         return;
     case Dest::FontTable:
         if (byte == ';') {
@@ -425,6 +517,8 @@ void Reader::textByte(char byte)
     case Dest::Text:
     case Dest::FieldInstruction:
     case Dest::BulletText:
+    case Dest::NumberTextBefore:
+    case Dest::NumberTextAfter:
         break;
     }
     m_text.byte(byte, currentCodePage());
@@ -458,6 +552,13 @@ void Reader::appendRaw(const QString &input)
     case Dest::LevelText:
         m_tables.lists.appendLevelText(text);
         return;
+    case Dest::NumberTextBefore:
+    case Dest::NumberTextAfter: {
+        QString &kept = st.dest == Dest::NumberTextAfter ? st.para.pnAfter : st.para.pnBefore;
+        if (kept.size() < 32)
+            kept += text.left(32 - kept.size());
+        return;
+    }
     case Dest::Text:
     case Dest::BulletText:
         break;
@@ -470,7 +571,8 @@ void Reader::appendRaw(const QString &input)
         field = st.field;
     if (m_items.size() > m_capture.mergeFloor()) {
         Item &last = m_items.last();
-        if (!last.isImage && last.bullet == bullet && last.field == field && last.ch == st.ch) {
+        if (!last.isImage && last.rawGroup.isEmpty() && last.bullet == bullet && last.field == field &&
+            last.ch == st.ch) {
             last.text += text;
             return;
         }
@@ -505,7 +607,8 @@ void Reader::beginCapture(bool twin)
 Paragraph Reader::takeParagraph()
 {
     m_text.resolveSurrogate();
-    Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {})};
+    Paragraph paragraph{state().para, state().ch, std::exchange(m_items, {}),
+                        std::exchange(m_pageBreak, false)};
     m_capture.paragraphEnded();
     return paragraph;
 }
@@ -516,7 +619,7 @@ void Reader::endParagraph(bool atEnd)
         std::any_of(m_items.cbegin(), m_items.cend(), [](const Item &item) { return !item.bullet; });
     if (atEnd && !hasContent) {
         takeParagraph();
-        m_table.flush(m_flow, m_inserter);
+        flushTable();
         return;
     }
     Paragraph paragraph = takeParagraph();
@@ -524,10 +627,10 @@ void Reader::endParagraph(bool atEnd)
         m_table.addParagraph(paragraph);
         if (!atEnd)
             return;
-        m_table.flush(m_flow, m_inserter);
+        flushTable();
         return;
     }
-    m_table.flush(m_flow, m_inserter);
+    flushTable();
     m_inserter.insert(m_flow, paragraph);
 }
 

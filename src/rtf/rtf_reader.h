@@ -29,7 +29,9 @@ enum class Dest
     ListTable,
     LevelText, // \leveltext of a list level: its length, text and level-number places
     ListOverrideTable,
-    Object, // \object: only its \result is shown
+    Object,           // \object: only its \result is shown
+    NumberTextBefore, // \pntxtb and \pntxta in a \pn group
+    NumberTextAfter,
 };
 
 struct GroupState
@@ -49,7 +51,7 @@ class Reader
 public:
     Reader(const QByteArray &data, QTextDocument *doc)
         : m_data(data), m_tokens(data), m_text([this](const QString &text) { appendRaw(text); }),
-          m_inserter(doc, m_tables, m_fields), m_flow(QTextCursor(doc)), m_pictures(doc)
+          m_inserter(doc, m_tables, m_fields), m_flow(QTextCursor(doc)), m_pictures(doc), m_editing(doc)
     {
     }
 
@@ -62,7 +64,7 @@ private:
     void pushGroup();
     void popGroup();
     void controlWord(QByteArrayView name, bool hasParam, int param);
-    void textWord(const ControlWord &word, bool hasParam, int param);
+    void textWord(const ControlWord &word, QByteArrayView name, bool hasParam, int param);
     void controlSymbol(char symbol);
     void textByte(char byte);
     void unicodeWord(int value);
@@ -75,6 +77,7 @@ private:
     Paragraph takeParagraph();
     void endCell();
     void endRow();
+    void flushTable();
 
     const QByteArray &m_data;
     Tokenizer m_tokens;
@@ -100,6 +103,10 @@ private:
     qsizetype m_groupOpenPos = 0; // offset of the last '{'
     PictureCapture m_capture;
     bool m_truncated = false; // the input ended inside groups that are being closed now
+    QTextCursor m_editing;    // holds the edit block the document is read in
+    bool m_pageBreak = false; // the paragraph being ended ends with \page
+    qsizetype m_rawDepth = 0; // depth of a footnote group kept as read, 0 when none
+    qsizetype m_rawStart = 0; // offset of its '{'
 };
 
 } // namespace tj::rtf

@@ -1,5 +1,6 @@
 #include "rtf/rtf_table_builder.h"
 
+#include "rtf/rtf_codec.h"
 #include "rtf/rtf_paragraph_inserter.h"
 #include "rtf/rtf_units.h"
 
@@ -29,6 +30,10 @@ void TableBuilder::word(WordKind kind, int param)
         m_pendingCell = CellDef();
         m_rowBorders = false;
         m_borderWord = false;
+        m_rowLeft = 0;
+        break;
+    case WordKind::RowLeft:
+        m_rowLeft = std::clamp(param, -kMaxCellEdgeTwips, kMaxCellEdgeTwips);
         break;
     case WordKind::CellEdge:
         m_pendingCell.right = std::clamp(param, 0, kMaxCellEdgeTwips);
@@ -75,7 +80,7 @@ void TableBuilder::endRow()
 {
     if (m_rowCells.isEmpty())
         return;
-    m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
+    m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders, m_rowLeft});
 }
 
 void TableBuilder::insertAsParagraphs(const QList<TableRow> &rows, TextFlow &flow,
@@ -96,7 +101,7 @@ void TableBuilder::flush(TextFlow &flow, const ParagraphInserter &inserter)
     if (!m_cell.isEmpty())
         m_rowCells.append(std::exchange(m_cell, {}));
     if (!m_rowCells.isEmpty())
-        m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders});
+        m_tableRows.append(TableRow{m_rowDefs, std::exchange(m_rowCells, {}), m_rowBorders, m_rowLeft});
     if (m_tableRows.isEmpty())
         return;
     const QList<TableRow> rows = std::exchange(m_tableRows, {});
@@ -120,7 +125,7 @@ void TableBuilder::flush(TextFlow &flow, const ParagraphInserter &inserter)
         QList<int> rowRights;
         int previous = 0;
         for (qsizetype i = 0; i < row.cells.size(); ++i) {
-            int right = i < row.defs.size() ? row.defs.at(i).right : previous + kDefaultCellTwips;
+            int right = i < row.defs.size() ? row.defs.at(i).right - row.left : previous + kDefaultCellTwips;
             right = std::max(right, previous + 1);
             rowRights.append(right);
             edges.append(right);
@@ -222,6 +227,10 @@ void TableBuilder::flush(TextFlow &flow, const ParagraphInserter &inserter)
     format.setBorderBrush(QColor(Qt::black));
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setAlignment(Qt::AlignLeft);
+    if (rows.first().left != 0) {
+        format.setProperty(TableLeftTwipsProperty, rows.first().left);
+        format.setLeftMargin(pixelsOfTwips(std::max(0, rows.first().left)));
+    }
     QTextTable *table = flow.cursor.insertTable(int(rows.size()), columns, format);
     for (const Placed &cell : std::as_const(placed)) {
         if (cell.rowSpan > 1 || cell.columnSpan > 1)

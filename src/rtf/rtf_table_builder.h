@@ -22,6 +22,8 @@ public:
     // A paragraph of the cell being read.
     void addParagraph(const Paragraph &paragraph) { m_cell.append(paragraph); }
     bool hasOpenCell() const { return !m_cell.isEmpty(); }
+    // Rows or cells wait to be built.
+    bool hasRows() const { return !m_cell.isEmpty() || !m_rowCells.isEmpty() || !m_tableRows.isEmpty(); }
     // \cell: `last` is the cell's last paragraph.
     void endCell(Paragraph last);
     // \row: the cells read since the last row are a row.
@@ -45,6 +47,7 @@ private:
         QList<CellDef> defs;
         QList<CellContent> cells;
         bool borders = false;
+        int left = 0; // \trleft: where the row starts, which its cell edges count from too
     };
 
     static void insertAsParagraphs(const QList<TableRow> &rows, TextFlow &flow,
@@ -53,6 +56,7 @@ private:
     QList<CellDef> m_rowDefs;
     CellDef m_pendingCell;
     bool m_rowBorders = false;
+    int m_rowLeft = 0;
     bool m_borderWord = false; // a cell or row border was named; its style follows
     CellContent m_cell;
     QList<CellContent> m_rowCells;

@@ -1,3 +1,4 @@
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 #include "rtf/rtf_list_writer.h"
 #include "rtf/rtf_units.h"
@@ -32,7 +33,9 @@ struct Run
     bool bold = false;
     bool italic = false;
     bool underline = false;
+    QByteArray underlineWord; // other than \ul
     bool strike = false;
+    int caps = 0; // 1 small capitals, 2 all capitals
     int fore = 0;
     int back = 0;
     int vertical = 0;
@@ -57,6 +60,8 @@ private:
     void frame(const QTextFrame *frame);
     void table(const QTextTable *table);
     void block(const QTextBlock &block, bool inTable = false, bool lastInCell = false);
+    void lineSpacing(const QTextBlockFormat &format);
+    void decoration(const QTextBlockFormat &format);
     void fragments(const QList<QTextFragment> &fragments);
     void image(const QTextImageFormat &format);
     QImage imageOf(const QTextImageFormat &format) const;
@@ -65,8 +70,9 @@ private:
     const QTextDocument *m_doc;
     QStringList m_fonts;
     int m_symbolFont = -1;
-    QList<const QTextList *> m_lists; // each written as its own Word list, \\ls its index + 1
-    QList<QColor> m_colors;           // the colour table from entry 1; entry 0 is the automatic colour
+    WordLists m_lists;
+    bool m_previousInList = false; // the block written last is in a list
+    QList<QColor> m_colors;        // the colour table from entry 1; entry 0 is the automatic colour
     QByteArray m_out;
     Run m_run;
     bool m_runKnown = false;
@@ -125,7 +131,13 @@ Run Writer::runOf(const QTextCharFormat &format)
     run.bold = font.bold();
     run.italic = font.italic();
     run.underline = font.underline();
+    if (run.underline)
+        run.underlineWord = format.property(UnderlineWordProperty).toByteArray();
     run.strike = font.strikeOut();
+    if (font.capitalization() == QFont::SmallCaps)
+        run.caps = 1;
+    else if (font.capitalization() == QFont::AllUppercase)
+        run.caps = 2;
     if (format.foreground().style() != Qt::NoBrush)
         run.fore = colorIndex(format.foreground().color());
     if (format.background().style() != Qt::NoBrush)
@@ -161,8 +173,15 @@ void Writer::setRun(const Run &run)
         run.bold ? word("b") : word("b", 0);
     if (all || run.italic != m_run.italic)
         run.italic ? word("i") : word("i", 0);
-    if (all || run.underline != m_run.underline)
-        run.underline ? word("ul") : word("ulnone");
+    if (all || run.underline != m_run.underline || run.underlineWord != m_run.underlineWord)
+        run.underline ? word(run.underlineWord.isEmpty() ? "ul" : run.underlineWord.constData())
+                      : word("ulnone");
+    if (run.caps != m_run.caps && (!all || run.caps != 0)) {
+        if (m_runKnown && m_run.caps != 0)
+            word(m_run.caps == 1 ? "scaps0" : "caps0");
+        if (run.caps != 0)
+            word(run.caps == 1 ? "scaps" : "caps");
+    }
     if (all || run.strike != m_run.strike)
         run.strike ? word("strike") : word("strike", 0);
     if (all || run.fore != m_run.fore)
@@ -268,6 +287,16 @@ void Writer::fragments(const QList<QTextFragment> &fragments)
 {
     for (const QTextFragment &fragment : fragments) {
         const QTextCharFormat format = fragment.charFormat();
+        if (format.objectType() == RawGroupObject) {
+            setRun(runOf(format));
+            const QByteArray raw = format.property(RawGroupProperty).toByteArray();
+            for (const QChar c : fragment.text()) {
+                if (c == QChar::ObjectReplacementCharacter)
+                    m_out += raw;
+            }
+            m_needSpace = false;
+            continue;
+        }
         if (format.objectType() == HiddenTextObject) {
             setRun(runOf(format));
             for (const QChar c : fragment.text()) {
@@ -346,8 +375,12 @@ void Writer::table(const QTextTable *table)
     for (const int width : widths)
         rights.append(right += width);
     const bool borders = table->format().border() > 0;
+    const QTextTableFormat tableFormat = table->format();
+    const int left = tableFormat.hasProperty(TableLeftTwipsProperty)
+                         ? tableFormat.intProperty(TableLeftTwipsProperty)
+                         : twipsOfPixels(tableFormat.leftMargin());
     for (int r = 0; r < table->rows(); ++r) {
-        m_out += "\\trowd\\trgaph108\\trleft0";
+        m_out += "\\trowd\\trgaph108\\trleft" + QByteArray::number(left);
         if (borders)
             m_out += "\\trbrdrt\\brdrs\\brdrw10\\trbrdrl\\brdrs\\brdrw10\\trbrdrb\\brdrs\\brdrw10\\trbrdrr\\b"
                      "rdrs\\brdrw10";
@@ -365,7 +398,7 @@ void Writer::table(const QTextTable *table)
                 m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdr"
                          "r\\brdrs\\brdrw10";
             const int last = std::min(c + cell.columnSpan(), table->columns()) - 1;
-            m_out += "\\cellx" + QByteArray::number(rights.at(last));
+            m_out += "\\cellx" + QByteArray::number(left + rights.at(last));
         }
         m_out += "\r\n";
         m_needSpace = false;
@@ -397,26 +430,22 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
     if (inTable)
         word("intbl");
     const QTextList *list = block.textList();
+    const bool afterListItem = std::exchange(m_previousInList, list != nullptr);
     if (list) {
         // The rich-edit numbering for WordPad, then Word's list and level for the others.
         const QTextListFormat listFormat = list->format();
-        const QTextListFormat::Style style = listFormat.style();
+        const QTextListFormat::Style style = listStyle(listFormat);
         if (isBulletStyle(style)) {
             const QString custom = listFormat.property(ListBulletTextProperty).toString();
             m_out += custom.isEmpty() ? symbolBulletNumbering(symbolFont()) : customBulletNumbering(custom);
         } else {
             m_out += "{\\pntext\\f0 ";
             m_needSpace = false;
-            text(list->itemText(block));
+            text(listMarkerText(block));
             m_out += "\\tab}" + numberNumbering(listFormat);
         }
-        qsizetype index = m_lists.indexOf(list);
-        if (index < 0) {
-            m_lists.append(list);
-            index = m_lists.size() - 1;
-        }
         m_needSpace = false;
-        word("ls", index + 1);
+        word("ls", m_lists.numberOf(list, afterListItem));
         word("ilvl", listLevelOf(list));
     }
     const int horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -442,6 +471,8 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
         word("sb", twipsOfPixels(format.topMargin()));
     if (twipsOfPixels(format.bottomMargin()) > 0)
         word("sa", twipsOfPixels(format.bottomMargin()));
+    lineSpacing(format);
+    decoration(format);
     for (const QTextOption::Tab &tab : format.tabPositions()) {
         if (tab.type == QTextOption::RightTab)
             word("tqr");
@@ -494,8 +525,80 @@ void Writer::block(const QTextBlock &block, bool inTable, bool lastInCell)
     flush();
     if (empty)
         setRun(runOf(block.charFormat()));
-    m_out += lastInCell ? "\\cell\r\n" : "\\par\r\n";
+    const bool pageAfter = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter;
+    m_out += lastInCell ? "\\cell\r\n" : pageAfter ? "\\page\r\n" : "\\par\r\n";
     m_needSpace = false;
+}
+
+// \sl and \slmult: a proportion in 240ths of a line, fixed spacing negative, a least positive.
+void Writer::lineSpacing(const QTextBlockFormat &format)
+{
+    const double height = format.lineHeight();
+    switch (format.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (height > 0 && qRound(height) != 100 && std::isfinite(height)) {
+            word("sl", std::lround(std::min(height, 10000.0) * 240 / 100));
+            word("slmult", 1);
+        }
+        break;
+    case QTextBlockFormat::FixedHeight:
+        if (twipsOfPixels(height) > 0) {
+            word("sl", -twipsOfPixels(height));
+            word("slmult", 0);
+        }
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        if (twipsOfPixels(height) > 0) {
+            word("sl", twipsOfPixels(height));
+            word("slmult", 0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Page breaks before, shading and borders as they were read; a background of another origin
+// as plain shading.
+void Writer::decoration(const QTextBlockFormat &format)
+{
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        word("pagebb");
+    const auto colorWord = [this](const char *name, const QString &color) {
+        const QColor value(color);
+        if (color != QLatin1String("-") && value.isValid())
+            word(name, colorIndex(value));
+    };
+    const QStringList shading = format.property(ParagraphShadingProperty).toString().split(QLatin1Char(' '));
+    if (shading.size() == 3) {
+        if (shading.at(0).toInt() > 0)
+            word("shading", std::clamp(shading.at(0).toInt(), 0, 10000));
+        colorWord("cfpat", shading.at(1));
+        colorWord("cbpat", shading.at(2));
+    } else if (format.background().style() != Qt::NoBrush) {
+        word("cbpat", colorIndex(format.background().color()));
+    }
+    for (const QString &entry : format.property(ParagraphBordersProperty).toStringList()) {
+        const QStringList parts = entry.split(QLatin1Char(' '));
+        static const QStringList kSides = {QStringLiteral("brdrt"), QStringLiteral("brdrl"),
+                                           QStringLiteral("brdrb"), QStringLiteral("brdrr")};
+        if (parts.size() != 5 || !kSides.contains(parts.at(0)) ||
+            !parts.at(1).startsWith(QLatin1String("brdr")))
+            continue;
+        const QByteArray style = parts.at(1).toLatin1();
+        bool plain = true;
+        for (const char c : style)
+            plain = plain && c >= 'a' && c <= 'z';
+        if (!plain)
+            continue;
+        word(parts.at(0).toLatin1().constData());
+        word(style.constData());
+        if (parts.at(2).toInt() > 0)
+            word("brdrw", std::clamp(parts.at(2).toInt(), 0, 1440));
+        if (parts.at(3).toInt() > 0)
+            word("brsp", std::clamp(parts.at(3).toInt(), 0, 1440));
+        colorWord("brdrcf", parts.at(4));
+    }
 }
 
 QByteArray Writer::escapedFontName(const QString &name)
@@ -535,7 +638,7 @@ QByteArray Writer::write()
                   "\\blue" + QByteArray::number(color.blue()) + ';';
     }
     header += "}\r\n";
-    header += listTables(m_lists);
+    header += m_lists.tables();
     header += "{\\*\\generator Tolvane Journal}\\viewkind4\\uc1 \r\n";
     return header + m_out + "}\r\n";
 }

@@ -1,5 +1,8 @@
+#include "metafile_builder_support.h"
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
@@ -10,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -287,6 +291,8 @@ private slots:
     void readsWordProcessorDocument();
     void picturesAreShownAndKeptByteForByte_data();
     void picturesAreShownAndKeptByteForByte();
+    void metafilePicturesAreDrawnAndKept_data();
+    void metafilePicturesAreDrawnAndKept();
     void tablesReadWithWidthsMergesAndFormatting();
     void rowEdgesCloserThanAPixelKeepTheirColumns();
     void oddDocumentsReadBackAsWritten_data();
@@ -296,6 +302,13 @@ private slots:
     void adjacentHiddenRunsStayOneObject();
     void nestedListsKeepFormatsAndNumbering();
     void separateListsStaySeparate();
+    void listStartsNumberTextsAndBulletsKept_data();
+    void listStartsNumberTextsAndBulletsKept();
+    void listMarkersAreGivenWhereQtDrawsNone();
+    void outlineIsWrittenAsOneList_data();
+    void outlineIsWrittenAsOneList();
+    void formatsTheEditorShowsSimplyAreKept_data();
+    void formatsTheEditorShowsSimplyAreKept();
     void groupsRestoreCharacterState();
     void automaticColourAndHighlight();
     void malformedInputShowsWhatCouldBeRead_data();
@@ -555,6 +568,63 @@ void TestRtfCodec::picturesAreShownAndKeptByteForByte()
     QCOMPARE(rtf::write(&again), written);
 }
 
+void TestRtfCodec::metafilePicturesAreDrawnAndKept_data()
+{
+    QTest::addColumn<QByteArray>("group");
+    QTest::addColumn<QColor>("topLeft"); // of the picture shown
+    using namespace metafile;
+    const QByteArray chart = dib({{Qt::red, Qt::blue}, {Qt::blue, Qt::blue}});
+    const QByteArray size = "\\picw2646\\pich1323\\picwgoal1500\\pichgoal750 ";
+    // A WordPad paste: the bitmap in a Windows metafile.
+    QTest::newRow("wmetafile8 bitmap")
+        << "{\\pict\\wmetafile8" + size + wmfWrappingBitmap(chart, 100, 50).toHex() + '}' << QColor(Qt::red);
+    QTest::newRow("emfblip bitmap") << "{\\pict\\emfblip" + size +
+                                           emfWrappingBitmap(EmfStretchDiBits, chart, 100, 50).toHex() + '}'
+                                    << QColor(Qt::red);
+    const QByteArray drawing =
+        Wmf()
+            .window(0, 0, 100, 50)
+            .record(WmfCreateBrush, words({0}) + le32(colorRef(Qt::green)) + words({0}))
+            .record(WmfCreatePen, words({5, 0, 0}) + le32(0))
+            .record(WmfSelectObject, words({0}))
+            .record(WmfSelectObject, words({1}))
+            .record(WmfRectangle, words({50, 100, 0, 0}))
+            .bytes();
+    QTest::newRow("wmetafile8 drawing")
+        << "{\\pict\\wmetafile8" + size + drawing.toHex() + '}' << QColor(Qt::green);
+    // Records nothing is drawn from keep the grey frame.
+    QTest::newRow("wmetafile8 without drawing")
+        << "{\\pict\\wmetafile8" + size + Wmf().window(0, 0, 10, 10).bytes().toHex() + '}'
+        << QColor(0x90, 0x90, 0x90);
+    QTest::newRow("damaged emfblip") << "{\\pict\\emfblip" + size + QByteArray("0100000058000000ffff") + '}'
+                                     << QColor(0x90, 0x90, 0x90);
+}
+
+// A pasted chart shows at its size; the metafile goes back into the file byte for byte.
+void TestRtfCodec::metafilePicturesAreDrawnAndKept()
+{
+    QFETCH(QByteArray, group);
+    QFETCH(QColor, topLeft);
+    const QByteArray rtf = "{\\rtf1\\ansi Chart: " + group + "\\par}";
+    QTextDocument doc;
+    rtf::read(rtf, &doc);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Chart: \uFFFC"));
+    const QList<QTextImageFormat> images = imagesOf(doc);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(QSizeF(images.first().width(), images.first().height()), QSizeF(100, 50));
+    const QImage picture = imageOf(doc, images.first());
+    QCOMPARE(QColor(picture.pixel(0, 0)), topLeft);
+    if (topLeft == QColor(Qt::red))
+        QCOMPARE(picture.size(), QSize(100, 50));
+
+    const QByteArray written = rtf::write(&doc);
+    QCOMPARE(written.count(group), 1);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describe(again), describe(doc));
+    QCOMPARE(rtf::write(&again), written);
+}
+
 void TestRtfCodec::tablesReadWithWidthsMergesAndFormatting()
 {
     QTextDocument doc;
@@ -739,11 +809,10 @@ QStringList describeListItems(const QTextDocument &doc)
             items.append(block.text());
             continue;
         }
-        const QTextListFormat::Style style = list->format().style();
-        const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-                            style == QTextListFormat::ListSquare;
-        QString marker =
-            bullet ? list->format().property(rtf::ListBulletTextProperty).toString() : list->itemText(block);
+        const QTextListFormat::Style style = rtf::listStyle(list->format());
+        QString marker = rtf::isBulletStyle(style)
+                             ? list->format().property(rtf::ListBulletTextProperty).toString()
+                             : rtf::listMarkerText(block);
         if (marker.isEmpty())
             marker = QStringLiteral("bullet%1").arg(style);
         items.append(QStringLiteral("%1 %2 level %3").arg(marker, block.text()).arg(list->format().indent()));
@@ -790,6 +859,233 @@ void TestRtfCodec::separateListsStaySeparate()
     QCOMPARE(describeListItems(again),
              QStringList({QStringLiteral("1. first level 1"), QStringLiteral("2. second level 1"),
                           QStringLiteral("between"), QStringLiteral("1. again level 1")}));
+}
+
+// Each list paragraph as the marker shown before it and its text.
+QStringList describeMarkers(const QTextDocument &doc)
+{
+    QStringList items;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        items.append((rtf::listMarkerText(block) + QLatin1Char(' ') + block.text()).trimmed());
+    return items;
+}
+
+void TestRtfCodec::listStartsNumberTextsAndBulletsKept_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("markers");
+    QTest::addColumn<QByteArray>("kept"); // in what is written
+
+    const QByteArray wordPadNumber = R"({\*\pn\pnlvlbody\pnf0\pnindent0\pnstart5\pndec{\pntxta )}})";
+    QTest::newRow("WordPad list from 5)")
+        << R"({\rtf1\ansi{\fonttbl{\f0 Calibri;}}\pard{\pntext\f0 5)\tab})" + wordPadNumber +
+               R"(\fi-360\li720 five\par{\pntext\f0 6)\tab})" + wordPadNumber + R"(six\par\pard after\par})"
+        << QStringList({QStringLiteral("5) five"), QStringLiteral("6) six"), QStringLiteral("after")})
+        << QByteArray("\\pnstart5\\pndec{\\pntxta )}");
+    QTest::newRow("WordPad letters in brackets")
+        << QByteArray(R"({\rtf1\pard{\*\pn\pnlvlbody\pnstart3\pnlcltr{\pntxtb (}{\pntxta )}}one\par})")
+        << QStringList({QStringLiteral("(c) one")})
+        << QByteArray("\\pnstart3\\pnlcltr{\\pntxtb (}{\\pntxta )}");
+    const QByteArray wordList =
+        R"({\rtf1\ansi\ansicpg1252{\*\listtable{\list{\listlevel\levelnfc0\levelstartat7)"
+        R"({\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid4}{\list{\listlevel\levelnfc23)"
+        R"({\leveltext\'01\'96;}{\levelnumbers;}}\listid5}})"
+        R"({\*\listoverridetable{\listoverride\listid4\ls1}{\listoverride\listid5\ls2}})";
+    QTest::newRow("Word list from 7") << wordList + R"(\pard\ls1 seven\par\pard\ls1 eight\par})"
+                                      << QStringList({QStringLiteral("7. seven"), QStringLiteral("8. eight")})
+                                      << QByteArray("\\levelstartat7");
+    // \'96 is the en dash of Windows-1252, not the control character U+0096.
+    QTest::newRow("Word dash bullet in the code page")
+        << wordList + R"(\pard\ls2 dash\par})" << QStringList({QStringLiteral("\u2013 dash")})
+        << QByteArray("\\leveltext\\'01\\u8211?;");
+    QTest::newRow("Word check bullet of Wingdings")
+        << QByteArray(
+               R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc23{\leveltext\'01\u-3844 ?;}}\listid9}})"
+               R"({\*\listoverridetable{\listoverride\listid9\ls1}}\pard\ls1 done\par})")
+        << QStringList({QStringLiteral("\u2713 done")}) << QByteArray("\\leveltext\\'01\\u-3844?;");
+}
+
+// A trader's "5)" stays "5)" on screen and in the file, and a dash bullet stays a dash.
+void TestRtfCodec::listStartsNumberTextsAndBulletsKept()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, markers);
+    QFETCH(QByteArray, kept);
+    QTextDocument doc;
+    rtf::read(rtf, &doc);
+    QCOMPARE(describeMarkers(doc), markers);
+    const QByteArray written = rtf::write(&doc);
+    QVERIFY2(written.contains(kept), written.constData());
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeMarkers(again), markers);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+// Qt draws no marker for a list that starts at 5 or has a bullet of its own; the notes draw the
+// ones listMarkers() gives, just left of each item's text. Lists Qt draws give none.
+void TestRtfCodec::listMarkersAreGivenWhereQtDrawsNone()
+{
+    QTextDocument doc;
+    rtf::read(R"({\rtf1\pard{\*\pn\pnlvlbody\pnstart5\pndec{\pntxta )}}\fi-360\li720 five\par)"
+              R"({\*\pn\pnlvlbody\pnstart5\pndec{\pntxta )}}six\par\pard plain\par)"
+              R"(\pard{\*\pn\pnlvlbody\pnstart1\pndec{\pntxta .}}one\par})",
+              &doc);
+    doc.setTextWidth(400);
+    const QList<rtf::ListMarker> markers = rtf::listMarkers(&doc, QRectF(0, 0, 400, 1000));
+    QCOMPARE(markers.size(), 2);
+    QCOMPARE(markers.at(0).text, QStringLiteral("5)"));
+    QCOMPARE(markers.at(1).text, QStringLiteral("6)"));
+    const QRectF firstBlock = doc.documentLayout()->blockBoundingRect(doc.begin());
+    const double textLeft = firstBlock.left() + doc.begin().layout()->lineAt(0).x();
+    QVERIFY(markers.at(0).rect.right() < textLeft);
+    QVERIFY(markers.at(0).rect.left() >= 0);
+    QVERIFY(markers.at(0).rect.top() >= firstBlock.top() && markers.at(0).rect.top() < firstBlock.bottom());
+    QVERIFY(markers.at(1).rect.top() > markers.at(0).rect.bottom() - 1);
+    // Only what is in the area.
+    QVERIFY(rtf::listMarkers(&doc, QRectF(0, 5000, 400, 100)).isEmpty());
+}
+
+void TestRtfCodec::outlineIsWrittenAsOneList_data()
+{
+    QTest::addColumn<QByteArray>("rtf"); // empty: an outline made in the editor
+    QTest::addColumn<int>("lists");
+    QTest::newRow("Word's nested lists") << fixture(QStringLiteral("nested_lists.rtf")) << 2;
+    QTest::newRow("made in the editor") << QByteArray() << 1;
+}
+
+// Sub-lists are levels of their list: the list table does not grow with the items.
+void TestRtfCodec::outlineIsWrittenAsOneList()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, lists);
+    QTextDocument doc;
+    if (rtf.isEmpty()) {
+        QString html = QStringLiteral("<ol>");
+        for (int i = 0; i < 50; ++i)
+            html += QStringLiteral("<li>item %1<ul><li>sub a</li><li>sub b</li></ul></li>").arg(i);
+        doc.setHtml(html + QStringLiteral("</ol>"));
+    } else {
+        rtf::read(rtf, &doc);
+    }
+    const QStringList markers = describeMarkers(doc);
+    const QByteArray written = rtf::write(&doc);
+    QCOMPARE(written.count("{\\list\\listtemplateid"), lists);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeMarkers(again), markers);
+    QCOMPARE(rtf::write(&again), written);
+}
+
+// One line per block for what the editor keeps of each: line spacing, page breaks, shading,
+// borders, table offset, and the first run's capitals and underline word; objects kept raw.
+QStringList describeKeptFormats(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat f = block.blockFormat();
+        QStringList parts{block.text().remove(QChar::ObjectReplacementCharacter)};
+        if (f.lineHeightType() != QTextBlockFormat::SingleHeight)
+            parts << QStringLiteral("line %1:%2").arg(f.lineHeightType()).arg(f.lineHeight());
+        if (f.pageBreakPolicy() != QTextFormat::PageBreak_Auto)
+            parts << QStringLiteral("page %1").arg(int(f.pageBreakPolicy()));
+        if (f.background().style() != Qt::NoBrush)
+            parts << QStringLiteral("shade %1").arg(f.background().color().name());
+        if (f.hasProperty(rtf::ParagraphBordersProperty))
+            parts << f.property(rtf::ParagraphBordersProperty).toStringList().join(QLatin1Char(','));
+        if (QTextCursor(block).currentTable())
+            parts << QStringLiteral("table left %1")
+                         .arg(QTextCursor(block).currentTable()->format().leftMargin());
+        int raw = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            raw += c.objectType() == rtf::RawGroupObject ? it.fragment().length() : 0;
+            if (it == block.begin()) {
+                if (c.fontCapitalization() != QFont::MixedCase)
+                    parts << QStringLiteral("caps %1").arg(c.fontCapitalization());
+                if (c.fontUnderline())
+                    parts << QStringLiteral("underline ") + c.property(rtf::UnderlineWordProperty).toString();
+            }
+        }
+        if (raw > 0)
+            parts << QStringLiteral("raw %1").arg(raw);
+        lines.append(parts.join(QLatin1Char(' ')));
+    }
+    return lines;
+}
+
+void TestRtfCodec::formatsTheEditorShowsSimplyAreKept_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QByteArray>("kept"); // in what is written
+
+    QTest::newRow("1.15 lines") << QByteArray(R"({\rtf1\pard\sl276\slmult1 a\par})")
+                                << QStringList{QStringLiteral("a line 1:115")}
+                                << QByteArray("\\sl276\\slmult1");
+    QTest::newRow("exact spacing") << QByteArray(R"({\rtf1\pard\sl-360\slmult0 a\par})")
+                                   << QStringList{QStringLiteral("a line 2:24")}
+                                   << QByteArray("\\sl-360\\slmult0");
+    QTest::newRow("at least") << QByteArray(R"({\rtf1\pard\sl300 a\par})")
+                              << QStringList{QStringLiteral("a line 3:20")} << QByteArray("\\sl300\\slmult0");
+    QTest::newRow("page break") << QByteArray(R"({\rtf1 a\page b\par})")
+                                << QStringList{QStringLiteral("a page 16"), QStringLiteral("b")}
+                                << QByteArray("a\\page");
+    QTest::newRow("page break before") << QByteArray(R"({\rtf1\pard\pagebb a\par})")
+                                       << QStringList{QStringLiteral("a page 1")} << QByteArray("\\pagebb");
+    QTest::newRow("small capitals") << QByteArray(R"({\rtf1{\scaps a}b\par})")
+                                    << QStringList{QStringLiteral("ab caps 3")} << QByteArray("\\scaps0 b");
+    QTest::newRow("all capitals") << QByteArray(R"({\rtf1{\caps a}\par})")
+                                  << QStringList{QStringLiteral("a caps 1")} << QByteArray("\\caps");
+    QTest::newRow("double underline")
+        << QByteArray(R"({\rtf1{\uldb a}\par})") << QStringList{QStringLiteral("a underline uldb")}
+        << QByteArray("\\uldb");
+    const QByteArray footnote = R"({\*\footnote\pard\plain{\super\chftn} A note {\b bold}.})";
+    QTest::newRow("footnote") << R"({\rtf1 a{\super\chftn})" + footnote + R"(b\par})"
+                              << QStringList{QStringLiteral("ab raw 2")}
+                              << "\\super{\\chftn}\\nosupersub" + footnote;
+    QTest::newRow("table left offset")
+        << QByteArray(
+               R"({\rtf1\trowd\trleft720\cellx2160\cellx3600\pard\intbl a\cell b\cell\row\pard c\par})")
+        << QStringList{QString(), QStringLiteral("a table left 48"), QStringLiteral("b table left 48"),
+                       QStringLiteral("c")}
+        << QByteArray("\\trleft720\\cellx2160\\cellx3600");
+    QTest::newRow("shading")
+        << QByteArray(R"({\rtf1{\colortbl;\red255\green255\blue0;}\pard\cbpat1 a\par\pard b\par})")
+        << QStringList{QStringLiteral("a shade #ffff00"), QStringLiteral("b")}
+        << QByteArray("\\pard\\cbpat1");
+    QTest::newRow("shading percentage")
+        << QByteArray(R"({\rtf1{\colortbl;\red0\green0\blue0;}\pard\shading2000\cfpat1 a\par})")
+        << QStringList{QStringLiteral("a shade #cccccc")} << QByteArray("\\pard\\shading2000\\cfpat1");
+    QTest::newRow("borders")
+        << QByteArray(
+               R"({\rtf1{\colortbl;\red255\green0\blue0;}\pard\brdrb\brdrdb\brdrw15\brsp40\brdrcf1 a\par})")
+        << QStringList{QStringLiteral("a brdrb brdrdb 15 40 #ff0000")}
+        << QByteArray("\\brdrb\\brdrdb\\brdrw15\\brsp40\\brdrcf1");
+    QTest::newRow("box")
+        << QByteArray(R"({\rtf1\pard\box\brdrs\brdrw10 a\par})")
+        << QStringList{QStringLiteral(
+               "a brdrt brdrs 10 0 -,brdrl brdrs 10 0 -,brdrb brdrs 10 0 -,brdrr brdrs 10 0 -")}
+        << QByteArray("\\brdrt\\brdrs\\brdrw10\\brdrl\\brdrs\\brdrw10\\brdrb\\brdrs\\brdrw10\\brdrr\\brdrs\\b"
+                      "rdrw10");
+}
+
+// Saved from the notes, a file keeps what Word or WordPad put in it, even what the editor only
+// shows simply or not at all; read again it is the same.
+void TestRtfCodec::formatsTheEditorShowsSimplyAreKept()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, kept);
+    QTextDocument doc;
+    rtf::read(rtf, &doc);
+    QCOMPARE(describeKeptFormats(doc), shown);
+    const QByteArray written = rtf::write(&doc);
+    QVERIFY2(written.contains(kept), written.constData());
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(describeKeptFormats(again), shown);
+    QCOMPARE(rtf::write(&again), written);
 }
 
 void TestRtfCodec::groupsRestoreCharacterState()

@@ -1,5 +1,6 @@
 #include "test_files.h"
 
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 #include "ui/notes/day_notes_editor.h"
 #include "ui/widgets/prompter.h"
@@ -65,6 +66,7 @@ private slots:
     void fontDialogStartsWithSegoeUiAndRemembers();
     void formatButtonsReflectSelection();
     void bulletsToggle();
+    void listMarkersQtCannotDrawArePainted();
     void webAddressesShowTheirAddress();
     void shortcutsAreOnlyActiveInTheNotes();
 
@@ -320,6 +322,35 @@ void TestDayNotesEditor::bulletsToggle()
     QVERIFY(!doc->findBlockByNumber(0).textList());
     QVERIFY(!doc->findBlockByNumber(1).textList());
     QCOMPARE(doc->findBlockByNumber(0).blockFormat().indent(), 0);
+}
+
+// A WordPad list from 5) has no marker Qt can draw: the editor paints "5)" in the item's colour.
+void TestDayNotesEditor::listMarkersQtCannotDrawArePainted()
+{
+    NotesTextEdit *edit = m_editor->editor();
+    m_editor->setDay(
+        3, R"({\rtf1{\colortbl;\red255\green0\blue0;}\pard{\*\pn\pnlvlbody\pnstart5\pndec{\pntxta )}})"
+           R"(\fi-360\li720\cf1 five\par\pard\cf0 plain\par})");
+    QCoreApplication::processEvents();
+    const QImage shot = edit->viewport()->grab().toImage();
+    const QList<rtf::ListMarker> markers =
+        rtf::listMarkers(edit->document(), QRectF(QPointF(0, 0), QSizeF(edit->viewport()->size())));
+    QCOMPARE(markers.size(), 1);
+    QCOMPARE(markers.first().text, QStringLiteral("5)"));
+    const auto redPixels = [&shot](const QRect &area) {
+        int red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    QVERIFY(redPixels(markers.first().rect.toAlignedRect().intersected(shot.rect())) > 5);
+    // Nothing else is red left of the text: the marker is painted once, where Qt would put it.
+    const QRect left(0, 0, int(markers.first().rect.left()) - 1, shot.height());
+    QCOMPARE(redPixels(left), 0);
 }
 
 void TestDayNotesEditor::webAddressesShowTheirAddress()

@@ -1,5 +1,6 @@
 #include "ui/notes/day_notes_editor.h"
 
+#include "rtf/list_markers.h"
 #include "rtf/rtf_codec.h"
 #include "ui/widgets/prompter.h"
 
@@ -9,7 +10,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -123,6 +127,23 @@ QString NotesTextEdit::linkAt(const QPoint &viewportPos) const
             return match.captured();
     }
     return {};
+}
+
+void NotesTextEdit::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QList<rtf::ListMarker> markers =
+        rtf::listMarkers(document(), QRectF(event->rect()).translated(scroll));
+    if (markers.isEmpty())
+        return;
+    QPainter painter(viewport());
+    for (const rtf::ListMarker &marker : markers) {
+        painter.setFont(marker.font);
+        painter.setPen(marker.color.isValid() ? marker.color : palette().color(QPalette::Text));
+        painter.drawText(marker.rect.translated(-scroll), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                         marker.text);
+    }
 }
 
 bool NotesTextEdit::viewportEvent(QEvent *event)

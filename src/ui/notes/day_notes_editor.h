@@ -13,7 +13,8 @@ class QToolBar;
 namespace tj {
 
 // The rich-text editor of the day notes: shows web addresses as links with the address as a
-// hint (clicking does nothing) and takes pasted pictures and RTF into the notes.
+// hint (clicking does nothing), takes pasted pictures and RTF into the notes, and draws the list
+// markers Qt cannot (a list from 5, a dash bullet).
 class NotesTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
 
