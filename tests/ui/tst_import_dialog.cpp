@@ -4,16 +4,19 @@
 #include "core/clock.h"
 #include "core/ini_file.h"
 #include "ui/import/import_dialog.h"
+#include "ui/trades/trade_dialog.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -232,6 +235,47 @@ private slots:
         m_dialog->close();
         QCOMPARE(IniFile(settingsPath()).readString("Import", "TradingDayStart", QString()), "18:00");
         QCOMPARE(IniFile(settingsPath()).readString("Import", "OneTradePerRow", QString()), "False");
+    }
+
+    // The trade window shows an imported trade's times and fills, read-only; a trade entered by
+    // hand shows none.
+    void tradeWindowShowsTheFills()
+    {
+        open();
+        choose(copyFixture("tradovate_orders.csv"));
+        m_fixture->prompter().answers = {true};
+        click("start_tradovate-orders");
+        const auto dialogOf = [this](const QString &where) {
+            Trade trade;
+            trade.idNoTrade = m_fixture->value("SELECT IdNoTrade FROM Trades WHERE " + where).toLongLong();
+            auto dialog = std::make_unique<TradeDialog>(TradeDialog::Mode::Edit, m_fixture->folder(),
+                                                        m_fixture->database());
+            dialog->setTrade(trade, 0, QDate(2025, 1, 28));
+            return dialog;
+        };
+        const auto scaledOut = dialogOf("ContRunner = 2");
+        QVERIFY(scaledOut->trade().idNoTrade > 0);
+        QVERIFY(!child<QGroupBox>(scaledOut.get(), "gbFills")->isHidden());
+        QCOMPARE(child<QLabel>(scaledOut.get(), "lbTradeTimes")->text(),
+                 "Entered 2025-01-28 09:30:05, left 2025-01-28 09:40:00 (held 9 min 55 s)");
+        auto *fills = child<QTableWidget>(scaledOut.get(), "twFills");
+        QStringList rows;
+        for (int row = 0; row < fills->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < fills->columnCount(); ++column)
+                cells.append(fills->item(row, column)->text());
+            rows.append(cells.join(u'|'));
+            QVERIFY(!(fills->item(row, 0)->flags() & Qt::ItemIsEditable));
+        }
+        QCOMPARE(rows, (QStringList{"2025-01-28 09:30:05|Buy|3|6,000.25||1001|1001",
+                                    "2025-01-28 09:32:00|Sell|1|6,002.25||1002|1002",
+                                    "2025-01-28 09:40:00|Sell|2|6,004.5||1004|1004"}));
+
+        m_fixture->exec(
+            "INSERT INTO Trades (IdNoDays, ContScalp, TicksScalp, SumTotal) SELECT MIN(IdNoDays), 1, 4,"
+            " 20 FROM Days");
+        const auto byHand = dialogOf("IdNoTrade = (SELECT MAX(IdNoTrade) FROM Trades)");
+        QVERIFY(child<QGroupBox>(byHand.get(), "gbFills")->isHidden());
     }
 
     void stoppedImportStillRebuildsTheDayList()

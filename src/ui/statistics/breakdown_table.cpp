@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -168,6 +169,8 @@ BreakdownTable::BreakdownTable(const QString &title, const QString &labelCaption
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_view);
+    // A narrow window scrolls the columns sideways: the bar then takes room the rows must keep.
+    connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BreakdownTable::fitHeight);
     fitHeight();
 }
 
@@ -187,8 +190,10 @@ void BreakdownTable::fitHeight()
     const int rowHeight = m_view->fontMetrics().height() + 8;
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(rowHeight);
-    const int height =
+    int height =
         m_view->horizontalHeader()->sizeHint().height() + rows * rowHeight + 2 * m_view->frameWidth() + 2;
+    if (m_view->horizontalScrollBar()->maximum() > 0)
+        height += m_view->horizontalScrollBar()->sizeHint().height();
     m_view->setFixedHeight(height);
 }
 

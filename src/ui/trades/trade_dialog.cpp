@@ -229,6 +229,8 @@ void TradeDialog::showTiming()
     m_fillsPanel->setVisible(!timing.isEmpty());
     if (!timing.isEmpty())
         m_fillsPanel->showTiming(timing);
+    layout()->invalidate();
+    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
 }
 
 QString TradeDialog::marketTickId() const

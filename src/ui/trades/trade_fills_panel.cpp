@@ -3,8 +3,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tj {
 
@@ -54,7 +57,6 @@ TradeFillsPanel::TradeFillsPanel(QWidget *parent) : QGroupBox(QStringLiteral("Fi
     m_fills->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fills->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_fills->horizontalHeader()->setStretchLastSection(true);
-    m_fills->setMaximumHeight(150);
     layout->addWidget(m_fills);
 }
 
@@ -75,13 +77,26 @@ void TradeFillsPanel::showTiming(const TradeTiming &timing)
         m_fills->setItem(row, 0, cell(stampText(fill.time)));
         m_fills->setItem(row, 1, cell(fill.isBuy ? QStringLiteral("Buy") : QStringLiteral("Sell")));
         m_fills->setItem(row, 2, cell(QString::number(fill.quantity), right));
-        m_fills->setItem(row, 3, cell(locale.toString(fill.price, 'f', -1), right));
+        m_fills->setItem(row, 3,
+                         cell(locale.toString(fill.price, 'f', QLocale::FloatingPointShortest), right));
         m_fills->setItem(row, 4, cell(fill.fees ? locale.toString(*fill.fees, 'f', 2) : QString(), right));
         m_fills->setItem(row, 5, cell(fill.fillId));
         m_fills->setItem(row, 6, cell(fill.orderId));
     }
     m_fills->setVisible(!timing.fills.isEmpty());
     m_fills->resizeColumnsToContents();
+    // The whole table shows without scrolling, up to a screenful of fills.
+    constexpr int kRowsShown = 8;
+    const int frame = 2 * m_fills->frameWidth();
+    int width = frame;
+    for (int column = 0; column < m_fills->columnCount(); ++column)
+        width += m_fills->columnWidth(column);
+    const int rows = std::min<int>(int(timing.fills.size()), kRowsShown);
+    const int rowHeight = m_fills->rowCount() > 0 ? m_fills->rowHeight(0) : 0;
+    m_fills->setFixedHeight(m_fills->horizontalHeader()->sizeHint().height() + rows * rowHeight + frame);
+    const bool scrolls = timing.fills.size() > kRowsShown;
+    m_fills->setMinimumWidth(width + (scrolls ? m_fills->verticalScrollBar()->sizeHint().width() : 0));
+    m_fills->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 } // namespace tj
