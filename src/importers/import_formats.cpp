@@ -40,7 +40,7 @@ QList<ImportFormat> makeFormats()
     ImportFormat nt8Executions = nt8;
     nt8Executions.id = QStringLiteral("nt8-executions");
     nt8Executions.report = QStringLiteral("Executions grid");
-    nt8Executions.tabTitle = QStringLiteral("Ninjatrader Executions");
+    nt8Executions.tabTitle = QStringLiteral("NT8 Executions");
     nt8Executions.startCaption = QStringLiteral("Start import of NinjaTrader executions");
     nt8Executions.grouping = TradeGrouping::Fills;
     nt8Executions.makeParser = [] { return std::make_unique<Nt8ExecutionsParser>(); };

@@ -76,7 +76,7 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < pages->count(); ++i)
             tabs.append(pages->tabText(i));
-        QCOMPARE(tabs, (QStringList{"Ninjatrader", "Ninjatrader Executions", "Tradovate", "Tradovate Orders",
+        QCOMPARE(tabs, (QStringList{"Ninjatrader", "NT8 Executions", "Tradovate", "Tradovate Orders",
                                     "Tradovate Positions", "Rithmic", "Rithmic Orders"}));
         QCOMPARE(find<QLabel>("Label3")->text(), "Dateformat in exported Ninjatrader 8  file");
         QCOMPARE(find<QLabel>("Label4")->text(), "Date format examples:");

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -171,6 +172,9 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
         connect(start, &QPushButton::clicked, this, [this, &format] { startImport(format); });
         startButtons.append(start);
     }
+    // Every format's tab in sight: the window is as wide as its tabs.
+    m_pages->setUsesScrollButtons(false);
+    m_pages->setMinimumWidth(m_pages->tabBar()->sizeHint().width() + 4);
     layout->addWidget(m_pages);
 
     // NinjaTrader 8 writes dates in the region's format: asked for its two exports alone.
@@ -192,6 +196,7 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     connect(m_pages, &QTabWidget::currentChanged, this, &ImportDialog::showFormatSettings);
 
     auto *options = new QFormLayout;
+    options->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_tradingDayStart = new QTimeEdit;
     m_tradingDayStart->setObjectName(QStringLiteral("teTradingDayStart"));
     m_tradingDayStart->setDisplayFormat(QStringLiteral("HH:mm"));
