@@ -62,6 +62,22 @@ QString rowMessage(const QString &lead, int row, QStringView text)
     return lead + QString::number(row) + QStringLiteral(": ") + text.toString();
 }
 
+QString tooFewFieldsMessage(const char *unit, int row, int requiredFields, QStringView line)
+{
+    return QStringLiteral("Skipped %1 %2, it has fewer than %3 fields: ")
+               .arg(QLatin1String(unit))
+               .arg(row)
+               .arg(requiredFields) +
+           line.toString();
+}
+
+HeaderColumns splitHeader(QStringView header, FieldSplitter *splitter)
+{
+    const QChar delimiter = headerDelimiter(header);
+    splitter->setDelimiter(delimiter.isNull() ? QChar(u',') : delimiter);
+    return HeaderColumns(splitter->split(header, true));
+}
+
 QString tooManyFieldsMessage(int row, qsizetype fields, qsizetype headerFields)
 {
     return QStringLiteral("Row %1 has %2 fields, more than the %3 of the header: money with thousands "

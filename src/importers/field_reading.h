@@ -27,8 +27,18 @@ QString rowMessage(const QString &lead, int row, QStringView text);
 // The message for a row with more fields than its header.
 QString tooManyFieldsMessage(int row, qsizetype fields, qsizetype headerFields);
 
+// The warning for a row too short to reach every column read: "Skipped row 3, it has fewer than
+// 12 fields: <the line>" (`unit` "row" or "line").
+QString tooFewFieldsMessage(const char *unit, int row, int requiredFields, QStringView line);
+
 // ";" when the header line holds one, else "," when it holds one, else a tab, else none.
 QChar headerDelimiter(QStringView header);
+
+class FieldSplitter;
+class HeaderColumns;
+// Splits a header line with its own delimiter (',' when it shows none), which the splitter keeps
+// for the rows below it.
+HeaderColumns splitHeader(QStringView header, FieldSplitter *splitter);
 
 // The fields of one delimited line, split without copying: views into the line (or into a copy of
 // a field that held quotes). Reused from line to line.

@@ -51,9 +51,7 @@ bool Nt8ExecutionsParser::readHeader(QStringView line, int lineNumber)
     if (m_headerLine > 0 || line.trimmed().isEmpty())
         return false;
     m_headerLine = lineNumber;
-    const QChar delimiter = headerDelimiter(line);
-    m_splitter.setDelimiter(delimiter.isNull() ? QChar(u',') : delimiter);
-    const HeaderColumns columns(m_splitter.split(line, true));
+    const HeaderColumns columns = splitHeader(line, &m_splitter);
     m_headerFields = columns.size();
     m_instrument = columns.indexOf(u"Instrument");
     m_action = columns.indexOf(u"Action");
@@ -156,9 +154,7 @@ bool TradovateOrdersParser::readHeader(QStringView line, int lineNumber)
     if (m_headerLine > 0 || line.trimmed().isEmpty())
         return false;
     m_headerLine = lineNumber;
-    const QChar delimiter = headerDelimiter(line);
-    m_splitter.setDelimiter(delimiter.isNull() ? QChar(u',') : delimiter);
-    const HeaderColumns columns(m_splitter.split(line, true));
+    const HeaderColumns columns = splitHeader(line, &m_splitter);
     m_headerFields = columns.size();
     m_orderId = columns.indexOf(u"orderId", columns.indexOf(u"Order ID"));
     m_account = columns.indexOf(u"Account");
@@ -175,17 +171,20 @@ bool TradovateOrdersParser::readHeader(QStringView line, int lineNumber)
     return true;
 }
 
+QString TradovateOrdersParser::missingColumns() const
+{
+    return missingColumn({{m_side, "B/S"},
+                          {m_contract, "Contract"},
+                          {m_price, "avgPrice"},
+                          {m_quantity, "filledQty"},
+                          {m_fillTime, "Fill Time"},
+                          {m_status, "Status"}});
+}
+
 const QList<QStringView> *TradovateOrdersParser::filledFields(QStringView line, int lineNumber)
 {
     if (readHeader(line, lineNumber) || m_headerLine == 0 || lineNumber <= m_headerLine ||
-        line.trimmed().isEmpty() ||
-        !missingColumn({{m_side, "B/S"},
-                        {m_contract, "Contract"},
-                        {m_price, "avgPrice"},
-                        {m_quantity, "filledQty"},
-                        {m_fillTime, "Fill Time"},
-                        {m_status, "Status"}})
-             .isEmpty())
+        line.trimmed().isEmpty() || !missingColumns().isEmpty())
         return nullptr;
     const QList<QStringView> &fields = m_splitter.split(line, true);
     if (fields.size() < m_requiredFields)
@@ -206,14 +205,7 @@ void TradovateOrdersParser::scanLine(QStringView line, int lineNumber, DateScan 
 
 QString TradovateOrdersParser::checkScan(const DateScan &) const
 {
-    if (m_headerLine == 0)
-        return kNoData;
-    return missingColumn({{m_side, "B/S"},
-                          {m_contract, "Contract"},
-                          {m_price, "avgPrice"},
-                          {m_quantity, "filledQty"},
-                          {m_fillTime, "Fill Time"},
-                          {m_status, "Status"}});
+    return m_headerLine == 0 ? kNoData : missingColumns();
 }
 
 LineOutcome TradovateOrdersParser::readLine(QStringView line, int lineNumber, ParsedRow *row)
@@ -224,9 +216,7 @@ LineOutcome TradovateOrdersParser::readLine(QStringView line, int lineNumber, Pa
     const QList<QStringView> &fields = *read;
     const int r = lineNumber - m_headerLine;
     if (fields.size() < m_requiredFields)
-        return LineOutcome::skip(
-            QStringLiteral("Skipped row %1, it has fewer than %2 fields: ").arg(r).arg(m_requiredFields) +
-            line.toString());
+        return LineOutcome::skip(tooFewFieldsMessage("row", r, m_requiredFields, line));
     if (fields.size() > m_headerFields)
         return LineOutcome::stop(tooManyFieldsMessage(r, fields.size(), m_headerFields));
     const QStringView quantityText = fields.at(m_quantity);
@@ -276,9 +266,7 @@ bool TradovatePositionsParser::readHeader(QStringView line, int lineNumber)
     if (m_headerLine > 0 || line.trimmed().isEmpty())
         return false;
     m_headerLine = lineNumber;
-    const QChar delimiter = headerDelimiter(line);
-    m_splitter.setDelimiter(delimiter.isNull() ? QChar(u',') : delimiter);
-    const HeaderColumns columns(m_splitter.split(line, true));
+    const HeaderColumns columns = splitHeader(line, &m_splitter);
     m_headerFields = columns.size();
     m_account = columns.indexOf(u"Account");
     m_contract = columns.indexOf(u"Contract");
@@ -328,9 +316,7 @@ LineOutcome TradovatePositionsParser::readLine(QStringView line, int lineNumber,
     const int r = lineNumber - m_headerLine;
     const QList<QStringView> &fields = m_splitter.split(line, true);
     if (fields.size() < m_requiredFields)
-        return LineOutcome::skip(
-            QStringLiteral("Skipped row %1, it has fewer than %2 fields: ").arg(r).arg(m_requiredFields) +
-            line.toString());
+        return LineOutcome::skip(tooFewFieldsMessage("row", r, m_requiredFields, line));
     if (fields.size() > m_headerFields)
         return LineOutcome::stop(tooManyFieldsMessage(r, fields.size(), m_headerFields));
     const QDateTime bought = parseIsoOrUsStamp(fields.at(m_bought));
@@ -442,15 +428,18 @@ void RithmicOrdersParser::scanLine(QStringView line, int, DateScan *scan)
     noteAccount(fieldAt(*fields, m_account));
 }
 
-QString RithmicOrdersParser::checkScan(const DateScan &) const
+QString RithmicOrdersParser::missingColumns() const
 {
-    if (!m_headerSeen)
-        return QStringLiteral("The file has no Completed Orders header.");
     return missingColumn({{m_side, "Buy/Sell"},
                           {m_symbol, "Symbol"},
                           {m_price, "Avg Fill Price"},
                           {m_quantity, "Qty Filled"},
                           {m_updateTime, "Update Time"}});
+}
+
+QString RithmicOrdersParser::checkScan(const DateScan &) const
+{
+    return m_headerSeen ? missingColumns() : QStringLiteral("The file has no Completed Orders header.");
 }
 
 LineOutcome RithmicOrdersParser::readLine(QStringView line, int lineNumber, ParsedRow *row)
@@ -464,10 +453,7 @@ LineOutcome RithmicOrdersParser::readLine(QStringView line, int lineNumber, Pars
         return LineOutcome::nothing();
     const QList<QStringView> &fields = *read;
     if (fields.size() < m_requiredFields)
-        return LineOutcome::skip(QStringLiteral("Skipped line %1, it has fewer than %2 fields: ")
-                                     .arg(lineNumber)
-                                     .arg(m_requiredFields) +
-                                 line.toString());
+        return LineOutcome::skip(tooFewFieldsMessage("line", lineNumber, m_requiredFields, line));
     const auto quantity = readInteger(fields.at(m_quantity));
     if (!quantity)
         return LineOutcome::skip(

@@ -47,6 +47,7 @@ public:
 
 private:
     bool readHeader(QStringView line, int lineNumber);
+    QString missingColumns() const; // the message for a column read that the header lacks, or empty
     // The fields of a filled order's row, or nothing for other rows (header, blanks, unfilled orders).
     const QList<QStringView> *filledFields(QStringView line, int lineNumber);
 
@@ -98,6 +99,7 @@ private:
         Working,
         Completed
     };
+    QString missingColumns() const; // the message for a column read that the header lacks, or empty
     // The fields of a filled order's row in the Completed part, or nothing for any other line.
     const QList<QStringView> *filledFields(QStringView line);
 

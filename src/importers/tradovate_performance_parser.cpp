@@ -19,9 +19,7 @@ bool TradovatePerformanceParser::readHeader(QStringView line, int lineNumber)
     if (m_headerLine > 0 || line.trimmed().isEmpty())
         return false;
     m_headerLine = lineNumber;
-    const QChar delimiter = headerDelimiter(line);
-    m_splitter.setDelimiter(delimiter.isNull() ? QChar(u',') : delimiter);
-    const HeaderColumns columns(m_splitter.split(line, true));
+    const HeaderColumns columns = splitHeader(line, &m_splitter);
     m_headerFields = columns.size();
     m_symbol = columns.indexOf(u"symbol", m_symbol);
     m_tickSize = columns.indexOf(u"_tickSize", m_tickSize);
@@ -63,9 +61,7 @@ LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumbe
     const int r = lineNumber - m_headerLine;
     const QList<QStringView> &fields = m_splitter.split(line, true);
     if (fields.size() < m_requiredFields)
-        return LineOutcome::skip(
-            QStringLiteral("Skipped row %1, it has fewer than %2 fields: ").arg(r).arg(m_requiredFields) +
-            line.toString());
+        return LineOutcome::skip(tooFewFieldsMessage("row", r, m_requiredFields, line));
     if (fields.size() > m_headerFields)
         return LineOutcome::stop(tooManyFieldsMessage(r, fields.size(), m_headerFields));
 

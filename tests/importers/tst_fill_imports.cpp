@@ -144,6 +144,47 @@ private slots:
         QCOMPARE(roundTrips(journal), trades);
     }
 
+    // A fill export that cannot be read says why and files nothing it cannot stand behind.
+    void unreadableFillExports_data()
+    {
+        QTest::addColumn<QString>("formatId");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("unreadable fill time")
+            << "tradovate-orders"
+            << QByteArray("orderId,Account,B/S,Contract,Product,avgPrice,filledQty,Fill Time,Status\n"
+                          "1,A, Buy,MNQH5,MNQ,17700,1,yesterday, Filled\n")
+            << "Invalid fill time at row 1: yesterday";
+        QTest::newRow("unknown action")
+            << "nt8-executions"
+            << QByteArray(
+                   "Instrument,Action,Quantity,Price,Time,ID,E/X,Position,Order ID,Name,Commission,Rate,"
+                   "Account,Connection,\nMNQ 03-25,Buy,1,17700,1/28/2025 9:30:00 AM,a1,Entry,1 L,,,$0.51,1,"
+                   "Sim101,Sim,\nMNQ 03-25,Hold,1,17705,1/28/2025 9:35:00 "
+                   "AM,a2,Exit,-,,,$0.51,1,Sim101,Sim,\n")
+            << "Invalid action at row 2: Hold";
+        QTest::newRow("working orders only")
+            << "rithmic-orders"
+            << QByteArray(
+                   "\"Working Orders\"\n\"Account\",\"Status\",\"Buy/Sell\",\"Symbol\",\"Avg Fill Price\","
+                   "\"Qty Filled\",\"Update Time (EDT)\"\n\"A\",\"Open\",\"B\",\"ESH5\",\"\",\"0\","
+                   "\"2025-01-28 10:00:00\"\n")
+            << "The file has no Completed Orders header.";
+    }
+    void unreadableFillExports()
+    {
+        QFETCH(QString, formatId);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, warning);
+        TestJournal journal;
+        RecordingReporter reporter;
+        const ImportResult result = runImport(
+            journal.database(), fileRequest(formatId, journal.writeFile("f.csv", content)), reporter);
+        QCOMPARE(result.outcome, ImportOutcome::Stopped);
+        QCOMPARE(reporter.textsOf("warning"), QStringList{warning});
+        QCOMPARE(journal.count("SELECT COUNT(*) FROM Trades"), 0);
+    }
+
     // An export that overlaps one already imported files only its new round trips.
     void overlappingExportFilesOnlyWhatIsNew()
     {
