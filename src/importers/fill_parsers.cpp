@@ -138,6 +138,7 @@ LineOutcome Nt8ExecutionsParser::readLine(QStringView line, int lineNumber, Pars
     fill.market = m_texts.intern(firstWord(fields.at(m_instrument)));
     fill.sequence = r;
     fill.fill.time = time;
+    fill.date = time.date();
     fill.fill.isBuy = isBuy;
     fill.fill.quantity = *quantity;
     fill.fill.price = *price;
@@ -251,6 +252,7 @@ LineOutcome TradovateOrdersParser::readLine(QStringView line, int lineNumber, Pa
     const QString orderId = fieldAt(fields, m_orderId).toString();
     fill.sequence = orderId.toLongLong(); // ids grow with time: they order the fills of one second
     fill.fill.time = time;
+    fill.date = time.date();
     fill.fill.isBuy = isBuy;
     fill.fill.quantity = *quantity;
     fill.fill.price = *price;
@@ -491,6 +493,7 @@ LineOutcome RithmicOrdersParser::readLine(QStringView line, int lineNumber, Pars
     fill.market = m_texts.intern(productOf(symbol));
     fill.sequence = -lineNumber; // newest first: of two fills in one second, the lower line is earlier
     fill.fill.time = time;
+    fill.date = time.date();
     fill.fill.isBuy = isBuy;
     fill.fill.quantity = *quantity;
     fill.fill.price = *price;

@@ -380,7 +380,8 @@ ImportRun::Step ImportRun::fileRoundTrip(const RoundTrip &trip, ImportResult *en
     if (marketStep != Step::GoOn)
         return marketStep;
     const PricedTrade priced = priceRoundTrip(trip, market);
-    const QDate date = tradingDayOf(trip.entryTime(), m_request.tradingDayStart);
+    const QDate date = trip.entryTime().isValid() ? tradingDayOf(trip.entryTime(), m_request.tradingDayStart)
+                                                  : trip.entryDate();
     const qint64 accountId = accountOf(trip.account);
     const TradeSource source{m_format.id, roundTripSourceKey(trip, date)};
     bool duplicate = false;

@@ -137,8 +137,10 @@ RoundTripBuild walkPositions(QList<ParsedFill> fills)
 
 void EntryGrouping::add(const ParsedFill &entry, const ParsedFill &exit, bool isLong)
 {
-    const QString key = entry.account + u'\x1f' + entry.contract + (isLong ? u'L' : u'S') +
-                        entry.fill.time.toString(Qt::ISODateWithMs);
+    // A row whose entry time could not be read is a trade of its own.
+    const QString when = entry.fill.time.isValid() ? entry.fill.time.toString(Qt::ISODateWithMs)
+                                                   : QStringLiteral("row ") + QString::number(entry.row);
+    const QString key = entry.account + u'\x1f' + entry.contract + (isLong ? u'L' : u'S') + when;
     const auto found = m_index.constFind(key);
     if (found == m_index.constEnd()) {
         m_index.insert(key, m_trips.size());

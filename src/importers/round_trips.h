@@ -25,6 +25,8 @@ struct RoundTrip
     int quantity() const;
     QDateTime entryTime() const { return entries.isEmpty() ? QDateTime() : entries.first().fill.time; }
     QDateTime exitTime() const { return exits.isEmpty() ? QDateTime() : exits.last().fill.time; }
+    // The day of its entry, when the file gives no time for it.
+    QDate entryDate() const { return entries.isEmpty() ? QDate() : entries.first().date; }
 };
 
 struct RoundTripBuild

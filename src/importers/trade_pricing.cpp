@@ -184,6 +184,7 @@ ParsedFill fillOf(const ParsedTrade &parsed, bool isEntry)
     fill.fileTickSize = parsed.fileTickSize;
     fill.sequence = parsed.row * 2 + (isEntry ? 0 : 1);
     fill.fill.time = isEntry ? parsed.entryTime : parsed.exitTime;
+    fill.date = parsed.date;
     fill.fill.isBuy = parsed.isLong == isEntry;
     fill.fill.quantity = parsed.quantity;
     fill.fill.price = isEntry ? parsed.entryPrice : parsed.exitPrice;

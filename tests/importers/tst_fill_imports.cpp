@@ -315,6 +315,30 @@ private slots:
                            "Default account|2025-01-28|NQ|L|21500|1|16|NULL|NULL|NULL|NULL|4.12|75.88|"
                            "2025-01-28T09:31:05|2025-01-28T09:45:00"};
     }
+    // Trades-grid rows whose times do not read keep their day and stay trades of their own.
+    void rowsWithoutTimesKeepTheirDay()
+    {
+        TestJournal journal;
+        const QString row =
+            "NQ 03-25,Sim101,,Long,1,21500,21502,1/28/2025,1/28/2025,Entry,T1,$40.00,$40.00,$4.12,"
+            "$0,$0,$0,1,\n";
+        const QString file = journal.writeFile(
+            "nt8.csv",
+            ("Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry "
+             "time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,Bars,\n1," +
+             row + "2," + row)
+                .toUtf8());
+        ImportRequest request = fileRequest("nt8", file);
+        request.accountsFromFile = false;
+        RecordingReporter reporter;
+        QVERIFY(runImport(journal.database(), request, reporter).completed());
+        QCOMPARE(roundTrips(journal),
+                 (QStringList{"Default account|2025-01-28|NQ|L|21500|1|8|21502|NULL|NULL|NULL|"
+                              "4.12|35.88|NULL|NULL",
+                              "Default account|2025-01-28|NQ|L|21500|1|8|21502|NULL|NULL|NULL|"
+                              "4.12|35.88|NULL|NULL"}));
+    }
+
     void reportRowsGroupUnlessAskedNotTo()
     {
         QFETCH(bool, oneTradePerRow);

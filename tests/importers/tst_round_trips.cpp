@@ -162,10 +162,16 @@ private slots:
         grouping.add(entry, fill("S", 1, 101.00, "09:35:00"), true);
         grouping.add(entry, fill("S", 1, 102.00, "09:36:00"), true);
         grouping.add(fill("B", 1, 100.00, "09:50:00"), fill("S", 1, 99.00, "09:55:00"), true);
-        const QList<RoundTrip> trips = grouping.takeTrips();
-        QCOMPARE(trips.size(), 2);
-        QCOMPARE(shape(trips.at(0)), QStringLiteral("B1 B1 | S1 S1"));
-        QCOMPARE(legsOf(trips.at(0)).runnerQuantity, 1);
+        // Rows whose entry time could not be read are never taken for one entry.
+        ParsedFill unreadable = fill("B", 1, 100.00, "09:50:00");
+        unreadable.fill.time = QDateTime();
+        grouping.add(unreadable, fill("S", 1, 99.00, "09:55:00"), true);
+        unreadable.row += 100;
+        grouping.add(unreadable, fill("S", 1, 99.00, "09:56:00"), true);
+        QStringList shapes;
+        for (const RoundTrip &trip : grouping.takeTrips())
+            shapes.append(shape(trip));
+        QCOMPARE(shapes, (QStringList{"B1 | S1", "B1 | S1", "B1 B1 | S1 S1", "B1 | S1"}));
 
         PairedFills paired;
         const ParsedFill buy = fill("B", 1, 100.00, "09:30:00");
