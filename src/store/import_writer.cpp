@@ -93,7 +93,7 @@ ImportWriter::~ImportWriter()
 void ImportWriter::finalizeAll()
 {
     for (sqlite3_stmt **statement : {&m_findDay, &m_insertDay, &m_insertTrade, &m_insertSource, &m_addToDay,
-                                     &m_findMarket, &m_insertTimes, &m_insertFill}) {
+                                     &m_findMarket, &m_insertTimes, &m_clearFills, &m_insertFill}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -184,16 +184,20 @@ bool ImportWriter::begin(QString *error)
                 " TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
                 " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
                 error) &&
-        prepare(&m_insertTimes, "INSERT INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES (?1, ?2, ?3)",
+        // A journal whose Trades key is no AUTOINCREMENT hands a deleted trade's id out again: rows
+        // the deleted trade left here belong to nobody and give way.
+        prepare(&m_insertTimes,
+                "INSERT OR REPLACE INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES (?1, ?2, ?3)",
                 error) &&
+        prepare(&m_clearFills, "DELETE FROM TradeFills WHERE IdNoTrade = ?1", error) &&
         prepare(&m_insertFill,
                 "INSERT INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity, Price, Fees, FillId,"
                 " OrderId, FillKey) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
                 error) &&
-        prepare(
-            &m_insertSource,
-            "INSERT INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES (?1, ?2, ?3, ?4)",
-            error) &&
+        prepare(&m_insertSource,
+                "INSERT OR REPLACE INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES "
+                "(?1, ?2, ?3, ?4)",
+                error) &&
         prepare(&m_addToDay, "UPDATE Days SET SumTrades = COALESCE(SumTrades, 0) + ?1 WHERE IdNoDays = ?2",
                 error) &&
         prepare(&m_findMarket, "SELECT TickSize, Cost, TickValue FROM Markets WHERE TickId = ?1 LIMIT 1",
@@ -361,6 +365,9 @@ bool ImportWriter::insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QS
     else
         bindText(m_insertTimes, 3, exit);
     if (!run(m_insertTimes, error))
+        return false;
+    sqlite3_bind_int64(m_clearFills, 1, idNoTrade);
+    if (!run(m_clearFills, error))
         return false;
     int number = 0;
     for (const TradeFill &fill : timing.fills) {

@@ -123,6 +123,7 @@ private:
     sqlite3_stmt *m_addToDay = nullptr;
     sqlite3_stmt *m_findMarket = nullptr;
     sqlite3_stmt *m_insertTimes = nullptr;
+    sqlite3_stmt *m_clearFills = nullptr;
     sqlite3_stmt *m_insertFill = nullptr;
     QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
     QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades

@@ -210,6 +210,28 @@ private slots:
         QCOMPARE(journal.count("SELECT COUNT(*) FROM Trades"), 2);
     }
 
+    // A journal that hands a deleted trade's id out again: what the deleted trade left beside it
+    // gives way to the new trade instead of failing the import.
+    void reusedTradeIdsTakeNoStaleFills()
+    {
+        TestJournal journal;
+        RecordingReporter reporter;
+        QVERIFY(runImport(journal.database(),
+                          fileRequest("tradovate-orders", fixture("tradovate_orders.csv")), reporter)
+                    .completed());
+        journal.exec("DELETE FROM Trades");
+        journal.exec("DELETE FROM Days");
+        journal.exec("UPDATE sqlite_sequence SET seq = 0 WHERE name IN ('Trades', 'Days')");
+        const ImportResult result =
+            runImport(journal.database(),
+                      fileRequest("tradovate-positions", fixture("tradovate_positions.csv")), reporter);
+        QVERIFY2(result.completed(), qPrintable(result.error));
+        QCOMPARE(journal.rows("SELECT f.IdNoTrade, f.FillId FROM TradeFills f ORDER BY 1, f.FillNo"),
+                 (QStringList{"1|501", "1|502", "1|503", "2|504", "2|505"}));
+        QCOMPARE(journal.rows("SELECT Source FROM ImportedTrades ORDER BY IdNoTrade"),
+                 (QStringList{"tradovate-positions", "tradovate-positions"}));
+    }
+
     // A trading day that starts at 18:00 files the evening's round trip on the next day, and says so.
     void tradingDayStartsInTheEvening()
     {
