@@ -184,6 +184,7 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     importRequest.dateFormatGiven = request.nt8DateFormat.has_value();
     importRequest.dateFormat = request.nt8DateFormat.value_or(readNt8DateFormat(request.journalFolder));
     importRequest.canAsk = false;
+    importRequest.origin = ImportOrigin::CommandLine;
     importRequest.missingMarket =
         request.skipMissingMarkets ? MissingMarketRule::Skip : MissingMarketRule::Stop;
 

@@ -10,8 +10,12 @@
 #include "importers/trade_pricing.h"
 #include "store/import_accounts.h"
 #include "store/import_duplicates.h"
+#include "store/import_history.h"
 #include "store/import_writer.h"
 #include "store/journal_database.h"
+#include "store/lookup_repositories.h"
+
+#include <QDateTime>
 
 #include <memory>
 
@@ -60,7 +64,38 @@ QString tradingDayNote(const QTime &tradingDayStart)
         .arg(tradingDayStart.toString(QStringLiteral("HH:mm")));
 }
 
+QString importOriginText(ImportOrigin origin)
+{
+    switch (origin) {
+    case ImportOrigin::Window:
+        return QStringLiteral("window");
+    case ImportOrigin::CommandLine:
+        return QStringLiteral("command line");
+    case ImportOrigin::WatchedFolder:
+        return QStringLiteral("watched folder");
+    }
+    return QString();
+}
+
 namespace {
+
+// The row warnings the history keeps of one import; the rest are counted.
+constexpr int kWarningsKept = 5;
+
+QString outcomeText(ImportOutcome outcome)
+{
+    switch (outcome) {
+    case ImportOutcome::Completed:
+        return QStringLiteral("Completed");
+    case ImportOutcome::Stopped:
+        return QStringLiteral("Stopped");
+    case ImportOutcome::Cancelled:
+        return QStringLiteral("Cancelled");
+    case ImportOutcome::Failed:
+        return QStringLiteral("Failed");
+    }
+    return QString();
+}
 
 QString databaseFailure(const QString &error)
 {
@@ -75,6 +110,11 @@ public:
         : m_database(database), m_request(request), m_format(*request.format), m_reporter(reporter),
           m_writer(database), m_accountId(importAccountId(request.selectedAccounts))
     {
+        m_history.startedAt = QDateTime::currentDateTime();
+        m_history.filePath = request.file;
+        m_history.format = m_format.id;
+        m_history.origin = importOriginText(request.origin);
+        m_writer.keepHistory(&m_history);
     }
 
     ImportResult run();
@@ -120,6 +160,11 @@ private:
     ImportResult end(ImportOutcome outcome, const QString &error = QString());
     ImportResult stop(const QString &message);
     ImportResult failBeforeWriting(const QString &error);
+    void warnOfRow(const QString &message);
+    // The history entry's outcome and message; written with the import, or on its own when
+    // nothing of the import stays.
+    void settleHistory(bool keptWithImport);
+    QString describeAccounts() const;
 
     JournalDatabase &m_database;
     const ImportRequest &m_request;
@@ -149,13 +194,78 @@ private:
     EntryGrouping m_entryGrouping;
     ImportResult m_result;
     int m_progressMaximum = 0;
+    ImportHistoryEntry m_history;
+    QStringList m_rowWarnings; // the first of them, for the history
+    QString m_stopMessage;
 };
 
 ImportResult ImportRun::failBeforeWriting(const QString &error)
 {
     m_result.outcome = ImportOutcome::Failed;
     m_result.error = error;
+    settleHistory(false);
     return m_result;
+}
+
+void ImportRun::warnOfRow(const QString &message)
+{
+    m_reporter.warning(message);
+    ++m_result.counts.rowsSkipped;
+    if (m_rowWarnings.size() < kWarningsKept)
+        m_rowWarnings.append(message);
+}
+
+void ImportRun::settleHistory(bool keptWithImport)
+{
+    m_history.outcome = outcomeText(m_result.outcome);
+    QStringList message;
+    for (const QString &reason : {m_result.error, m_stopMessage}) {
+        if (!reason.isEmpty())
+            message.append(reason);
+    }
+    message += m_rowWarnings;
+    if (m_result.counts.rowsSkipped > m_rowWarnings.size())
+        message.append(QStringLiteral("… and %1 more rows skipped with a warning")
+                           .arg(m_result.counts.rowsSkipped - m_rowWarnings.size()));
+    m_history.message = message.join(u'\n');
+    m_history.duplicatesSkipped = m_result.counts.duplicatesSkipped;
+    m_history.rowsSkipped = m_result.counts.rowsSkipped;
+    if (m_history.accounts.isEmpty())
+        m_history.accounts = describeAccounts();
+    if (keptWithImport) {
+        m_result.importId = m_history.importId;
+        return;
+    }
+    // Nothing of the import stays: it is recorded on its own, with nothing filed.
+    m_history.tradesFiled = 0;
+    m_history.daysCreated = 0;
+    if (m_history.fileHash.isEmpty())
+        m_history.fileHash = fileContentHash(m_request.file);
+    QString error;
+    m_result.importId =
+        ImportHistory(m_database.connection()).record(&m_history, &error) ? m_history.importId : 0;
+}
+
+// "Funded 50K", or "APEX-1 → Funded 50K, APEX-2 → Eval" for the accounts a file names.
+QString ImportRun::describeAccounts() const
+{
+    QVector<Account> accounts;
+    QString error;
+    AccountRepository(m_database.connection()).list(&accounts, &error);
+    const auto nameOf = [&accounts](qint64 id) {
+        for (const Account &account : std::as_const(accounts)) {
+            if (account.idNoAccount == id)
+                return id == 0 ? QStringLiteral("All") : account.description;
+        }
+        return id == 0 ? QStringLiteral("All") : QStringLiteral("account %1").arg(id);
+    };
+    if (m_accountIds.isEmpty())
+        return nameOf(m_accountId);
+    QStringList pairs;
+    for (auto it = m_accountIds.cbegin(); it != m_accountIds.cend(); ++it)
+        pairs.append(QStringLiteral("%1 → %2").arg(it.key(), nameOf(it.value())));
+    pairs.sort();
+    return pairs.join(QStringLiteral(", "));
 }
 
 ImportResult ImportRun::stop(const QString &message)
@@ -164,6 +274,7 @@ ImportResult ImportRun::stop(const QString &message)
     if (m_writer.isActive() && !settleDuplicates(&ended))
         return ended;
     m_reporter.warning(message);
+    m_stopMessage = message;
     return end(ImportOutcome::Stopped);
 }
 
@@ -175,12 +286,18 @@ ImportResult ImportRun::end(ImportOutcome outcome, const QString &error)
     m_result.error = error;
     QString commitError;
     const bool rolledBack = m_writer.rolledBack();
-    if (!m_writer.finish(&commitError) && !rolledBack) {
+    const bool writing = m_writer.isActive() && !rolledBack;
+    if (writing)
+        settleHistory(true); // finish() writes the entry with the import
+    const bool committed = m_writer.finish(&commitError);
+    if (!committed && !rolledBack) {
         m_result.outcome = ImportOutcome::Failed;
         m_result.error = commitError;
     }
     m_result.counts.tradesFiled = m_writer.tradesWritten();
     m_result.counts.daysCreated = m_writer.daysCreated();
+    if (!writing || !committed)
+        settleHistory(false);
     m_reporter.setProgress(m_progressMaximum);
     return m_result;
 }
@@ -481,6 +598,7 @@ ImportResult ImportRun::run()
 {
     ExportRecognition recognition;
     QString error;
+    m_history.fileHash = fileContentHash(m_request.file);
     if (!recogniseExport(m_request.file, &recognition, &error))
         return failBeforeWriting(error);
     const QString mismatch = formatMismatch(recognition, m_format);
@@ -520,8 +638,7 @@ ImportResult ImportRun::run()
         case LineOutcome::Kind::Nothing:
             break;
         case LineOutcome::Kind::Skip:
-            m_reporter.warning(outcome.message);
-            ++m_result.counts.rowsSkipped;
+            warnOfRow(outcome.message);
             break;
         case LineOutcome::Kind::Stop:
             // The round trips of the rows before the stop are filed, as single rows are.

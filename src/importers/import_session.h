@@ -42,6 +42,7 @@ struct ImportResult
     QString dateFormat;          // the date format the file was read in, when it has one
     QStringList notes;           // what the trader should know of how the file was read
     ImportCounts counts;
+    qint64 importId = 0; // the import's entry in the history (0 when it could not be written)
 
     bool completed() const { return outcome == ImportOutcome::Completed; }
 };
@@ -53,6 +54,17 @@ enum class MissingMarketRule
     Stop, // the import stops at the first of them
     Skip, // they are left out and counted
 };
+
+// Where an import was started; the history names it.
+enum class ImportOrigin
+{
+    Window,
+    CommandLine,
+    WatchedFolder,
+};
+
+// "window", "command line", "watched folder".
+QString importOriginText(ImportOrigin origin);
 
 struct ImportRequest
 {
@@ -66,6 +78,7 @@ struct ImportRequest
     bool oneTradePerRow = false;   // each report row one trade, as the platform's report has it
     bool accountsFromFile = false; // the file's accounts map to journal accounts (else all go to one)
     QTime tradingDayStart{0, 0};   // a trade entered at or after it is filed on the next day
+    ImportOrigin origin = ImportOrigin::Window;
 };
 
 // The day a trade entered at `entry` is filed on: its date, or the next day when the trading day
@@ -81,7 +94,8 @@ qint64 importAccountId(const QStringList &selectedAccounts);
 
 // Imports the file: recognises the export from its header, reads its dates in a first pass, then
 // files its rows as they are read, each trade priced with its market and checked against the
-// trades the journal holds. Everything it has to say goes through the reporter (row messages as
+// trades the journal holds, and keeps the import in the history with the trades and days it filed.
+// Everything it has to say goes through the reporter (row messages as
 // warnings, questions, the completion as information); a Failed result's error has not been shown.
 // Whatever the outcome, the caller rebuilds its day list afterwards.
 ImportResult runImport(JournalDatabase &database, const ImportRequest &request, WorkReporter &reporter);

@@ -3,6 +3,7 @@
 #include "core/import_parsing.h"
 #include "store/field_rules.h"
 #include "store/import_duplicates.h"
+#include "store/import_history.h"
 #include "store/journal_database.h"
 #include "store/sql_util.h"
 
@@ -92,8 +93,9 @@ ImportWriter::~ImportWriter()
 
 void ImportWriter::finalizeAll()
 {
-    for (sqlite3_stmt **statement : {&m_findDay, &m_insertDay, &m_insertTrade, &m_insertSource, &m_addToDay,
-                                     &m_findMarket, &m_insertTimes, &m_clearFills, &m_insertFill}) {
+    for (sqlite3_stmt **statement :
+         {&m_findDay, &m_insertDay, &m_insertTrade, &m_insertSource, &m_addToDay, &m_findMarket,
+          &m_insertTimes, &m_clearFills, &m_insertFill, &m_tagTrade, &m_tagDay}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -163,9 +165,14 @@ bool ImportWriter::begin(QString *error)
         return false;
     }
     m_handle = connection;
-    if (sqlite3_exec(m_handle, kCreateImportTables, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(m_handle, kCreateImportTables, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(m_handle, ImportHistory::createTablesSql(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (m_history && !ImportHistory::insert(m_handle, m_history, error)) {
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
@@ -182,8 +189,16 @@ bool ImportWriter::begin(QString *error)
         prepare(&m_insertTrade,
                 "INSERT INTO Trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp, SumTotal,"
                 " TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) RETURNING *",
                 error) &&
+        prepare(
+            &m_tagTrade,
+            "INSERT OR REPLACE INTO ImportHistoryTrades (IdNoTrade, ImportId, RowDigest) VALUES (?1, ?2, ?3)",
+            error) &&
+        prepare(
+            &m_tagDay,
+            "INSERT OR REPLACE INTO ImportHistoryDays (IdNoDays, ImportId, Description) VALUES (?1, ?2, ?3)",
+            error) &&
         // A journal whose Trades key is no AUTOINCREMENT hands a deleted trade's id out again: rows
         // the deleted trade left here belong to nobody and give way.
         prepare(&m_insertTimes,
@@ -245,7 +260,17 @@ bool ImportWriter::finish(QString *error)
         return true;
     if (!m_rolledBack) {
         QString totalsError;
-        if (writeDayTotals(&totalsError)) {
+        bool written = writeDayTotals(&totalsError);
+        if (written && m_history) {
+            m_history->tradesFiled = m_tradesWritten;
+            m_history->daysCreated = m_daysCreated;
+            written = ImportHistory::update(m_handle, *m_history, &totalsError);
+            if (!written) {
+                m_failureCode = sqlite3_extended_errcode(m_handle);
+                m_failureText = totalsError;
+            }
+        }
+        if (written) {
             // Committed on SQLite directly: Qt's commit error carries no error code.
             if (sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
                 m_active = false;
@@ -316,6 +341,8 @@ bool ImportWriter::findOrCreateDay(const QDate &date, qint64 accountId, qint64 *
         if (!run(m_insertDay, error))
             return false;
         *idNoDays = sqlite3_last_insert_rowid(m_handle);
+        if (!tagDay(*idNoDays, description, error))
+            return false;
         ++m_daysCreated;
     }
     m_days.insert(key, *idNoDays);
@@ -345,7 +372,38 @@ bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QStr
         sqlite3_bind_null(m_insertTrade, 11);
     }
     bindOptional(m_insertTrade, 12, trade.priceTargetRunner);
-    return run(m_insertTrade, error);
+    // The row comes back as stored, so the history keeps what the trade was when it was filed.
+    bool row = false;
+    if (!step(m_insertTrade, &row, error))
+        return false;
+    if (row && m_history)
+        m_rowDigest = tradeRowDigest(m_insertTrade);
+    while (row) {
+        if (!step(m_insertTrade, &row, error))
+            return false;
+    }
+    sqlite3_reset(m_insertTrade);
+    return true;
+}
+
+bool ImportWriter::tagTrade(qint64 idNoTrade, const QByteArray &rowDigest, QString *error)
+{
+    if (!m_history)
+        return true;
+    sqlite3_bind_int64(m_tagTrade, 1, idNoTrade);
+    sqlite3_bind_int64(m_tagTrade, 2, m_history->importId);
+    sqlite3_bind_blob(m_tagTrade, 3, rowDigest.constData(), int(rowDigest.size()), SQLITE_STATIC);
+    return run(m_tagTrade, error);
+}
+
+bool ImportWriter::tagDay(qint64 idNoDays, const QString &description, QString *error)
+{
+    if (!m_history)
+        return true;
+    sqlite3_bind_int64(m_tagDay, 1, idNoDays);
+    sqlite3_bind_int64(m_tagDay, 2, m_history->importId);
+    bindText(m_tagDay, 3, description);
+    return run(m_tagDay, error);
 }
 
 bool ImportWriter::insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QString *error)
@@ -416,7 +474,7 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
     if (!findOrCreateDay(date, accountId, &idNoDays, error) || !insertTrade(idNoDays, trade, error))
         return false;
     const qint64 idNoTrade = sqlite3_last_insert_rowid(m_handle);
-    if (!insertTiming(idNoTrade, trade, error))
+    if (!insertTiming(idNoTrade, trade, error) || !tagTrade(idNoTrade, m_rowDigest, error))
         return false;
     if (!source.key.isEmpty()) {
         sqlite3_bind_int64(m_insertSource, 1, idNoTrade);

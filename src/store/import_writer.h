@@ -16,6 +16,7 @@ struct sqlite3_stmt;
 namespace tj {
 
 class JournalDatabase;
+struct ImportHistoryEntry;
 
 // The columns an importer sets on a new Trades row; an empty optional leaves its column empty.
 struct ImportedTrade
@@ -71,9 +72,15 @@ public:
     ImportWriter(const ImportWriter &) = delete;
     ImportWriter &operator=(const ImportWriter &) = delete;
 
+    // Keeps the import in the history (call before begin()): begin() adds the entry, every trade and
+    // day written is tagged with it, and finish() writes its counts and outcome as the caller left
+    // them in *entry, all inside the import's transaction. An import undone takes its entry along.
+    void keepHistory(ImportHistoryEntry *entry) { m_history = entry; }
+
     // Opens the transaction (and the ImportedTrades table, created when first needed).
     bool begin(QString *error);
-    // Writes the day totals and commits; false with the reason when nothing of the import stays.
+    // Writes the day totals (and the history entry) and commits; false with the reason when nothing
+    // of the import stays.
     bool finish(QString *error);
     // Undoes everything the import wrote (Cancel at a question that comes after rows were written).
     void rollback();
@@ -102,6 +109,8 @@ private:
     bool run(sqlite3_stmt *statement, QString *error);
     bool findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
     bool insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error);
+    bool tagTrade(qint64 idNoTrade, const QByteArray &rowDigest, QString *error);
+    bool tagDay(qint64 idNoDays, const QString &description, QString *error);
     bool insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QString *error);
     bool writeDayTotals(QString *error);
     bool fail(QString *error);
@@ -125,6 +134,10 @@ private:
     sqlite3_stmt *m_insertTimes = nullptr;
     sqlite3_stmt *m_clearFills = nullptr;
     sqlite3_stmt *m_insertFill = nullptr;
+    sqlite3_stmt *m_tagTrade = nullptr;
+    sqlite3_stmt *m_tagDay = nullptr;
+    ImportHistoryEntry *m_history = nullptr;
+    QByteArray m_rowDigest;                      // the last trade inserted, as the history keeps it
     QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
     QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades
     QList<qint64> m_dayOrder;                    // the days of m_dayResults, in the order they came up
