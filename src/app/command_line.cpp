@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/import_command.h"
+#include "app/import_history_command.h"
 #include "app/journal_command.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,9 @@ const QList<HeadlessCommand> &headlessCommands()
         {QStringLiteral("version"), noOptions, printVersion},
         {QStringLiteral("help"), noOptions, printHelp},
         {QStringLiteral("import"), importOptions, runImportCommand},
+        {QStringLiteral("watch"), watchOptions, runWatchCommand},
+        {QStringLiteral("imports"), importHistoryOptions, runImportHistoryCommand},
+        {QStringLiteral("undo-import"), undoImportOptions, runUndoImportCommand},
         {QStringLiteral("report"), reportOptions, runReportCommand},
         {QStringLiteral("export-trades"), noOptions, runExportTradesCommand},
         {QStringLiteral("export-days"), noOptions, runExportDaysCommand},

@@ -50,11 +50,13 @@ QList<CommandOption> importOptions()
                                 QStringLiteral("; default: the one last chosen in the import window."),
                             QStringLiteral("format")),
          importDateFormatNames()},
-        {QCommandLineOption(kAccount,
-                            QStringLiteral("Files every trade under this active account id (default: the "
-                                           "accounts the file names, as last mapped, else of the same name, "
-                                           "else new ones; 0, All, for a file that names none)."),
-                            QStringLiteral("id"))},
+        {QCommandLineOption(
+            kAccount,
+            QStringLiteral("With --import or --watch: files every trade under this active "
+                           "account id (default: the accounts the file names, as last mapped, "
+                           "else of the same name, else new ones; 0, All, for a file that names "
+                           "none)."),
+            QStringLiteral("id"))},
         {QCommandLineOption(kOneTradePerRow,
                             QStringLiteral("Files each row of a report as one trade, as the platform "
                                            "reports it, instead of round trips with their legs."))},
@@ -68,7 +70,9 @@ QList<CommandOption> importOptions()
                                            "(default) or skip (leave such rows out and count them)."),
                             QStringLiteral("stop|skip")),
          {QStringLiteral("stop"), kSkip}},
-        {QCommandLineOption(kYes, QStringLiteral("The older spelling of --missing-market skip."))},
+        {QCommandLineOption(kYes,
+                            QStringLiteral("With --import: the older spelling of --missing-market skip. "
+                                           "With --undo-import: remove the trades edited since too."))},
     };
 }
 

@@ -78,8 +78,11 @@ QList<CommandOption> reportOptions()
         {QCommandLineOption(kAll, QStringLiteral("Report or export every day."))},
         {QCommandLineOption(kTag, QStringLiteral("Only days holding the tag TAG (repeatable)."),
                             QStringLiteral("TAG"))},
-        {QCommandLineOption(kFormat, QStringLiteral("The report's format: text (default), csv or json."),
-                            QStringLiteral("FORMAT")),
+        {QCommandLineOption(
+             kFormat,
+             QStringLiteral("The format of --report: text (default), csv or json; of --imports: "
+                            "text (default) or json."),
+             QStringLiteral("FORMAT")),
          reportFormatNames()},
     };
 }

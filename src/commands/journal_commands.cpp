@@ -22,9 +22,6 @@
 
 namespace tj {
 
-namespace {
-
-// Opens an existing journal for reading; a missing file is never created.
 bool openExistingJournal(const QString &folder, JournalDatabase *journal, QString *error)
 {
     if (!QFileInfo(journal->filePath()).isFile()) {
@@ -43,6 +40,8 @@ bool openExistingJournal(const QString &folder, JournalDatabase *journal, QStrin
     }
     return true;
 }
+
+namespace {
 
 bool listSelectedDays(const QSqlDatabase &db, const DaySelection &selection, QList<Day> *days, QString *error)
 {

@@ -18,6 +18,12 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitJournalError = 1; // the journal cannot be read or written
 inline constexpr int kExitUsage = 2;        // a malformed command
 
+class JournalDatabase;
+
+// Opens the journal of a folder for a command; a missing file is never created, and a file that is
+// no journal is refused.
+bool openExistingJournal(const QString &folder, JournalDatabase *journal, QString *error);
+
 // Which days a report or an export covers: --month YYYY-MM (the default: this month),
 // --year YYYY or --all, any number of --account ID and --tag TAG.
 struct DaySelection

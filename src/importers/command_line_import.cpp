@@ -128,22 +128,10 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
         return 1;
     }
     if (recognise) {
-        ExportRecognition recognition;
         QString error;
-        if (!recogniseExport(request.file, &recognition, &error)) {
-            messages << error << '\n';
-            return 1;
-        }
-        if (!recognition.known) {
-            messages << (recognition.empty ? QStringLiteral("CSV file is empty or has no data!")
-                                           : unknownExportMessage(recognition))
-                     << '\n';
-            return 1;
-        }
-        format = findImportFormat(recognition.known->formatId);
+        format = recogniseImportFormat(request.file, &error);
         if (!format) {
-            messages << "This file is a " << recognition.known->title() << " export. "
-                     << recognition.known->advice << '\n';
+            messages << error << '\n';
             return 1;
         }
         messages << "Recognised as a " << format->title() << " export (" << format->id << ")\n";

@@ -260,4 +260,21 @@ QString unknownExportMessage(const ExportRecognition &recognition)
         .arg(recognition.firstFields.join(QStringLiteral(", ")));
 }
 
+const ImportFormat *recogniseImportFormat(const QString &filePath, QString *error)
+{
+    ExportRecognition recognition;
+    if (!recogniseExport(filePath, &recognition, error))
+        return nullptr;
+    if (!recognition.known) {
+        *error = recognition.empty ? QStringLiteral("CSV file is empty or has no data!")
+                                   : unknownExportMessage(recognition);
+        return nullptr;
+    }
+    const ImportFormat *format = findImportFormat(recognition.known->formatId);
+    if (!format)
+        *error = QStringLiteral("This file is a %1 export. %2")
+                     .arg(recognition.known->title(), recognition.known->advice);
+    return format;
+}
+
 } // namespace tj

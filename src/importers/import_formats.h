@@ -79,4 +79,8 @@ QString formatMismatch(const ExportRecognition &recognition, const ImportFormat 
 // The message for a file that is no known export.
 QString unknownExportMessage(const ExportRecognition &recognition);
 
+// The format that reads the file, recognised from its header; nullptr with the reason (the file
+// cannot be read, is empty, is no known export, or an export no format reads) when there is none.
+const ImportFormat *recogniseImportFormat(const QString &filePath, QString *error);
+
 } // namespace tj

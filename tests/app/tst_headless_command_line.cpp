@@ -3,11 +3,14 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace tj;
 
@@ -89,6 +92,65 @@ private slots:
         QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*), SUM(SumTotal) FROM Trades")) && query.next());
         QCOMPARE(query.value(0).toInt(), 5);
         QCOMPARE(query.value(1).toDouble(), 1144.6);
+    }
+
+    // SIGTERM while a watched file is being imported ends the watch after that file: the journal
+    // holds the whole import, and the program exits normally.
+    void watchEndsCleanlyOnSigterm()
+    {
+        QTemporaryDir journalDir;
+        QString error;
+        QVERIFY2(JournalDatabase::createJournal(journalDir.path(), &error), qPrintable(error));
+        const QString exports = journalDir.filePath(QStringLiteral("exports"));
+        QVERIFY(QDir().mkpath(exports));
+        QProcess watch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        watch.setProcessEnvironment(environment);
+        watch.start(QStringLiteral(TJ_EXECUTABLE),
+                    {QStringLiteral("--journal"), journalDir.path(), QStringLiteral("--watch"), exports,
+                     QStringLiteral("--account"), QStringLiteral("0")});
+        QVERIFY(watch.waitForReadyRead(20000));
+        QVERIFY(watch.readAllStandardOutput().startsWith("Watching "));
+
+        constexpr int kTrades = 40000;
+        QByteArray bytes = "symbol,_priceFormat,_priceFormatType,_tickSize,buyFillId,sellFillId,qty,buyPrice,"
+                           "sellPrice,pnl,boughtTimestamp,soldTimestamp,duration\n";
+        for (int i = 0; i < kTrades; ++i) {
+            const QDateTime entry = QDateTime(QDate(2025, 1, 2), QTime(0, 0)).addSecs(120 * i);
+            bytes += "NQH5,-2,0,0.25," + QByteArray::number(2 * i) + ',' + QByteArray::number(2 * i + 1) +
+                     ",1,21500,21510,$200.00," + entry.toString("MM/dd/yyyy HH:mm:ss").toLatin1() + ',' +
+                     entry.addSecs(60).toString("MM/dd/yyyy HH:mm:ss").toLatin1() + ",1min\n";
+        }
+        QFile file(exports + QStringLiteral("/Performance.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        // The import's transaction shows as the journal's rollback file: terminate while it exists.
+        const QString rollbackFile = journalFilePath(journalDir.path()) + QStringLiteral("-journal");
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFileInfo::exists(rollbackFile) && waited.elapsed() < 30000)
+            QThread::msleep(2);
+        QVERIFY2(QFileInfo::exists(rollbackFile), "the import did not start");
+        watch.terminate();
+        QVERIFY(watch.waitForFinished(60000));
+        QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(watch.exitCode(), 0);
+        const QString out = QString::fromLocal8Bit(watch.readAllStandardOutput());
+        QVERIFY2(
+            out.contains(QStringLiteral("Imported %1 trades from Performance.csv into All").arg(kTrades)),
+            qPrintable(out));
+        QVERIFY2(
+            out.endsWith(QStringLiteral("Stopped watching %1.\n").arg(QDir::toNativeSeparators(exports))),
+            qPrintable(out));
+        JournalDatabase journal(journalFilePath(journalDir.path()));
+        QVERIFY(journal.open(&error));
+        QSqlQuery count(journal.connection());
+        QVERIFY(count.exec(QStringLiteral("SELECT COUNT(*) FROM Trades")) && count.next());
+        QCOMPARE(count.value(0).toInt(), kTrades);
     }
 
     void badOptionsExitWithTwo()

@@ -215,7 +215,9 @@ private slots:
     {
         QTest::addColumn<QStringList>("words");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("option") << QStringList{"--imp"} << QStringList{"--import"};
+        QTest::newRow("option") << QStringList{"--undo"} << QStringList{"--undo-import"};
+        QTest::newRow("options") << QStringList{"--imp"}
+                                 << QStringList{"--import", "--import-format", "--imports"};
         QTest::newRow("platforms")
             << QStringList{"--import", ""}
             << QStringList{"auto",           "nt8",       "nt8-executions",   "rithmic",
@@ -229,6 +231,7 @@ private slots:
             << QStringList{"--missing-market", ""} << QStringList{"skip", "stop"};
         QTest::newRow("report formats") << QStringList{"--format", ""} << QStringList{"csv", "json", "text"};
         QTest::newRow("folders only") << QStringList{"--journal", "@/"} << QStringList{"@/folder"};
+        QTest::newRow("watched folder") << QStringList{"--watch", "@/"} << QStringList{"@/folder"};
         QTest::newRow("demo folder") << QStringList{"--demo", "@/f"} << QStringList{"@/folder"};
         QTest::newRow("export file") << QStringList{"--export-days", "@/t"} << QStringList{"@/trades.csv"};
         QTest::newRow("import file") << QStringList{"--import", "nt8", "@/t"} << QStringList{"@/trades.csv"};
