@@ -111,13 +111,13 @@ private slots:
 
     void pagesInOrder()
     {
-        const QStringList names = {"TabSheet1", "TabSheet2", "TabSheet3",
-                                   "tabTags",   "TabSheet5", "TabSheet4"};
-        const QStringList captions = {"Settings", "Markets",  "Trade setups",
-                                      "Tags",     "Accounts", "Maintenance"};
+        const QStringList names = {"TabSheet1", "TabSheet2",       "TabSheet3", "tabTags",
+                                   "TabSheet5", "TabSheetImports", "TabSheet4"};
+        const QStringList captions = {"Settings", "Markets", "Trade setups", "Tags",
+                                      "Accounts", "Imports", "Maintenance"};
         QTabWidget *pages = m_dialog->pages();
-        QCOMPARE(pages->count(), 6);
-        for (int i = 0; i < 6; ++i) {
+        QCOMPARE(pages->count(), 7);
+        for (int i = 0; i < 7; ++i) {
             QCOMPARE(pages->widget(i)->objectName(), names.at(i));
             QCOMPARE(pages->tabText(i), captions.at(i));
         }

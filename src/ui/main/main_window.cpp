@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/statistics.h"
 #include "core/window_geometry.h"
+#include "importers/folder_import_service.h"
 #include "rtf/rtf_codec.h"
 #include "store/account_rules_repository.h"
 #include "store/integrity_check_job.h"
@@ -21,10 +22,12 @@
 #include "ui/import/import_dialog.h"
 #include "ui/main/day_list_hub.h"
 #include "ui/main/day_list_panel.h"
+#include "ui/main/import_notice_bar.h"
 #include "ui/main/navigation_panel.h"
 #include "ui/main/trades_page.h"
 #include "ui/notes/day_notes_binding.h"
 #include "ui/notes/day_notes_editor.h"
+#include "ui/settings/imports_page.h"
 #include "ui/settings/settings_dialog.h"
 #include "ui/statistics/statistics_panel.h"
 #include "ui/tags/day_tag_dialog.h"
@@ -35,6 +38,7 @@
 #include "ui/widgets/prompter.h"
 #include "ui/widgets/tool_buttons.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -98,6 +102,8 @@ void MainWindow::buildUi()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(buildTopBar());
+    m_importNotice = new ImportNoticeBar;
+    outer->addWidget(m_importNotice);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(4, 4, 4, 4);
@@ -347,14 +353,15 @@ void MainWindow::openSettings()
     if (!m_settingsDialog) {
         m_settingsDialog = new SettingsDialog(m_homePath, *m_journal, this);
         connect(m_settingsDialog->accountsPage(), &AccountsPage::accountDeleted, m_hub, &DayListHub::reload);
+        connect(m_settingsDialog->importsPage(), &ImportsPage::watchedFoldersChanged, this,
+                &MainWindow::watchFolders);
     }
+    // An undo may remove the day being typed into: its notes are stored first.
+    m_notes->storePendingNotes();
     m_settingsDialog->exec();
     // Whatever way the window closed: take the settings again and refresh what shows them.
-    const std::optional<Day> day = m_hub->currentDay();
     readSettings();
-    m_hub->reload();
-    if (day)
-        m_hub->selectDay(day->idNoDays);
+    reloadKeepingDay();
 }
 
 void MainWindow::importTrades()
@@ -465,11 +472,38 @@ bool MainWindow::startUp()
         return false;
     m_tabs->setCurrentWidget(m_notesPage);
     setWindowTitle(QStringLiteral("Tolvane Journal"));
+    watchFolders();
     return true;
+}
+
+void MainWindow::watchFolders()
+{
+    if (!m_folderImports) {
+        m_folderImports = new FolderImportService(*m_journal, m_homePath, this);
+        // An import waits while a window of the program is open over this one.
+        m_folderImports->setMayImportNow([] { return QApplication::activeModalWidget() == nullptr; });
+        connect(m_folderImports, &FolderImportService::imported, m_importNotice,
+                &ImportNoticeBar::showNotice);
+        connect(m_folderImports, &FolderImportService::failed, m_importNotice, &ImportNoticeBar::showFailure);
+        connect(m_folderImports, &FolderImportService::journalChanged, this, &MainWindow::reloadKeepingDay);
+    }
+    QString error;
+    if (!m_folderImports->reload(&error))
+        m_importNotice->showFailure(QStringLiteral("The watched folders could not be read: ") + error);
+}
+
+void MainWindow::reloadKeepingDay()
+{
+    const std::optional<Day> day = m_hub->currentDay();
+    m_hub->reload();
+    if (day)
+        m_hub->selectDay(day->idNoDays);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_folderImports)
+        m_folderImports->stop();
     m_notes->storePendingNotes();
     if (m_journal)
         m_journal->close();

@@ -16,6 +16,8 @@ class DayListPanel;
 class DayNotesBinding;
 class DayNotesEditor;
 class DayTagDialog;
+class FolderImportService;
+class ImportNoticeBar;
 class IntegrityCheckJob;
 class JournalDatabase;
 class SessionGuard;
@@ -63,6 +65,9 @@ public:
     // The session guard window (Ctrl+G), shown for the selected account and kept up to date.
     void showSessionGuard();
     SessionGuard *sessionGuard() const { return m_guard; }
+    // The imports of the journal's watched folders, and the line that tells of them.
+    FolderImportService *folderImports() const { return m_folderImports; }
+    ImportNoticeBar *importNotice() const { return m_importNotice; }
     // The tag button under the day list.
     void editDayTags();
 
@@ -91,6 +96,9 @@ private:
     // The integrity check runs in the background once the window has been painted.
     void startIntegrityCheck();
     void applySplitterRatio();
+    // Rebuilds the day list after the journal changed underneath it, staying on the current day.
+    void reloadKeepingDay();
+    void watchFolders();
     double splitterRatio() const;
 
     QString m_homePath;
@@ -113,6 +121,8 @@ private:
     DayTagDialog *m_dayTagDialog = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
     SessionGuard *m_guard = nullptr;
+    ImportNoticeBar *m_importNotice = nullptr;
+    FolderImportService *m_folderImports = nullptr;
 };
 
 } // namespace tj

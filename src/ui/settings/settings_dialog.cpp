@@ -3,6 +3,7 @@
 #include "store/field_rules.h"
 #include "store/journal_database.h"
 #include "ui/accounts/accounts_page.h"
+#include "ui/settings/imports_page.h"
 #include "ui/settings/maintenance_page.h"
 #include "ui/settings/table_page.h"
 #include "ui/tags/tags_page.h"
@@ -115,6 +116,8 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     connect(m_tagsPage, &TagsPage::closeRequested, this, &QWidget::close);
     m_accountsPage = new AccountsPage(database, m_pages);
     m_pages->addTab(m_accountsPage, QStringLiteral("Accounts"));
+    m_importsPage = new ImportsPage(database, m_pages);
+    m_pages->addTab(m_importsPage, QStringLiteral("Imports"));
     auto *maintenance = new MaintenancePage(homePath, database.filePath(), m_pages);
     m_pages->addTab(maintenance, QStringLiteral("Maintenance"));
     connect(maintenance, &MaintenancePage::closeRequested, this, &SettingsDialog::closeDiscarding);
@@ -259,6 +262,7 @@ void SettingsDialog::showEvent(QShowEvent *event)
     m_marketsPage->reload();
     m_setupsPage->reload();
     m_accountsPage->reload();
+    m_importsPage->reload();
 }
 
 void SettingsDialog::loadPreferences()

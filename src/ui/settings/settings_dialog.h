@@ -12,6 +12,7 @@ class QTabWidget;
 namespace tj {
 
 class AccountsPage;
+class ImportsPage;
 class JournalDatabase;
 class TablePage;
 class TagsPage;
@@ -35,6 +36,7 @@ public:
     TablePage *setupsPage() const { return m_setupsPage; }
     TagsPage *tagsPage() const { return m_tagsPage; }
     AccountsPage *accountsPage() const { return m_accountsPage; }
+    ImportsPage *importsPage() const { return m_importsPage; }
 
     // Reloads the "Settings" page from settings.ini (done at every showing); an unreadable
     // value is shown and the loading stops at its key.
@@ -64,6 +66,7 @@ private:
     TablePage *m_setupsPage = nullptr;
     TagsPage *m_tagsPage = nullptr;
     AccountsPage *m_accountsPage = nullptr;
+    ImportsPage *m_importsPage = nullptr;
     QLineEdit *m_contractsScalp = nullptr;
     QLineEdit *m_contractsRunner = nullptr;
     QLineEdit *m_targetScalp = nullptr;

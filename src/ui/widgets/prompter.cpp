@@ -116,6 +116,13 @@ std::optional<QString> DialogPrompter::openFileName(QWidget *parent, const QStri
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
+std::optional<QString> DialogPrompter::existingFolder(QWidget *parent, const QString &title,
+                                                      const QString &folder)
+{
+    const QString path = QFileDialog::getExistingDirectory(parent, title, folder);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
 std::optional<QColor> DialogPrompter::pickColor(QWidget *parent, const QColor &initial)
 {
     const QColor color = QColorDialog::getColor(initial, parent);
@@ -227,6 +234,12 @@ std::optional<QString> ScriptedPrompter::openFileName(QWidget *, const QString &
 {
     prompts.append({QStringLiteral("file"), title});
     lastFileFilter = filter;
+    return takeText();
+}
+
+std::optional<QString> ScriptedPrompter::existingFolder(QWidget *, const QString &title, const QString &)
+{
+    prompts.append({QStringLiteral("folder"), title});
     return takeText();
 }
 

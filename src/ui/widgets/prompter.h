@@ -38,6 +38,8 @@ public:
                                              const QString &initial) = 0;
     virtual std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
                                                 const QString &filter) = 0;
+    virtual std::optional<QString> existingFolder(QWidget *parent, const QString &title,
+                                                  const QString &folder) = 0;
     virtual std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) = 0;
     virtual std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) = 0;
     // The journal accounts for the accounts an import file names (see WorkReporter); false: Cancel.
@@ -65,6 +67,8 @@ public:
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
                                         const QString &filter) override;
+    std::optional<QString> existingFolder(QWidget *parent, const QString &title,
+                                          const QString &folder) override;
     std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) override;
     std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) override;
     bool chooseImportAccounts(QWidget *parent, QList<ImportAccountChoice> *choices,
@@ -79,7 +83,7 @@ public:
     struct Prompt
     {
         // "information", "warning", "error", "yesno", "okcancel", "yesnocancel", "choice", "input",
-        // "file", "color", "font"
+        // "file", "folder", "color", "font"
         QString kind;
         QString text;
     };
@@ -87,7 +91,7 @@ public:
     std::deque<bool> answers;
     std::deque<YesNoCancel> choices;      // Yes/No/Cancel questions; empty answers Cancel
     std::deque<std::optional<int>> picks; // questions with choices of their own; empty answers Cancel
-    QList<std::optional<QString>> texts;  // input boxes and file pickers
+    QList<std::optional<QString>> texts;  // input boxes, file and folder pickers
     std::deque<std::optional<QColor>> colors;
     std::deque<std::optional<QFont>> fonts;
     QList<Prompt> prompts;
@@ -109,6 +113,8 @@ public:
                                      const QString &initial) override;
     std::optional<QString> openFileName(QWidget *parent, const QString &title, const QString &folder,
                                         const QString &filter) override;
+    std::optional<QString> existingFolder(QWidget *parent, const QString &title,
+                                          const QString &folder) override;
     std::optional<QColor> pickColor(QWidget *parent, const QColor &initial) override;
     std::optional<QFont> pickFont(QWidget *parent, const QFont &initial) override;
     // Records "file account=journal account" pairs as an "accounts" prompt; answers from
