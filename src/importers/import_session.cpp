@@ -246,7 +246,8 @@ void ImportRun::settleHistory(bool keptWithImport)
         ImportHistory(m_database.connection()).record(&m_history, &error) ? m_history.importId : 0;
 }
 
-// "Funded 50K", or "APEX-1 → Funded 50K, APEX-2 → Eval" for the accounts a file names.
+// "Funded 50K", or "APEX-1 → Funded 50K, APEX-2" for the accounts a file names (an account of the
+// file's name stands alone).
 QString ImportRun::describeAccounts() const
 {
     QVector<Account> accounts;
@@ -262,8 +263,10 @@ QString ImportRun::describeAccounts() const
     if (m_accountIds.isEmpty())
         return nameOf(m_accountId);
     QStringList pairs;
-    for (auto it = m_accountIds.cbegin(); it != m_accountIds.cend(); ++it)
-        pairs.append(QStringLiteral("%1 → %2").arg(it.key(), nameOf(it.value())));
+    for (auto it = m_accountIds.cbegin(); it != m_accountIds.cend(); ++it) {
+        const QString name = nameOf(it.value());
+        pairs.append(name == it.key() ? name : QStringLiteral("%1 → %2").arg(it.key(), name));
+    }
     pairs.sort();
     return pairs.join(QStringLiteral(", "));
 }

@@ -59,29 +59,28 @@ ImportsPage::ImportsPage(JournalDatabase &database, QWidget *parent) : QWidget(p
 {
     setObjectName(QStringLiteral("TabSheetImports"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(buildHistory(), 3);
-    layout->addWidget(buildWatchedFolders(), 2);
+    layout->addWidget(buildHistory(), 1);
+    layout->addWidget(buildWatchedFolders());
 }
 
 QWidget *ImportsPage::buildHistory()
 {
     auto *box = new QGroupBox(QStringLiteral("Import history"));
-    auto *layout = new QVBoxLayout(box);
+    auto *layout = new QHBoxLayout(box);
     m_history = makeTable(QStringLiteral("twImports"),
                           {QStringLiteral("Started"), QStringLiteral("File"), QStringLiteral("Format"),
                            QStringLiteral("From"), QStringLiteral("Accounts"), QStringLiteral("Trades"),
                            QStringLiteral("Days"), QStringLiteral("Duplicates"), QStringLiteral("Skipped"),
                            QStringLiteral("Outcome")});
     layout->addWidget(m_history, 1);
-    auto *buttons = new QHBoxLayout;
-    auto *hint =
-        new QLabel(QStringLiteral("Undo takes back exactly the trades an import filed and the days it "
-                                  "created, after a backup."));
-    hint->setWordWrap(true);
-    buttons->addWidget(hint, 1);
+    auto *buttons = new QVBoxLayout;
     m_undo = new QPushButton(QStringLiteral("Undo import"));
     m_undo->setObjectName(QStringLiteral("btnUndoImport"));
+    m_undo->setToolTip(
+        QStringLiteral("Takes back exactly the trades the import filed and the days it created, "
+                       "after a backup of the journal."));
     buttons->addWidget(m_undo);
+    buttons->addStretch(1);
     layout->addLayout(buttons);
     connect(m_undo, &QPushButton::clicked, this, &ImportsPage::undoSelectedImport);
     connect(m_history, &QTableWidget::itemSelectionChanged, this, &ImportsPage::updateButtons);
@@ -91,27 +90,30 @@ QWidget *ImportsPage::buildHistory()
 QWidget *ImportsPage::buildWatchedFolders()
 {
     auto *box = new QGroupBox(QStringLiteral("Watched folders"));
+    box->setToolTip(
+        QStringLiteral("While the journal is open, each export saved into a watched folder is imported "
+                       "once it has stopped growing; duplicates are skipped and the same file is never "
+                       "imported twice."));
     auto *layout = new QVBoxLayout(box);
-    auto *intro =
-        new QLabel(QStringLiteral("While the journal is open, each export saved into a watched folder is "
-                                  "imported once it has stopped growing; duplicates are skipped and the "
-                                  "same file is never imported twice."));
-    intro->setWordWrap(true);
-    layout->addWidget(intro);
+    auto *listRow = new QHBoxLayout;
     m_watched = makeTable(QStringLiteral("twWatchedFolders"),
                           {QStringLiteral("Folder"), QStringLiteral("Format"), QStringLiteral("Account")});
-    layout->addWidget(m_watched, 1);
+    m_watched->setFixedHeight(px(105));
+    listRow->addWidget(m_watched, 1);
     m_stopWatching = new QPushButton(QStringLiteral("Stop watching"));
     m_stopWatching->setObjectName(QStringLiteral("btnStopWatching"));
-    auto *stopRow = new QHBoxLayout;
-    stopRow->addStretch(1);
-    stopRow->addWidget(m_stopWatching);
-    layout->addLayout(stopRow);
+    auto *listButtons = new QVBoxLayout;
+    listButtons->addWidget(m_stopWatching);
+    listButtons->addStretch(1);
+    listRow->addLayout(listButtons);
+    layout->addLayout(listRow);
 
     auto *form = new QGroupBox(QStringLiteral("Watch a folder"));
+    form->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *grid = new QGridLayout(form);
     m_folder = new QLineEdit;
     m_folder->setObjectName(QStringLiteral("edWatchFolder"));
+    m_folder->setPlaceholderText(QStringLiteral("The folder the platform saves its exports in"));
     auto *browse = new QPushButton(QStringLiteral("Browse…"));
     browse->setObjectName(QStringLiteral("btnBrowseWatchFolder"));
     m_format = new QComboBox;
@@ -124,14 +126,15 @@ QWidget *ImportsPage::buildWatchedFolders()
     auto *watch = new QPushButton(QStringLiteral("Watch a folder"));
     watch->setObjectName(QStringLiteral("btnWatchFolder"));
     grid->addWidget(new QLabel(QStringLiteral("Folder")), 0, 0);
-    grid->addWidget(m_folder, 0, 1);
-    grid->addWidget(browse, 0, 2);
+    grid->addWidget(m_folder, 0, 1, 1, 3);
+    grid->addWidget(browse, 0, 4);
     grid->addWidget(new QLabel(QStringLiteral("Format")), 1, 0);
     grid->addWidget(m_format, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Account")), 2, 0);
-    grid->addWidget(m_account, 2, 1);
-    grid->addWidget(watch, 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Account")), 1, 2);
+    grid->addWidget(m_account, 1, 3);
+    grid->addWidget(watch, 1, 4);
     grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     layout->addWidget(form);
 
     connect(browse, &QPushButton::clicked, this, &ImportsPage::browseForFolder);
