@@ -172,6 +172,8 @@ private slots:
         startWindow();
         m_window->folderImports()->setSettleTime(200ms);
         QCOMPARE(hub()->model()->rowCount(), 0);
+        m_window->generateStatistics();
+        QCOMPARE(find<QLabel>("statTrades")->text(), QStringLiteral("0"));
         auto *notice = find<ImportNoticeBar>("ImportNotice");
         QVERIFY(!notice->isVisibleTo(m_window.get()));
 
@@ -180,6 +182,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisibleTo(m_window.get()), 5000);
         QCOMPARE(notice->text(), QStringLiteral("Imported 6 trades from Performance.csv into All"));
         QCOMPARE(hub()->model()->rowCount(), 3);
+        QCOMPARE(find<QLabel>("statTrades")->text(), QStringLiteral("6"));
         QCOMPARE(m_fixture->prompter().prompts.size(), 0);
 
         QFile junk(exports + "/notes.txt");

@@ -385,13 +385,20 @@ void MainWindow::generateStatistics()
         return;
     // A copy: the window stays live while the walk reports progress.
     const QVector<Day> listed = m_hub->model()->days();
+    if (!showStatisticsOf(listed))
+        return;
+    // The walk ends on the newest day, which stays the current one.
+    if (!listed.isEmpty())
+        m_hub->selectDay(std::max_element(listed.begin(), listed.end(), dayOrderLess)->idNoDays);
+}
+
+bool MainWindow::showStatisticsOf(const QVector<Day> &listed)
+{
     StatisticsResult result;
     QString error;
     if (!computeStatistics(m_journal->connection(), listed, &result, &error,
-                           m_statistics->progressReporter())) {
-        showError(error);
-        return;
-    }
+                           m_statistics->progressReporter()))
+        return showError(error);
     m_statistics->showStatistics(result);
     // The balance against the rules of the one account with rules the list shows.
     QList<AccountRulesReport> withRules;
@@ -399,9 +406,7 @@ void MainWindow::generateStatistics()
              .selectedStandings(m_hub->filter().selectedAccounts, Clock::today(), &withRules, &error))
         showError(error);
     m_statistics->showAccountBalance(withRules.size() == 1 ? std::optional(withRules.first()) : std::nullopt);
-    // The walk ends on the newest day, which stays the current one.
-    if (!listed.isEmpty())
-        m_hub->selectDay(std::max_element(listed.begin(), listed.end(), dayOrderLess)->idNoDays);
+    return true;
 }
 
 // --- Start-up and shutdown --------------------------------------------------------------------
@@ -485,7 +490,12 @@ void MainWindow::watchFolders()
         connect(m_folderImports, &FolderImportService::imported, m_importNotice,
                 &ImportNoticeBar::showNotice);
         connect(m_folderImports, &FolderImportService::failed, m_importNotice, &ImportNoticeBar::showFailure);
-        connect(m_folderImports, &FolderImportService::journalChanged, this, &MainWindow::reloadKeepingDay);
+        // The list, its calendar and statistics already shown take in the trades filed.
+        connect(m_folderImports, &FolderImportService::journalChanged, this, [this] {
+            reloadKeepingDay();
+            if (m_statistics->hasStatistics())
+                showStatisticsOf(QVector<Day>(m_hub->model()->days()));
+        });
     }
     QString error;
     if (!m_folderImports->reload(&error))

@@ -98,6 +98,8 @@ private:
     void applySplitterRatio();
     // Rebuilds the day list after the journal changed underneath it, staying on the current day.
     void reloadKeepingDay();
+    // Computes and shows the statistics of these days; false (with the error shown) when it failed.
+    bool showStatisticsOf(const QVector<Day> &listed);
     void watchFolders();
     double splitterRatio() const;
 

@@ -362,6 +362,7 @@ void StatisticsPanel::generate()
 
 void StatisticsPanel::showStatistics(const StatisticsResult &result)
 {
+    m_shown = true;
     showLine(result);
 
     m_pieSeries->clear();

@@ -40,6 +40,8 @@ public:
     ~StatisticsPanel() override;
 
     void showStatistics(const StatisticsResult &result);
+    // True once statistics have been shown (after the first "Generate").
+    bool hasStatistics() const { return m_shown; }
     // The balance curve of the one selected account with rules, with its trailing floor and its
     // target; nothing hides the chart (no account with rules, or several).
     void showAccountBalance(const std::optional<AccountRulesReport> &account);
@@ -89,6 +91,7 @@ private:
     QStackedBarSeries *m_barSeries = nullptr;
     QStringList m_lineLabels;
     bool m_emptyProgressRange = false;
+    bool m_shown = false;
     std::unique_ptr<WorkReporter> m_reporter;
 };
 
