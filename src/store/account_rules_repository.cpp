@@ -50,14 +50,7 @@ AccountRules rulesFromQuery(const QSqlQuery &query, int first)
 
 bool AccountRulesRepository::hasTable(bool *exists, QString *error) const
 {
-    QSqlQuery query(m_db);
-    if (!execStatement(query,
-                       QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
-                                      "'AccountRules'"),
-                       {}, error))
-        return false;
-    *exists = query.next() && query.value(0).toInt() > 0;
-    return true;
+    return tableExists(m_db, QStringLiteral("AccountRules"), exists, error);
 }
 
 bool AccountRulesRepository::loadAll(QHash<qint64, AccountRules> *rules, QString *error) const

@@ -36,13 +36,10 @@ bool ImportAccountMap::propose(const QStringList &fileAccounts, QList<ImportAcco
     QHash<QString, qint64> remembered;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!execStatement(query,
-                       QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
-                                      "'ImportAccounts'"),
-                       {}, error) ||
-        !query.next())
+    bool exists = false;
+    if (!tableExists(m_db, QStringLiteral("ImportAccounts"), &exists, error))
         return false;
-    if (query.value(0).toInt() > 0) {
+    if (exists) {
         if (!execStatement(query, QStringLiteral("SELECT FileAccount, IdNoAccount FROM ImportAccounts"), {},
                            error))
             return false;

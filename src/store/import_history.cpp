@@ -199,14 +199,7 @@ bool ImportHistory::record(ImportHistoryEntry *entry, QString *error)
 
 bool ImportHistory::hasTables(bool *exists, QString *error) const
 {
-    QSqlQuery query(m_db);
-    if (!execStatement(
-            query,
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ImportHistory'"), {},
-            error))
-        return false;
-    *exists = query.next();
-    return true;
+    return tableExists(m_db, QStringLiteral("ImportHistory"), exists, error);
 }
 
 bool ImportHistory::list(QList<ImportHistoryEntry> *entries, QString *error) const

@@ -122,4 +122,15 @@ QString storedDateText(const QDate &date)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+bool tableExists(const QSqlDatabase &db, const QString &table, bool *exists, QString *error)
+{
+    QSqlQuery query(db);
+    if (!execStatement(query,
+                       QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = :Name"),
+                       {{QStringLiteral(":Name"), table}}, error))
+        return false;
+    *exists = query.next();
+    return true;
+}
+
 } // namespace tj

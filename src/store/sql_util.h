@@ -20,6 +20,9 @@ bool execQuery(QSqlQuery &query, QString *error);
 // Prepares and runs a statement with named bindings.
 bool execStatement(QSqlQuery &query, const QString &text, const QVariantMap &bindings, QString *error);
 
+// Whether the journal holds a table of this name (the program's own tables are made when first needed).
+bool tableExists(const QSqlDatabase &db, const QString &table, bool *exists, QString *error);
+
 // Runs the statements in order, with the same bindings, in one transaction: all of them or,
 // after the first failure, none.
 bool execAllOrNothing(QSqlDatabase db, const QStringList &statements, const QVariantMap &bindings,

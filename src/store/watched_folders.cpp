@@ -22,14 +22,12 @@ bool WatchedFolderRepository::ensureTable(QString *error)
 bool WatchedFolderRepository::list(QList<WatchedFolder> *folders, QString *error) const
 {
     folders->clear();
-    QSqlQuery query(m_db);
-    if (!execStatement(
-            query,
-            QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'WatchedFolders'"),
-            {}, error))
+    bool exists = false;
+    if (!tableExists(m_db, QStringLiteral("WatchedFolders"), &exists, error))
         return false;
-    if (!query.next())
+    if (!exists)
         return true;
+    QSqlQuery query(m_db);
     if (!execStatement(
             query,
             QStringLiteral("SELECT FolderId, Folder, Format, IdNoAccount, WatchedSince FROM WatchedFolders"
