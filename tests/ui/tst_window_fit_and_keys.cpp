@@ -69,8 +69,10 @@ private slots:
     {
         QTest::addColumn<int>("screen");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("laptop: the work area") << 0 << QSize();
-        QTest::newRow("full HD: the designed size") << 1 << QSize(1400, 989);
+        QTest::addColumn<bool>("maximised");
+        // Maximised, a window manager keeps the title bar on the screen.
+        QTest::newRow("laptop: maximised") << 0 << QSize() << true;
+        QTest::newRow("full HD: the designed size") << 1 << QSize(1400, 989) << false;
     }
     void opensWithinTheScreen()
     {
@@ -89,6 +91,7 @@ private slots:
                                 .arg(m_window->frameGeometry().height())));
         if (size.isValid())
             QCOMPARE(m_window->size(), size);
+        QTEST(m_window->isMaximized(), "maximised");
 
         // The six-row month shows every amount and every count, whatever the day list keeps.
         auto *calendar = m_window->findChild<CalendarWidget *>();

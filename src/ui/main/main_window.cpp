@@ -69,10 +69,16 @@ void MainWindow::placeOnScreen(const QScreen *target)
 {
     const QRect available = target ? target->availableGeometry() : QRect();
     const QSize designed(px(2100), px(1484));
-    if (available.isEmpty())
+    if (available.isEmpty()) {
         resize(designed);
-    else
-        setGeometry(initialWindowRect(designed, available));
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(initialWindowRect(designed, available));
+    // A window manager puts its title bar above the client area: a window as large as the work
+    // area would have its frame pushed off the screen. Maximised, the manager fits the frame.
+    if (designed.width() > available.width() || designed.height() > available.height())
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void MainWindow::fitFrameToScreen()

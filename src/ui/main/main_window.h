@@ -43,7 +43,8 @@ public:
     // window still opens. Returns false when a step failed.
     bool startUp();
 
-    // Opens at the designed size where the screen's work area holds it, else at the work area.
+    // Opens at the designed size where the screen's work area holds it, else maximised (so a window
+    // manager's frame stays on the screen).
     void placeOnScreen(const QScreen *screen);
 
     DayListHub *hub() const { return m_hub; }
