@@ -33,8 +33,8 @@ int printHelp(const QCommandLineParser &parser, const QString &)
 const QList<HeadlessCommand> &headlessCommands()
 {
     static const QList<HeadlessCommand> commands{
-        {QStringLiteral("version"), noOptions, printVersion},
-        {QStringLiteral("help"), noOptions, printHelp},
+        {QStringLiteral("version"), noOptions, printVersion, false, false},
+        {QStringLiteral("help"), noOptions, printHelp, false, false},
         {QStringLiteral("import"), importOptions, runImportCommand},
         {QStringLiteral("watch"), watchOptions, runWatchCommand},
         {QStringLiteral("imports"), importHistoryOptions, runImportHistoryCommand},
@@ -43,7 +43,7 @@ const QList<HeadlessCommand> &headlessCommands()
         {QStringLiteral("export-trades"), noOptions, runExportTradesCommand},
         {QStringLiteral("export-days"), noOptions, runExportDaysCommand},
         {QStringLiteral("account-rules"), accountRulesOptions, runAccountRulesCommand},
-        {QStringLiteral("demo"), demoOptions, runDemoCommand, true},
+        {QStringLiteral("demo"), demoOptions, runDemoCommand, true, false},
     };
     return commands;
 }
@@ -53,7 +53,8 @@ CommandLine::CommandLine()
                 QStringLiteral("Use the journal folder DIR (also: TOLVANE_JOURNAL_DIR)."),
                 QStringLiteral("DIR")),
       m_create(QStringLiteral("create-journal"),
-               QStringLiteral("Create the journal without asking when it is missing.")),
+               QStringLiteral("Create the journal without asking when it is missing (also before --import, "
+                              "--watch and the other commands on the journal).")),
       m_screenshot(QStringLiteral("screenshot"),
                    QStringLiteral("Save a picture of the main window to FILE and exit."),
                    QStringLiteral("FILE"))

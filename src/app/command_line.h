@@ -23,7 +23,8 @@ struct HeadlessCommand
     QString option; // the option that selects the command, e.g. "import"
     QList<CommandOption> (*options)();
     int (*run)(const QCommandLineParser &parser, const QString &journalFolder);
-    bool paints = false; // draws pictures or rich text: runs on an off-screen QGuiApplication
+    bool paints = false;     // draws pictures or rich text: runs on an off-screen QGuiApplication
+    bool usesJournal = true; // works on the journal folder (--create-journal creates it first)
 };
 
 // The program's command line, parsed before any application object exists, so that the commands

@@ -81,6 +81,26 @@ int runWindow(int argc, char *argv[], CommandLine &commandLine)
     return QApplication::exec();
 }
 
+// Whether Qt will find a screen: on X11 and Wayland desktops a display must be named; a platform
+// given on the command line or in QT_QPA_PLATFORM (offscreen, vnc...) is left for Qt to judge.
+bool displayAvailable(int argc, char *argv[])
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return true;
+    }
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool desktop = platform.isEmpty() || platform.startsWith("xcb") || platform.startsWith("wayland");
+    return !desktop || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return true;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -90,18 +110,37 @@ int main(int argc, char *argv[])
     CommandLine commandLine;
     const bool parsed = commandLine.parse(argumentsOf(argc, argv));
     if (const HeadlessCommand *command = commandLine.headlessCommand()) {
-        // Pictures and rich text need a GUI application, but never a screen.
-        if (command->paints)
+        const QString folder = journalFolder(commandLine.journalOption());
+        const bool createFirst = parsed && command->usesJournal && commandLine.createJournal() &&
+                                 !QFileInfo::exists(journalFilePath(folder));
+        // Pictures and rich text (the new journal's notes template too) need a GUI application,
+        // but never a screen.
+        const bool paints = command->paints || createFirst;
+        if (paints)
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        const std::unique_ptr<QCoreApplication> app = command->paints
-                                                          ? std::make_unique<QGuiApplication>(argc, argv)
-                                                          : std::make_unique<QCoreApplication>(argc, argv);
+        const std::unique_ptr<QCoreApplication> app = paints ? std::make_unique<QGuiApplication>(argc, argv)
+                                                             : std::make_unique<QCoreApplication>(argc, argv);
         nameApplication();
         if (!parsed) {
             QTextStream(stderr) << commandLine.errorText() << '\n';
             return 2;
         }
-        return command->run(commandLine.parser(), journalFolder(commandLine.journalOption()));
+        QString error;
+        if (createFirst && !createJournalWithTemplate(folder, &error)) {
+            QTextStream(stderr) << error << '\n';
+            return 1;
+        }
+        return command->run(commandLine.parser(), folder);
+    }
+    // Without a display the window cannot start: say so instead of Qt's abort.
+    if (!displayAvailable(argc, argv)) {
+        QTextStream err(stderr);
+        if (!parsed) {
+            err << commandLine.errorText() << "\n--help lists the options.\n";
+            return 2;
+        }
+        err << "No display: the window needs one; --help lists the commands that run without\n";
+        return 1;
     }
     return runWindow(argc, argv, commandLine);
 }

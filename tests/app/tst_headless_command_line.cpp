@@ -159,6 +159,37 @@ private slots:
             this->run({QStringLiteral("--import"), QStringLiteral("nt8"), QStringLiteral("--bogus")});
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QStringLiteral("bogus")));
+
+        // Without a command, the window would start: no abort, a usage error or one line.
+        const Run unknown = this->run({QStringLiteral("--bogus")});
+        QCOMPARE(unknown.exitCode, 2);
+        QCOMPARE(unknown.err, QStringLiteral("Unknown option 'bogus'.\n--help lists the options.\n"));
+        const Run window = this->run({QStringLiteral("--journal"), m_home.path()});
+        QCOMPARE(window.exitCode, 1);
+        QCOMPARE(
+            window.err,
+            QStringLiteral("No display: the window needs one; --help lists the commands that run without\n"));
+    }
+
+    void createJournalThenImport()
+    {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("new"));
+        const Run imported = run({QStringLiteral("--journal"), folder, QStringLiteral("--create-journal"),
+                                  QStringLiteral("--import"), QStringLiteral("tradovate"),
+                                  QStringLiteral(TJ_FIXTURES "/import/tradovate.csv"),
+                                  QStringLiteral("--account"), QStringLiteral("0")});
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.out.isEmpty() && imported.err.contains(QStringLiteral("Trades filed: 6")),
+                 qPrintable(imported.err));
+        // The journal is the one the window would have made, notes template included.
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("daynotetemplate.rtf"))));
+        JournalDatabase journal(journalFilePath(folder));
+        QString error;
+        QVERIFY(journal.open(&error));
+        QSqlQuery count(journal.connection());
+        QVERIFY(count.exec(QStringLiteral("SELECT COUNT(*) FROM Trades")) && count.next());
+        QCOMPARE(count.value(0).toInt(), 6);
     }
 
     void demoReportAndExportWithoutADisplay()
