@@ -76,6 +76,26 @@ bool DayRepository::day(qint64 idNoDays, Day *day, QString *error) const
     return true;
 }
 
+bool DayRepository::findDay(const QDate &date, qint64 idNoAccount, qint64 exceptId, std::optional<Day> *found,
+                            QString *error) const
+{
+    found->reset();
+    QSqlQuery query(m_db);
+    if (!execStatement(
+            query,
+            QStringLiteral("SELECT IdNoDays, Date, Tags, Description, SumTrades, IdNoAccount FROM Days"
+                           " WHERE Date = :Date AND IdNoAccount = :Account AND IdNoDays <> :Except"
+                           " ORDER BY IdNoDays LIMIT 1"),
+            {{QStringLiteral(":Date"), storedDateText(date)},
+             {QStringLiteral(":Account"), idNoAccount},
+             {QStringLiteral(":Except"), exceptId}},
+            error))
+        return false;
+    if (query.next())
+        *found = dayFromRecord(query.record());
+    return true;
+}
+
 bool DayRepository::notes(qint64 idNoDays, QByteArray *notes, QString *error) const
 {
     QSqlQuery query(m_db);

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QVector>
 
+#include <optional>
+
 namespace tj {
 
 // Days of the journal. The list never carries the notes; they are read on demand.
@@ -16,6 +18,9 @@ public:
 
     bool listDays(const DayListFilter &filter, QVector<Day> *days, QString *error) const;
     bool day(qint64 idNoDays, Day *day, QString *error) const;
+    // The first day other than `exceptId` on this date under this account, when there is one.
+    bool findDay(const QDate &date, qint64 idNoAccount, qint64 exceptId, std::optional<Day> *found,
+                 QString *error) const;
     bool notes(qint64 idNoDays, QByteArray *notes, QString *error) const;
     bool setNotes(qint64 idNoDays, const QByteArray &notes, QString *error);
     bool setTags(qint64 idNoDays, const QString &tags, QString *error);

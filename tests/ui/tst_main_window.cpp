@@ -2,12 +2,14 @@
 
 #include "core/clock.h"
 #include "ui/calendar/calendar_widget.h"
+#include "ui/days/trading_day_dialog.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/day_list_model.h"
 #include "ui/main/main_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -17,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -263,6 +266,48 @@ private slots:
                  0.0);
     }
 
+    // A new day for a date and account that have one already is not made: the trader is offered
+    // the day there is, which opens on Yes.
+    void newDayOnADayThatExistsOffersIt_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("open it") << true;
+        QTest::newRow("leave it") << false;
+    }
+    void newDayOnADayThatExistsOffersIt()
+    {
+        QFETCH(bool, open);
+        m_fixture->leaveOutNotesTemplate();
+        m_fixture->addDay(QDate(2024, 12, 2));
+        const qint64 today = m_fixture->addDay(QDate(2024, 12, 15), 0, {}, QStringLiteral("Trend day"));
+        start();
+        hub()->selectDay(m_fixture->value("SELECT MIN(IdNoDays) FROM Days").toLongLong());
+        m_fixture->prompter().answers = {open};
+        // Save in the new day's window (today, under All); then Cancel in the window that opens.
+        QStringList shown;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&shown] {
+            auto *dialog = qobject_cast<TradingDayDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown << dialog->day().description;
+            dialog
+                ->findChild<QAbstractButton *>(shown.size() == 1 ? QStringLiteral("SpeedButton1")
+                                                                 : QStringLiteral("SpeedButton2"))
+                ->click();
+        });
+        answer.start(20);
+        m_window->newTradingDay();
+        answer.stop();
+        QCOMPARE(m_fixture->prompter().textsOf("yesno"),
+                 QStringList{QStringLiteral("15 Dec 2024 already has a day for All. Open it?")});
+        QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days"), 2);
+        QCOMPARE(shown,
+                 open ? (QStringList{QString(), QStringLiteral("Trend day")}) : QStringList{QString()});
+        if (open)
+            QCOMPARE(hub()->currentDay()->idNoDays, today);
+    }
+
     void deleteTradingDayAsksTwice_data()
     {
         QTest::addColumn<QList<bool>>("answers");
@@ -289,11 +334,13 @@ private slots:
         trigger(QStringLiteral("Deletetradingday1"));
         const QStringList asked = m_fixture->prompter().textsOf(QStringLiteral("yesno"));
         QCOMPARE(asked.size(), questions);
-        QCOMPARE(asked.first(), QStringLiteral("Do you really want to delete this trading day?"));
+        // Each question names the day it deletes.
+        QCOMPARE(asked.first(),
+                 QStringLiteral("Do you really want to delete this trading day?\n9 Dec 2024 · All"));
         if (questions == 2)
-            QCOMPARE(
-                asked.at(1),
-                QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?"));
+            QCOMPARE(asked.at(1),
+                     QStringLiteral("This will delete all trades and charts for the selected day. Are "
+                                    "you sure?\n9 Dec 2024 · All"));
         QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Days")), daysLeft);
         if (daysLeft == 1) {
             QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), 1);
@@ -348,6 +395,8 @@ private slots:
                       .arg(win));
         Q_UNUSED(loss);
         start();
+        // The test screen is smaller than the window, which therefore opens maximised.
+        m_window->setWindowState(Qt::WindowNoState);
         m_window->resize(1400, 989);
         showWindow();
         const QColor winColour(226, 253, 225);

@@ -7,6 +7,7 @@
 #include "store/journal_database.h"
 #include "ui/calendar/calendar_widget.h"
 #include "ui/main/day_list_hub.h"
+#include "ui/main/day_naming.h"
 #include "ui/widgets/color_conversion.h"
 #include "ui/widgets/keyboard_commands.h"
 #include "ui/widgets/list_views.h"
@@ -160,15 +161,21 @@ void DayListPanel::refreshCalendar()
 
 void DayListPanel::deleteCurrentDay()
 {
+    const std::optional<Day> day = m_hub->currentDay();
+    if (!day || !m_hub->isJournalOpen())
+        return;
+    // Each question names the day it deletes.
+    const QString named = u'\n' + dayTitle(m_hub->journal()->connection(), *day);
     Prompter &prompter = Prompter::instance();
-    if (!prompter.askYesNoInformation(this, QStringLiteral("Do you really want to delete this trading day?")))
+    if (!prompter.askYesNoInformation(this, QStringLiteral("Do you really want to delete this trading day?") +
+                                                named))
         return;
     if (!prompter.askYesNoInformation(
             this,
-            QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?")))
+            QStringLiteral("This will delete all trades and charts for the selected day. Are you sure?") +
+                named))
         return;
-    if (const std::optional<Day> day = m_hub->currentDay())
-        m_hub->deleteDay(day->idNoDays);
+    m_hub->deleteDay(day->idNoDays);
 }
 
 void DayListPanel::applySplitterRatio(double ratio)

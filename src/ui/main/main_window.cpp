@@ -7,6 +7,7 @@
 #include "importers/folder_import_service.h"
 #include "rtf/rtf_codec.h"
 #include "store/account_rules_repository.h"
+#include "store/day_repository.h"
 #include "store/integrity_check_job.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
@@ -22,6 +23,7 @@
 #include "ui/import/import_dialog.h"
 #include "ui/main/day_list_hub.h"
 #include "ui/main/day_list_panel.h"
+#include "ui/main/day_naming.h"
 #include "ui/main/import_notice_bar.h"
 #include "ui/main/navigation_panel.h"
 #include "ui/main/trades_page.h"
@@ -43,6 +45,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -332,8 +335,26 @@ void MainWindow::showDayWindow(const Day &day, bool isNew, const QByteArray &not
     dialog.setDay(day, accounts, m_hub->filter().selectedAccounts);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_notes->storePendingNotes(); // typed notes go with the day row
     Day stored = dialog.day();
+    // One day per date and account: the trader is offered the day there is.
+    std::optional<Day> existing;
+    QString error;
+    if (!DayRepository(m_journal->connection())
+             .findDay(stored.date, stored.idNoAccount, isNew ? 0 : day.idNoDays, &existing, &error)) {
+        showError(error);
+        return;
+    }
+    if (existing) {
+        const QString question = QStringLiteral("%1 already has a day for %2. Open it?")
+                                     .arg(QLocale::c().toString(existing->date, QStringLiteral("d MMM yyyy")),
+                                          accountTitle(m_journal->connection(), existing->idNoAccount));
+        if (Prompter::instance().askYesNo(this, question)) {
+            m_hub->selectDay(existing->idNoDays);
+            showDayWindow(*existing, false, {});
+        }
+        return;
+    }
+    m_notes->storePendingNotes(); // typed notes go with the day row
     m_hub->storeDay(&stored, isNew, notes);
 }
 
