@@ -152,6 +152,45 @@ MonthLayout monthLayout(int month, int year, QSize area, const CalendarMetrics &
     return l;
 }
 
+YearLayout yearLayout(QSize area, const CalendarMetrics &metrics, const QString &family)
+{
+    YearLayout l;
+    const int h = area.height();
+    l.titleH = metrics.height({family, 11, true}, QStringLiteral("P")) + 16;
+    l.colW = area.width() / 4;
+    l.rowH = (h - l.titleH) / 3;
+    if (l.rowH * 3 + l.titleH > h)
+        l.rowH = (h - l.titleH - 4) / 3;
+    l.margin = std::max(l.rowH / 12, 4);
+    return l;
+}
+
+std::optional<QDate> calendarDateAt(DisplayRange range, const CalendarInput &input, QSize area,
+                                    const CalendarMetrics &metrics, QPoint at)
+{
+    if (range == DisplayRange::Month) {
+        const MonthLayout l =
+            monthLayout(input.currentMonth, input.currentYear, area, metrics, input.fontFamily);
+        if (l.colW <= 0 || l.cellH <= 0 || at.y() < l.gridTop || at.x() < 0 || at.x() >= 7 * l.colW)
+            return std::nullopt;
+        const int cell = (at.y() - l.gridTop) / l.cellH * 7 + at.x() / l.colW;
+        const int day = cell - (l.firstDow - 1) + 1;
+        if (day < 1 || day > l.daysInMonth)
+            return std::nullopt;
+        return QDate(input.currentYear, input.currentMonth, day);
+    }
+    if (range == DisplayRange::Year) {
+        const YearLayout l = yearLayout(area, metrics, input.fontFamily);
+        if (l.colW <= 0 || l.rowH <= 0 || at.y() < l.titleH || at.x() < 0 || at.x() >= 4 * l.colW)
+            return std::nullopt;
+        const int row = (at.y() - l.titleH) / l.rowH;
+        if (row > 2)
+            return std::nullopt;
+        return QDate(input.currentYear, row * 4 + at.x() / l.colW + 1, 1);
+    }
+    return std::nullopt;
+}
+
 QList<CalendarPrimitive> paintCalendarArea(DisplayRange range, const CalendarInput &input, QSize area,
                                            const CalendarMetrics &metrics)
 {
@@ -269,6 +308,11 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
         const QRect cell(x, y, l.colW, l.cellH);
         out.append(fill(cell, cellColor));
         out.append(outline(cell, kCalendarGray));
+        if (input.today == QDate(input.currentYear, input.currentMonth, d)) {
+            // Today: a double frame in the theme's accent, inside the grid line.
+            out.append(outline(cell.adjusted(1, 1, -1, -1), kCalendarToday));
+            out.append(outline(cell.adjusted(2, 2, -2, -2), kCalendarToday));
+        }
 
         out.append(text(x + l.pad, y + 2, QString::number(d), numberFont, kCalendarBlack, metrics));
         if (const auto broken = input.breaches.constFind(QDate(input.currentYear, input.currentMonth, d));
@@ -306,7 +350,6 @@ QList<CalendarPrimitive> paintYearCalendar(const CalendarInput &input, QSize are
 {
     const QString &family = input.fontFamily;
     const int w = area.width();
-    const int h = area.height();
     const CalendarFont titleFont{family, 11, true};
     const CalendarFont tileFont{family, 10, true};
 
@@ -314,12 +357,11 @@ QList<CalendarPrimitive> paintYearCalendar(const CalendarInput &input, QSize are
     out.append(fill(QRect(QPoint(0, 0), area), input.panelColor));
 
     const int titleP = metrics.height(titleFont, QStringLiteral("P"));
-    const int titleH = titleP + 16;
-    const int colW = w / 4;
-    int rowH = (h - titleH) / 3;
-    if (rowH * 3 + titleH > h)
-        rowH = (h - titleH - 4) / 3;
-    const int m = std::max(rowH / 12, 4);
+    const YearLayout layout = yearLayout(area, metrics, family);
+    const int titleH = layout.titleH;
+    const int colW = layout.colW;
+    const int rowH = layout.rowH;
+    const int m = layout.margin;
 
     double monthSums[12] = {};
     double yearTotal = 0.0;

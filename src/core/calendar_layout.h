@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The month and year calendars as pure layouts: values in, a list of drawing primitives out.
 // The widget measures text with the real fonts; tests pass a fixed measure.
@@ -37,6 +38,7 @@ inline constexpr Argb kCalendarWhite = 0xFFFFFFFF;
 inline constexpr Argb kCalendarSilver = 0xFFC0C0C0;
 inline constexpr Argb kCalendarGray = 0xFF808080;
 inline constexpr Argb kCalendarBreach = 0xFFC00000;
+inline constexpr Argb kCalendarToday = 0xFF0F766E;
 
 struct CalendarFont
 {
@@ -98,6 +100,7 @@ struct CalendarInput
     // Dates on which an account with rules broke one, with the rules' names: the month calendar
     // marks their cells.
     QHash<QDate, QStringList> breaches;
+    QDate today; // its cell is marked in the month calendar
 };
 
 struct MonthLayout
@@ -116,6 +119,21 @@ struct MonthLayout
 
 MonthLayout monthLayout(int month, int year, QSize area, const CalendarMetrics &metrics,
                         const QString &family);
+
+// The year calendar's grid: four tiles a row, three rows under the title.
+struct YearLayout
+{
+    int titleH = 0;
+    int colW = 0;
+    int rowH = 0;
+    int margin = 0;
+};
+YearLayout yearLayout(QSize area, const CalendarMetrics &metrics, const QString &family);
+
+// What a click at `at` points to: the date of a month calendar's cell, or the first day of a year
+// calendar's month tile; nothing elsewhere (titles, the weekly column, empty cells, All).
+std::optional<QDate> calendarDateAt(DisplayRange range, const CalendarInput &input, QSize area,
+                                    const CalendarMetrics &metrics, QPoint at);
 
 // The point sizes of a date cell's lines for a cell height: the designed sizes where they fit,
 // else all lowered one point at a time down to the floor; when even that is too high the count

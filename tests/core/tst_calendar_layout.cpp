@@ -92,6 +92,54 @@ class CalendarLayoutTest : public QObject
     }
 
 private slots:
+    // A click picks the date cell under it (December 2026 starts on a Tuesday) or the month tile.
+    void clickPicksTheDateUnderIt_data()
+    {
+        QTest::addColumn<DisplayRange>("range");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<QDate>("date");
+        // 800 x 600: title 32 + head 26, columns 100 wide, five rows of 108; the year's title is 38,
+        // its tiles 200 x 187.
+        QTest::newRow("first cell") << DisplayRange::Month << QPoint(150, 70) << QDate(2026, 12, 1);
+        QTest::newRow("a Wednesday") << DisplayRange::Month << QPoint(250, 58 + 2 * 108 + 1)
+                                     << QDate(2026, 12, 16);
+        QTest::newRow("before the first") << DisplayRange::Month << QPoint(50, 70) << QDate();
+        QTest::newRow("after the last") << DisplayRange::Month << QPoint(650, 58 + 4 * 108 + 5) << QDate();
+        QTest::newRow("weekly column") << DisplayRange::Month << QPoint(750, 100) << QDate();
+        QTest::newRow("title") << DisplayRange::Month << QPoint(150, 10) << QDate();
+        QTest::newRow("July tile") << DisplayRange::Year << QPoint(450, 38 + 187 + 5) << QDate(2026, 7, 1);
+        QTest::newRow("year title") << DisplayRange::Year << QPoint(450, 10) << QDate();
+        QTest::newRow("all") << DisplayRange::All << QPoint(150, 70) << QDate();
+    }
+    void clickPicksTheDateUnderIt()
+    {
+        QFETCH(DisplayRange, range);
+        QFETCH(QPoint, at);
+        QFETCH(QDate, date);
+        CalendarInput input;
+        input.currentMonth = 12;
+        input.currentYear = 2026;
+        QCOMPARE(calendarDateAt(range, input, QSize(800, 600), fakeMetrics(), at).value_or(QDate()), date);
+    }
+
+    void todayIsMarked()
+    {
+        CalendarInput input;
+        input.currentMonth = 12;
+        input.currentYear = 2026;
+        input.today = QDate(2026, 12, 16);
+        QList<QRect> marks;
+        for (const CalendarPrimitive &p : paintCalendar(input, QSize(800, 600), fakeMetrics())) {
+            if (p.kind == Kind::Outline && p.color == kCalendarToday)
+                marks.append(p.rect);
+        }
+        const QRect cell(200, 58 + 2 * 108, 100, 108);
+        QCOMPARE(marks, (QList<QRect>{cell.adjusted(1, 1, -1, -1), cell.adjusted(2, 2, -2, -2)}));
+        input.today = QDate(2026, 11, 16); // another month: nothing marked
+        for (const CalendarPrimitive &p : paintCalendar(input, QSize(800, 600), fakeMetrics()))
+            QVERIFY(p.color != kCalendarToday);
+    }
+
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanupTestCase() { QLocale::setDefault(QLocale::c()); }
 

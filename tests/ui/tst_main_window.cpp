@@ -308,6 +308,45 @@ private slots:
             QCOMPARE(hub()->currentDay()->idNoDays, today);
     }
 
+    // The calendar can be clicked: a date cell selects its day, a double click opens it, and a month
+    // tile of the year shows that month.
+    void calendarClicksPickDaysAndMonths()
+    {
+        m_fixture->leaveOutNotesTemplate();
+        const qint64 ninth = m_fixture->addDay(QDate(2024, 12, 9), 0, {}, QStringLiteral("Ninth"));
+        const qint64 second = m_fixture->addDay(QDate(2024, 12, 2));
+        m_fixture->addDay(QDate(2024, 3, 4));
+        start();
+        showWindow();
+        hub()->selectDay(second);
+        auto *calendar = m_window->findChild<CalendarWidget *>();
+        const auto numberAt = [calendar](const QString &number) {
+            for (const CalendarPrimitive &p : calendar->primitives()) {
+                if (p.kind == CalendarPrimitive::Kind::Text && p.text == number)
+                    return p.rect.center();
+            }
+            return QPoint();
+        };
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, numberAt(QStringLiteral("9")));
+        QCOMPARE(hub()->currentDay()->idNoDays, ninth);
+
+        QString opened;
+        QTimer::singleShot(0, this, [&opened] {
+            if (auto *dialog = qobject_cast<TradingDayDialog *>(QApplication::activeModalWidget())) {
+                opened = dialog->day().description;
+                dialog->reject();
+            }
+        });
+        QTest::mouseDClick(calendar, Qt::LeftButton, {}, numberAt(QStringLiteral("9")));
+        QCOMPARE(opened, QStringLiteral("Ninth"));
+
+        click(QStringLiteral("rbgDisplayRange_Year"));
+        QTest::mouseClick(calendar, Qt::LeftButton, {}, numberAt(QStringLiteral("March")));
+        QCOMPARE(hub()->filter().range, DisplayRange::Month);
+        QCOMPARE(hub()->filter().month, 3);
+        QCOMPARE(listedDates(), QStringList{"2024-03-04"});
+    }
+
     void deleteTradingDayAsksTwice_data()
     {
         QTest::addColumn<QList<bool>>("answers");

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -36,6 +37,7 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("PaintBox1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(0, 0);
+    setMouseTracking(true);
 }
 
 void CalendarWidget::setCalendar(const CalendarInput &input, DisplayRange range)
@@ -136,6 +138,36 @@ void CalendarWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     update();
+}
+
+std::optional<QDate> CalendarWidget::dateAt(const QPoint &at) const
+{
+    return calendarDateAt(m_range, m_input, size(), metrics(), at);
+}
+
+void CalendarWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const std::optional<QDate> date = dateAt(event->position().toPoint()))
+            emit dateClicked(*date);
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CalendarWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const std::optional<QDate> date = dateAt(event->position().toPoint()))
+            emit dateDoubleClicked(*date);
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CalendarWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    // The hand shows over what a click opens.
+    setCursor(dateAt(event->position().toPoint()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
 }
 
 } // namespace tj

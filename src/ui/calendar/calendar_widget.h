@@ -29,11 +29,21 @@ public:
     QSize minimumSizeHint() const override;
     // The tooltip at a point: the rules broken on the date under it, or nothing.
     QString toolTipAt(const QPoint &at) const;
+    // The date a click at this point picks (see calendarDateAt).
+    std::optional<QDate> dateAt(const QPoint &at) const;
+
+signals:
+    // A click on a date cell of the month, or on a month tile of the year (its first day).
+    void dateClicked(const QDate &date);
+    void dateDoubleClicked(const QDate &date);
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     CalendarInput m_input;

@@ -75,6 +75,14 @@ void DayListHub::goToToday()
     reloadForFilter();
 }
 
+void DayListHub::showMonth(int month, int year)
+{
+    m_filter.range = DisplayRange::Month;
+    m_filter.month = month;
+    m_filter.year = year;
+    reloadForFilter();
+}
+
 void DayListHub::setRange(DisplayRange range)
 {
     m_filter.range = range;

@@ -38,6 +38,8 @@ public:
     void stepMonth(int delta);
     void stepYear(int delta);
     void goToToday();
+    // The month of that year, in the range Month.
+    void showMonth(int month, int year);
     void setRange(DisplayRange range);
     void setSelectedAccounts(const QStringList &accounts);
     void setTagFilterOn(bool on);

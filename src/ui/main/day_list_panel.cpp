@@ -49,6 +49,10 @@ DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), 
     auto *calendarLayout = new QVBoxLayout(m_calendarPanel);
     calendarLayout->setContentsMargins(0, 0, 0, 0);
     m_calendar = new CalendarWidget;
+    connect(m_calendar, &CalendarWidget::dateClicked, this,
+            [this](const QDate &date) { pickCalendarDate(date, false); });
+    connect(m_calendar, &CalendarWidget::dateDoubleClicked, this,
+            [this](const QDate &date) { pickCalendarDate(date, true); });
     calendarLayout->addWidget(m_calendar);
 
     m_splitter = new QSplitter(Qt::Vertical);
@@ -116,6 +120,25 @@ void DayListPanel::applyCalendarSettings(CalendarInput *input) const
     input->colorCalendar = m_settings.colorCalendar;
     input->tradeCountCalendar = m_settings.tradeCountCalendar;
     input->fontFamily = font().family();
+    input->today = Clock::today();
+}
+
+// A date cell picks the day listed on it (the first, when several accounts have one); a month tile
+// of the year shows that month.
+void DayListPanel::pickCalendarDate(const QDate &date, bool open)
+{
+    if (m_calendar->displayRange() == DisplayRange::Year) {
+        m_hub->showMonth(date.month(), date.year());
+        return;
+    }
+    const QVector<Day> &days = m_hub->model()->days();
+    const auto listed =
+        std::find_if(days.cbegin(), days.cend(), [&date](const Day &day) { return day.date == date; });
+    if (listed == days.cend())
+        return;
+    m_hub->selectDay(listed->idNoDays);
+    if (open)
+        emit editDayRequested();
 }
 
 bool DayListPanel::markBreaches(CalendarInput *input, QString *error) const

@@ -44,6 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void pickCalendarDate(const QDate &date, bool open);
     void buildContextMenu();
     void showCurrentDay();
     // The dates on which a listed account with rules broke one, for the month calendar.
