@@ -1,5 +1,6 @@
 #include "store/journal_database.h"
 
+#include "store/reader_yield.h"
 #include "store/sql_util.h"
 
 #include <QDateTime>
@@ -20,6 +21,9 @@ QString journalFilePath(const QString &folder)
 }
 
 namespace {
+
+// How long a write waits for a lock held by another program before it fails.
+constexpr int kBusyTimeoutMs = 5000;
 
 // Declared types follow SQLite's affinity rules so that each column stores and returns its
 // logical type; keys are rowid aliases assigned by SQLite.
@@ -174,6 +178,8 @@ bool JournalDatabase::open(QString *error)
         db.close();
         return false;
     }
+    // A write that finds the file busy asks the background integrity check to step aside.
+    installYieldingBusyHandler(sqliteHandle(db), kBusyTimeoutMs);
     // Reading through a memory map keeps the day list fast when large notes spread the days
     // over many pages; writes still go through the normal journal.
     QSqlQuery pragma(db);
