@@ -85,11 +85,14 @@ IntegrityCheck checkJournalIntegrity(const QString &filePath, QString *error,
     const YieldingRead yielding(sqliteHandle(connection.database()));
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
+    // A check that SQLite breaks off because the file is damaged has found damage all the same.
     const auto stopped = [&query, &error] {
-        const bool interrupted =
-            query.lastError().nativeErrorCode() == QLatin1String("9"); // SQLITE_INTERRUPT
+        const QString code = query.lastError().nativeErrorCode();
         setError(error, query.lastError().text());
-        return interrupted ? IntegrityCheck::Interrupted : IntegrityCheck::CouldNotCheck;
+        if (code == QLatin1String("9")) // SQLITE_INTERRUPT
+            return IntegrityCheck::Interrupted;
+        return code == QLatin1String("11") ? IntegrityCheck::Failed // SQLITE_CORRUPT
+                                           : IntegrityCheck::CouldNotCheck;
     };
     if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
         return stopped();

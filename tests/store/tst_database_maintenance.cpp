@@ -90,6 +90,23 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("page")), qPrintable(error));
     }
 
+    // Damage that makes SQLite break the check off (here in the table of tables) is damage found,
+    // not a check that could not run.
+    void checkBrokenOffByDamageFails()
+    {
+        const QString file = path(QStringLiteral("broken-off.db"));
+        writeSampleDatabase(file);
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::ReadWrite));
+        QVERIFY(bytes.seek(100)); // the first page's b-tree header, after the file header
+        bytes.write(QByteArray(16, '\xff'));
+        bytes.close();
+
+        QString error;
+        QCOMPARE(checkJournalIntegrity(file, &error), IntegrityCheck::Failed);
+        QVERIFY2(error.contains(QStringLiteral("malformed")), qPrintable(error));
+    }
+
     void fileThatCannotBeReadGivesTheDatabaseError_data()
     {
         QTest::addColumn<QByteArray>("content");
