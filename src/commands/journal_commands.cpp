@@ -176,6 +176,12 @@ int runExport(const QString &journalFolder, const DaySelection &selection, Expor
 {
     JournalDatabase journal(journalFilePath(journalFolder));
     QString error;
+    if (JournalDatabase::isJournalOwnFile(journal.filePath(), file)) {
+        err << QStringLiteral("%1 is the journal or one of its backups; choose another file.")
+                   .arg(QDir::toNativeSeparators(file))
+            << Qt::endl;
+        return kExitJournalError;
+    }
     QList<Day> days;
     QByteArray csv;
     const bool done =

@@ -242,6 +242,49 @@ private slots:
         QCOMPARE(lines.size(), 1 + 5 + 1); // header, five trades, the empty rest after the last CR LF
         QVERIFY(lines.at(1).startsWith("2026-03-02,"));
     }
+
+    // An export never replaces the journal, SQLite's files beside it or a backup, however the
+    // path reaches them.
+    void exportRefusesTheJournalsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the journal") << QStringLiteral("journal/SQTolvaneJournal.db") << false;
+        QTest::newRow("the journal through a link") << QStringLiteral("journal/SQTolvaneJournal.db") << true;
+        QTest::newRow("a roundabout path")
+            << QStringLiteral("journal/../journal/./SQTolvaneJournal.db") << false;
+        QTest::newRow("its rollback journal")
+            << QStringLiteral("journal/SQTolvaneJournal.db-journal") << false;
+        QTest::newRow("a backup") << QStringLiteral(
+                                         "journal/backups/SQTolvaneJournal-20260301-101010-import.db")
+                                  << false;
+    }
+    void exportRefusesTheJournalsOwnFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, throughLink);
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("backups")));
+        QString file = m_dir.filePath(target);
+        if (throughLink) {
+            const QString link = m_dir.filePath(QStringLiteral("export.csv"));
+            QFile::remove(link);
+            QVERIFY(QFile::link(file, link));
+            file = link;
+        }
+        QFile journal(journalFilePath(folder()));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QByteArray journalBefore = journal.readAll();
+        journal.close();
+
+        Output output;
+        QCOMPARE(runExport(folder(), selection({}, {}, true), ExportKind::Trades, file, output.errStream),
+                 kExitJournalError);
+        QVERIFY2(output.err.contains(QStringLiteral("choose another file")), qPrintable(output.err));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QCOMPARE(journal.readAll(), journalBefore);
+        if (!target.endsWith(QStringLiteral("/SQTolvaneJournal.db")))
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(target)));
+    }
 };
 
 QTEST_GUILESS_MAIN(JournalCommandsTest)
