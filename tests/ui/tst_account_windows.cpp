@@ -422,6 +422,31 @@ private slots:
         QCOMPARE(offered, QStringList{"All"});
     }
 
+    // A name of blanks, or one that differs from another account's only in case, would name no
+    // account plainly; a name is the trader's text, shown as it is, never as markup.
+    void unclearAccountNamesAreRefusedAndNamesShownAsText()
+    {
+        addAccountsWithDays();
+        start();
+        ScriptedPrompter &prompter = m_fixture->prompter();
+        onAccountsPage([&](QDialog *dialog, QTableView *grid) {
+            prompter.texts = {QStringLiteral("   "), QStringLiteral("beta"), QStringLiteral("<b>Bold</b>")};
+            for (int i = 0; i < 3; ++i)
+                click(dialog, QStringLiteral("SpeedButton16"));
+            selectAccountRow(grid, QStringLiteral("Alpha"));
+            prompter.texts = {QStringLiteral("GAMMA")};
+            doubleClick(grid->viewport(), grid->visualRect(grid->currentIndex()).center());
+        });
+        QCOMPARE(prompter.textsOf(QStringLiteral("warning")),
+                 (QStringList{"An account name needs more than blanks.",
+                              "There is already an account named \"Beta\". Choose another name.",
+                              "There is already an account named \"Gamma\". Choose another name."}));
+        QCOMPARE(m_fixture->rows(QStringLiteral("SELECT Description FROM Accounts ORDER BY IdNoAccount")),
+                 (QStringList{"Default account", "Beta", "Old", "Alpha", "Gamma", "<b>Bold</b>"}));
+        auto *label = child<QLabel>(m_window.get(), QStringLiteral("lblAcc1"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
     void deactivatedAccountLeavesTheListWhenTheWindowCloses()
     {
         addAccountsWithDays();
@@ -476,10 +501,11 @@ private slots:
             whileOpen = listedAccounts();
             gridAfter = gridRows(grid);
         });
-        QStringList expected{"yesno:Do you want to delete the account"};
+        QStringList expected{"yesno:Do you want to delete the account \"Alpha\"?"};
         if (answers.size() > 1)
-            expected << "yesno:Are you sure? All days, trades and charts linked to this account will be "
-                        "deleted too.";
+            expected
+                << "yesno:Are you sure? All days, trades and charts linked to the account \"Alpha\" will be "
+                   "deleted too.";
         if (deleted)
             expected << "information:Account deleted";
         QCOMPARE(prompts(), expected.join(u'\n'));

@@ -18,6 +18,7 @@ AccountLabels::AccountLabels(QWidget *parent) : QFrame(parent)
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblAcc%1").arg(i + 1));
         label->setMinimumWidth(150);
+        label->setTextFormat(Qt::PlainText); // account names are the trader's text, never markup
         grid->addWidget(label, i % 3, i / 3);
         m_labels.append(label);
     }
