@@ -271,7 +271,7 @@ QByteArray csvReport(const StatisticsReport &report)
                       QStringLiteral("Average")});
     for (const Breakdown &breakdown : breakdowns(report.figures))
         for (const BreakdownRow &row : *breakdown.rows)
-            csv += csvRecord(QStringList{QString::fromLatin1(breakdown.key), row.label} +
+            csv += csvRecord(QStringList{QString::fromLatin1(breakdown.key), csvText(row.label)} +
                              breakdownTexts(row, c));
     csv += "\r\n";
     csv += csvRecord({QStringLiteral("Period"), QStringLiteral("Days"), QStringLiteral("Trades"),
