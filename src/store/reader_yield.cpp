@@ -33,7 +33,8 @@ int busyHandler(void *timeout, int calls)
 void installYieldingBusyHandler(sqlite3 *db, int timeoutMs)
 {
     if (db)
-        sqlite3_busy_handler(db, busyHandler, reinterpret_cast<void *>(static_cast<std::intptr_t>(timeoutMs)));
+        sqlite3_busy_handler(db, busyHandler,
+                             reinterpret_cast<void *>(static_cast<std::intptr_t>(timeoutMs)));
 }
 
 void askReadsToYield()
