@@ -19,6 +19,9 @@ namespace {
 
 QString periodOf(const QDate &date, DisplayRange range)
 {
+    // Days whose stored date does not read are counted together, under a name that says so.
+    if (!date.isValid())
+        return QStringLiteral("(unreadable date)");
     switch (range) {
     case DisplayRange::Month:
         return date.toString(Qt::ISODate);

@@ -1,4 +1,5 @@
 #include "commands/journal_commands.h"
+#include "demo/demo_journal.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/trade_repository.h"
@@ -227,6 +228,53 @@ private slots:
                  kExitJournalError);
         QVERIFY(output.err.contains(QStringLiteral("There is no journal")));
         QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    // Days whose stored date does not read (text, or a date written as a number) are counted under
+    // a period that says so, never as a nameless period or a year far in the future.
+    void unreadableDatesFormAPeriodOfTheirOwn()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("unreadable"));
+        QVERIFY(JournalDatabase::createJournal(other, nullptr));
+        {
+            JournalDatabase journal(journalFilePath(other));
+            QVERIFY(journal.open(nullptr));
+            DayRepository days(journal.connection());
+            for (int day = 1; day <= 3; ++day) {
+                Day stored{0, QDate(2026, 3, day), QString(), QString(), 10.0 * day, 0};
+                QVERIFY(days.insert(&stored, {}, nullptr));
+            }
+            QSqlQuery query(journal.connection());
+            QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 20261204 WHERE DayNo = 2")));
+            QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 'soon' WHERE DayNo = 3")));
+        }
+        Output output;
+        QCOMPARE(
+            runReport(other, selection({}, {}, true), ReportFormat::Json, output.outStream, output.errStream),
+            kExitOk);
+        QStringList periods;
+        for (const QJsonValue &line :
+             QJsonDocument::fromJson(output.out.toUtf8()).object().value("calendar").toArray())
+            periods << line.toObject().value("period").toString() + "=" +
+                           QString::number(line.toObject().value("days").toInt());
+        QCOMPARE(periods, (QStringList{"(unreadable date)=2", "2026=1"}));
+    }
+
+    // A journal cut short is damaged, and is called so in SQLite's words, as the window does: it
+    // is no other program's file.
+    void damagedJournalIsNotCalledAForeignFile()
+    {
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged"));
+        QString error;
+        QVERIFY2(createDemoJournal(damaged, kToday, &error), qPrintable(error));
+        QFile file(journalFilePath(damaged));
+        QVERIFY(file.resize(file.size() / 2));
+        Output output;
+        QCOMPARE(runReport(damaged, selection({}, {}, true), ReportFormat::Text, output.outStream,
+                           output.errStream),
+                 kExitJournalError);
+        QVERIFY2(!output.err.contains(QStringLiteral("not a Tolvane Journal")), qPrintable(output.err));
+        QVERIFY2(output.err.contains(QStringLiteral("malformed")), qPrintable(output.err));
     }
 
     void exportWritesTheSelectedTrades()
