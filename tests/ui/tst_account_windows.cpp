@@ -2,9 +2,11 @@
 
 #include "core/clock.h"
 #include "core/ini_file.h"
+#include "ui/accounts/account_labels.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/day_list_model.h"
 #include "ui/main/main_window.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -445,6 +447,24 @@ private slots:
                  (QStringList{"Default account", "Beta", "Old", "Alpha", "Gamma", "<b>Bold</b>"}));
         auto *label = child<QLabel>(m_window.get(), QStringLiteral("lblAcc1"));
         QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // A name wider than its label is drawn cut with an ellipsis and shown whole as its tooltip.
+    void longAccountNamesEndInAnEllipsis()
+    {
+        AccountLabels labels;
+        labels.resize(300, 60);
+        labels.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&labels));
+        const QString name = QStringLiteral("Evaluation account of the spring challenge, phase two");
+        labels.setTexts({name, QStringLiteral("Live")});
+        auto *cut = child<ElidedLabel>(&labels, QStringLiteral("lblAcc1"));
+        QCOMPARE(cut->text(), name);
+        QVERIFY2(cut->shownText().endsWith(QChar(0x2026)), qPrintable(cut->shownText()));
+        QCOMPARE(cut->toolTip(), name);
+        auto *whole = child<ElidedLabel>(&labels, QStringLiteral("lblAcc2"));
+        QCOMPARE(whole->shownText(), QStringLiteral("Live"));
+        QCOMPARE(whole->toolTip(), QString());
     }
 
     void deactivatedAccountLeavesTheListWhenTheWindowCloses()
