@@ -240,13 +240,15 @@ private slots:
             JournalDatabase journal(journalFilePath(other));
             QVERIFY(journal.open(nullptr));
             DayRepository days(journal.connection());
-            for (int day = 1; day <= 3; ++day) {
+            for (int day = 1; day <= 4; ++day) {
                 Day stored{0, QDate(2026, 3, day), QString(), QString(), 10.0 * day, 0};
                 QVERIFY(days.insert(&stored, {}, nullptr));
             }
             QSqlQuery query(journal.connection());
             QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 20261204 WHERE DayNo = 2")));
             QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 'soon' WHERE DayNo = 3")));
+            // A Julian day number so small that its year lies before the Christian era.
+            QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 3 WHERE DayNo = 4")));
         }
         Output output;
         QCOMPARE(
@@ -257,7 +259,7 @@ private slots:
              QJsonDocument::fromJson(output.out.toUtf8()).object().value("calendar").toArray())
             periods << line.toObject().value("period").toString() + "=" +
                            QString::number(line.toObject().value("days").toInt());
-        QCOMPARE(periods, (QStringList{"(unreadable date)=2", "2026=1"}));
+        QCOMPARE(periods, (QStringList{"(unreadable date)=3", "2026=1"}));
     }
 
     // A journal cut short is damaged, and is called so in SQLite's words, as the window does: it
