@@ -74,10 +74,17 @@ int runWindow(int argc, char *argv[], CommandLine &commandLine)
 
     auto journal = std::make_unique<JournalDatabase>(databasePath);
     MainWindow window(folder, journal.get());
+    const QString screenshot = commandLine.screenshotFile();
+    if (!screenshot.isEmpty() && JournalDatabase::isJournalOwnFile(databasePath, screenshot)) {
+        QTextStream(stderr) << QStringLiteral("%1 is the journal or one of its backups; choose another file.")
+                                   .arg(QDir::toNativeSeparators(screenshot))
+                            << '\n';
+        return 1;
+    }
     window.startUp();
     window.show();
-    if (!commandLine.screenshotFile().isEmpty())
-        scheduleScreenshot(&window, commandLine.screenshotFile());
+    if (!screenshot.isEmpty())
+        scheduleScreenshot(&window, screenshot);
     return QApplication::exec();
 }
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -31,9 +32,16 @@ bool openExistingJournal(const QString &folder, JournalDatabase *journal, QStrin
     if (!journal->open(error))
         return false;
     QSqlQuery query(journal->connection());
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN"
-                                   " ('Days', 'Trades', 'Accounts')")) ||
-        !query.next() || query.value(0).toInt() != 3) {
+    const bool read =
+        query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name"
+                                  " IN ('Days', 'Trades', 'Accounts')")) &&
+        query.next();
+    // A damaged journal is named for what it is, in SQLite's words, as the window does.
+    if (!read && query.lastError().isValid()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    if (!read || query.value(0).toInt() != 3) {
         *error = QStringLiteral("%1 is not a Tolvane Journal database.")
                      .arg(QDir::toNativeSeparators(journal->filePath()));
         return false;
@@ -175,6 +183,12 @@ int runExport(const QString &journalFolder, const DaySelection &selection, Expor
 {
     JournalDatabase journal(journalFilePath(journalFolder));
     QString error;
+    if (JournalDatabase::isJournalOwnFile(journal.filePath(), file)) {
+        err << QStringLiteral("%1 is the journal or one of its backups; choose another file.")
+                   .arg(QDir::toNativeSeparators(file))
+            << Qt::endl;
+        return kExitJournalError;
+    }
     QList<Day> days;
     QByteArray csv;
     const bool done =

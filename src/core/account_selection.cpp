@@ -66,4 +66,17 @@ QStringList accountLabelTexts(const QStringList &selectedAccounts, const QVector
     return texts;
 }
 
+QString accountNameProblem(const QString &name, const QVector<Account> &accounts, qint64 ownId)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("An account name needs more than blanks.");
+    const QString folded = name.trimmed().toCaseFolded();
+    for (const Account &account : accounts) {
+        if (account.idNoAccount != ownId && account.description.trimmed().toCaseFolded() == folded)
+            return QStringLiteral("There is already an account named \"%1\". Choose another name.")
+                .arg(account.description);
+    }
+    return QString();
+}
+
 } // namespace tj

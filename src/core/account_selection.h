@@ -29,6 +29,11 @@ void applyAccountClick(QList<bool> *checked, int clicked);
 // The selection "Apply" gives: the ticked accounts' ids in list order, or "0" when none is ticked.
 QStringList selectionOfPickList(const AccountPickList &list);
 
+// Why `name` cannot be the name of an account, or empty when it can: a name of blanks only, or one
+// that differs from another account's only in letter case ("Beta" and "beta"), would name no
+// account plainly. The account renamed (ownId) does not count against itself.
+QString accountNameProblem(const QString &name, const QVector<Account> &accounts, qint64 ownId = -1);
+
 inline constexpr int kAccountLabelCount = 9;
 
 // The texts of the nine account labels for a selection, accounts looked up among all of them.

@@ -45,17 +45,21 @@ bool allDigits(QStringView text)
 }
 
 // Digits in groups of three after a first group of one to three, or digits without separators.
-bool validIntegerPart(const QString &text, const QString &groupSeparator)
+// Digits grouped in threes, or as the locale groups them itself (Indian English: 12,34,567), so
+// the window reads back what it shows.
+bool validIntegerPart(const QString &text, const QString &groupSeparator, const QLocale &locale)
 {
     if (groupSeparator.isEmpty() || !text.contains(groupSeparator))
         return allDigits(text);
     const QStringList groups = text.split(groupSeparator);
-    if (groups.first().isEmpty() || groups.first().size() > 3 || !allDigits(groups.first()))
-        return false;
-    for (qsizetype i = 1; i < groups.size(); ++i)
-        if (groups[i].size() != 3 || !allDigits(groups[i]))
-            return false;
-    return true;
+    bool inThrees = !groups.first().isEmpty() && groups.first().size() <= 3 && allDigits(groups.first());
+    for (qsizetype i = 1; inThrees && i < groups.size(); ++i)
+        inThrees = groups[i].size() == 3 && allDigits(groups[i]);
+    if (inThrees)
+        return true;
+    bool ok = false;
+    const qlonglong value = QString(text).remove(groupSeparator).toLongLong(&ok);
+    return ok && allDigits(QString(text).remove(groupSeparator)) && locale.toString(value) == text;
 }
 
 } // namespace
@@ -144,15 +148,18 @@ std::optional<double> parseAmount(const QString &text, const QLocale &locale)
         }
     }
     QString groupSeparator = locale.groupSeparator();
-    // Locales that group with a non-breaking space are typed with a plain one.
+    // Locales that group with a non-breaking space are typed with a plain one, and those that
+    // group with a typographic apostrophe (Swiss German: 1’234) with the one on the keyboard.
     if (groupSeparator == QChar(0x00A0) || groupSeparator == QChar(0x202F))
         rest.replace(u' ', groupSeparator);
+    if (groupSeparator == QChar(0x2019))
+        rest.replace(u'\'', groupSeparator);
     const QString decimalPoint = locale.decimalPoint();
     const qsizetype point = rest.indexOf(decimalPoint);
     const QString integerPart = point < 0 ? rest : rest.left(point);
     const QString fraction = point < 0 ? QString() : rest.mid(point + decimalPoint.size());
-    if ((integerPart.isEmpty() && fraction.isEmpty()) || !validIntegerPart(integerPart, groupSeparator) ||
-        !allDigits(fraction))
+    if ((integerPart.isEmpty() && fraction.isEmpty()) ||
+        !validIntegerPart(integerPart, groupSeparator, locale) || !allDigits(fraction))
         return std::nullopt;
     QString plain = integerPart;
     plain.remove(groupSeparator);

@@ -22,6 +22,20 @@ bool needsQuotes(const QString &field)
 
 } // namespace
 
+QString csvText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const QChar first = text.front();
+    const bool formulaLike =
+        first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r';
+    if (!formulaLike)
+        return text;
+    bool number = false;
+    text.toDouble(&number);
+    return number ? text : u'\'' + text;
+}
+
 QByteArray csvRecord(const QStringList &fields)
 {
     QString line;
@@ -46,7 +60,9 @@ QString csvValue(const QVariant &value)
     case QMetaType::Double:
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case QMetaType::QByteArray:
-        return decodeText(value.toByteArray());
+        return csvText(decodeText(value.toByteArray()));
+    case QMetaType::QString:
+        return csvText(value.toString());
     default:
         return value.toString();
     }

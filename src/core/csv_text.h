@@ -11,8 +11,14 @@ namespace tj {
 // quotes doubled, and CR LF at the end.
 QByteArray csvRecord(const QStringList &fields);
 
+// Text from the journal or an import as a CSV field that a spreadsheet shows as text: a text
+// that begins with "=", "+", "-", "@", a tab or a carriage return would be taken for a formula
+// (=HYPERLINK(...)), so it gets a leading apostrophe. A number ("-12.5") stays as it is.
+QString csvText(const QString &text);
+
 // A stored value as a CSV field: null as the empty field, numbers in the C locale with as many
-// digits as they need to read back exactly, text as it is, bytes decoded as the journal's text.
+// digits as they need to read back exactly, text (and bytes decoded as the journal's text) as
+// csvText gives it.
 QString csvValue(const QVariant &value);
 
 } // namespace tj

@@ -65,11 +65,13 @@ SqlStatement dayListStatement(const DayListFilter &filter)
         const QStringList tags = tagFilterTerms(filter.tagFilterText);
         if (!tags.isEmpty()) {
             // The tags travel as one bound JSON array, read once into a table: the statement is the
-            // same for any tag text and any number of tags.
+            // same for any tag text and any number of tags. A tag holding a double quote is stored
+            // with the quote doubled (O"Neil as "O""Neil"), so it is looked for in that form too.
             lines.prepend(QStringLiteral(
                 "WITH FilterTags(Tag) AS MATERIALIZED (SELECT value FROM json_each(:TagFilter))"));
             lines << QStringLiteral(
-                " AND NOT EXISTS (SELECT 1 FROM FilterTags WHERE IFNULL(INSTR(DAYS.Tags, Tag), 0) = 0)");
+                " AND NOT EXISTS (SELECT 1 FROM FilterTags WHERE IFNULL(INSTR(DAYS.Tags, Tag), 0) = 0"
+                " AND IFNULL(INSTR(DAYS.Tags, REPLACE(Tag, '\"', '\"\"')), 0) = 0)");
             statement.bindings.insert(
                 QStringLiteral(":TagFilter"),
                 QString::fromUtf8(

@@ -137,9 +137,10 @@ bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *error
         return false;
     };
 
-    // A read-only file stays as it is, even where the folder would allow replacing it.
+    // A read-only file stays as it is, even where the folder would allow replacing it. The info
+    // follows a symbolic link, as the save does.
     const QFileInfo info(path);
-    if (info.exists() && !info.isWritable())
+    if (info.exists() && (!info.isFile() || !info.isWritable()))
         return fail();
 
     // No direct-write fallback: writing into the file itself would cut it short on a full disk.

@@ -22,7 +22,9 @@ bool openRegularFile(const QString &path, QFile *file, qint64 *size, QString *re
 // Replaces the content of a file in one step: the bytes go to a temporary file beside it, every
 // write, the flush and the sync to disk are checked, and only then is the temporary file renamed
 // over the old one. When any part fails (a full disk, a read-only file or folder) the old file
-// stays whole and *error is "Unable to write to " and the file's native path.
+// stays whole and *error is "Unable to write to " and the file's native path. A target that exists
+// but is no regular file (a device, a FIFO, a folder) is refused: the rename would put a file in
+// its place.
 bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *error);
 
 // For tests: while an object lives, writeFileBytes behaves as on a disk that is full after

@@ -19,6 +19,9 @@ namespace {
 
 QString periodOf(const QDate &date, DisplayRange range)
 {
+    // Days whose stored date does not read are counted together, under a name that says so.
+    if (!date.isValid())
+        return QStringLiteral("(unreadable date)");
     switch (range) {
     case DisplayRange::Month:
         return date.toString(Qt::ISODate);
@@ -271,7 +274,7 @@ QByteArray csvReport(const StatisticsReport &report)
                       QStringLiteral("Average")});
     for (const Breakdown &breakdown : breakdowns(report.figures))
         for (const BreakdownRow &row : *breakdown.rows)
-            csv += csvRecord(QStringList{QString::fromLatin1(breakdown.key), row.label} +
+            csv += csvRecord(QStringList{QString::fromLatin1(breakdown.key), csvText(row.label)} +
                              breakdownTexts(row, c));
     csv += "\r\n";
     csv += csvRecord({QStringLiteral("Period"), QStringLiteral("Days"), QStringLiteral("Trades"),

@@ -38,4 +38,31 @@ QList<TagChip> layoutTagChips(const QStringList &tags, const QList<int> &textWid
     return chips;
 }
 
+FittedTagChips fitTagChips(const QStringList &tags, const std::function<int(const QString &)> &textWidth,
+                           int textHeight, int panelWidth, int panelHeight)
+{
+    const auto layout = [&](const QStringList &shown) {
+        QList<int> widths;
+        widths.reserve(shown.size());
+        for (const QString &tag : shown)
+            widths.append(textWidth(tag));
+        return layoutTagChips(shown, widths, textHeight, panelWidth);
+    };
+    const auto fits = [panelHeight](const QList<TagChip> &chips) {
+        return chips.isEmpty() || chips.last().body.bottom() < panelHeight;
+    };
+    FittedTagChips fitted;
+    fitted.chips = layout(tags);
+    if (fits(fitted.chips))
+        return fitted;
+    for (qsizetype shown = tags.size() - 1; shown >= 0; --shown) {
+        const QStringList hidden = tags.mid(shown);
+        fitted.chips = layout(tags.first(shown) + QStringList{QStringLiteral("+%1").arg(hidden.size())});
+        fitted.hidden = hidden;
+        if (fits(fitted.chips))
+            break;
+    }
+    return fitted;
+}
+
 } // namespace tj

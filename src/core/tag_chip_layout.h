@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace tj {
 
 // One chip: a rounded body with the tag's text on top of it.
@@ -23,5 +25,18 @@ struct TagChip
 // truncating integer division. textWidths holds the width of each tag's text.
 QList<TagChip> layoutTagChips(const QStringList &tags, const QList<int> &textWidths, int textHeight,
                               int panelWidth);
+
+// The chips that fit a panel of the given height, and the tags left out.
+struct FittedTagChips
+{
+    QList<TagChip> chips;
+    QStringList hidden;
+};
+
+// As layoutTagChips, but when the chips would run below panelHeight, the last ones give way to a
+// chip "+N" (N the number left out), so no tag disappears without a mark. At least the "+N" chip
+// is shown. textWidth measures a chip's text.
+FittedTagChips fitTagChips(const QStringList &tags, const std::function<int(const QString &)> &textWidth,
+                           int textHeight, int panelWidth, int panelHeight);
 
 } // namespace tj

@@ -6,11 +6,13 @@ namespace tj {
 
 namespace {
 
+// A vocabulary line matches a tag whatever the case and the blanks at either end ("  Lead" is
+// stored quoted with its blanks, and read back as the same tag).
 bool selectFirstMatch(TagLists *lists, TagKind kind, const QString &tag)
 {
     const QStringList &items = lists->itemsOf(kind);
     for (qsizetype row = 0; row < items.size(); ++row) {
-        if (QString::compare(items.at(row), tag, Qt::CaseInsensitive) == 0) {
+        if (QString::compare(trimBlanks(items.at(row)), tag, Qt::CaseInsensitive) == 0) {
             lists->select(kind, row);
             return true;
         }

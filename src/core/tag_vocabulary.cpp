@@ -3,6 +3,7 @@
 #include "core/file_io.h"
 #include "core/tag_text.h"
 
+#include <QCollator>
 #include <QDir>
 
 #include <algorithm>
@@ -11,9 +12,12 @@ namespace tj {
 
 namespace {
 
-bool tagLess(const QString &a, const QString &b)
+// Tags sort as the trader's language does ("Ärger" and "éclair" among the a's and e's), ignoring case.
+QCollator tagCollator()
 {
-    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
 }
 
 struct VocabularyNames
@@ -104,12 +108,13 @@ QStringList withoutBlankTags(const QStringList &tags)
 
 void sortTags(QStringList *tags)
 {
-    std::stable_sort(tags->begin(), tags->end(), tagLess);
+    const QCollator collator = tagCollator();
+    std::stable_sort(tags->begin(), tags->end(), collator);
 }
 
 qsizetype sortedTagPosition(const QStringList &sorted, const QString &tag)
 {
-    return std::upper_bound(sorted.begin(), sorted.end(), tag, tagLess) - sorted.begin();
+    return std::upper_bound(sorted.begin(), sorted.end(), tag, tagCollator()) - sorted.begin();
 }
 
 } // namespace tj

@@ -47,7 +47,7 @@ bool readVocabulary(const QString &path, Vocabulary *vocabulary, QString *error)
 bool writeVocabulary(const QString &path, const Vocabulary &vocabulary, QString *error);
 
 // Vocabularies as the settings window keeps them: without blank lines (the others stay
-// untrimmed), sorted alphabetically ignoring case.
+// untrimmed), sorted alphabetically in the user's language, ignoring case.
 QStringList withoutBlankTags(const QStringList &tags);
 void sortTags(QStringList *tags);
 // Where a tag goes in a list sorted by sortTags: after the tags that sort before or equal to it.

@@ -46,18 +46,21 @@ QString decodeText(const QByteArray &bytes)
 
 QString decodeText(const QByteArray &bytes, TextEncoding *encoding)
 {
+    // Only the first mark tells the encoding: a U+FEFF after it is a character of the text, and
+    // is kept (the decoders would otherwise take it for a mark too and drop it).
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         *encoding = TextEncoding::Utf8WithMark;
-        return QString::fromUtf8(bytes.mid(3));
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.decode(bytes.mid(3));
     }
     if (bytes.startsWith("\xFF\xFE")) {
         *encoding = TextEncoding::Utf16LEWithMark;
-        QStringDecoder decoder(QStringDecoder::Utf16LE);
+        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom);
         return decoder.decode(bytes.mid(2));
     }
     if (bytes.startsWith("\xFE\xFF")) {
         *encoding = TextEncoding::Utf16BEWithMark;
-        QStringDecoder decoder(QStringDecoder::Utf16BE);
+        QStringDecoder decoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::ConvertInitialBom);
         return decoder.decode(bytes.mid(2));
     }
     if (isValidUtf8(bytes)) {

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -397,6 +398,50 @@ QByteArray vocabularyFile(const char *const *tags, int count)
 
 } // namespace
 
+namespace {
+
+// Writes the demo journal's files into `folder`, which does not exist yet.
+bool writeDemoFolder(const QString &folder, const QDate &lastDay, QString *error)
+{
+    const QDir dir(folder);
+    if (!JournalDatabase::createJournal(folder, error))
+        return false;
+    const bool filesWritten =
+        writeFileBytes(dir.filePath(QString::fromLatin1(kDefaultFileTemplate)), starterTemplateRtf(),
+                       error) &&
+        writeFileBytes(dir.filePath(QStringLiteral("pos.tag")), vocabularyFile(kPositiveTags, 4), error) &&
+        writeFileBytes(dir.filePath(QStringLiteral("neu.tag")), vocabularyFile(kNeutralTags, 4), error) &&
+        writeFileBytes(dir.filePath(QStringLiteral("neg.tag")), vocabularyFile(kNegativeTags, 4), error);
+    if (!filesWritten)
+        return false;
+
+    JournalDatabase journal(journalFilePath(dir.path()));
+    if (!journal.open(error))
+        return false;
+    QSqlDatabase db = journal.connection();
+    db.transaction();
+    DemoWriter writer(db, quint32(lastDay.toJulianDay()));
+    bool filled = writer.write(lastDay, error);
+    if (filled && !db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        filled = false;
+    }
+    if (!filled)
+        db.rollback();
+    journal.close();
+    return filled;
+}
+
+// The folders beside `folder` in which earlier runs built their demo: a run that was stopped
+// (killed, a power cut) leaves one behind.
+QString buildFolderPattern(const QString &folder)
+{
+    return QStringLiteral(".") + QFileInfo(folder).fileName() + QStringLiteral(".demo-");
+}
+
+} // namespace
+
 bool createDemoJournal(const QString &folder, const QDate &lastDay, QString *error)
 {
     const QDir dir(folder);
@@ -407,50 +452,42 @@ bool createDemoJournal(const QString &folder, const QDate &lastDay, QString *err
                     .arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    const bool folderExisted = dir.exists();
-    const auto removeWritten = [&] {
-        if (folderExisted) {
-            for (const QString &file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-                QFile::remove(QDir(folder).filePath(file));
-        } else {
-            QDir(folder).removeRecursively();
-        }
-    };
-
-    if (!JournalDatabase::createJournal(folder, error))
-        return false;
-    const bool filesWritten =
-        writeFileBytes(dir.filePath(QString::fromLatin1(kDefaultFileTemplate)), starterTemplateRtf(),
-                       error) &&
-        writeFileBytes(dir.filePath(QStringLiteral("pos.tag")), vocabularyFile(kPositiveTags, 4), error) &&
-        writeFileBytes(dir.filePath(QStringLiteral("neu.tag")), vocabularyFile(kNeutralTags, 4), error) &&
-        writeFileBytes(dir.filePath(QStringLiteral("neg.tag")), vocabularyFile(kNegativeTags, 4), error);
-    if (!filesWritten) {
-        removeWritten();
+    // The demo is built in a folder beside its own and takes its name only when complete, so a run
+    // that is stopped halfway never leaves a folder that a second run would refuse.
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    const QString parent = QFileInfo(absolute).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        if (error)
+            *error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(parent);
         return false;
     }
-
-    bool filled = false;
-    {
-        JournalDatabase journal(journalFilePath(dir.path()));
-        if (journal.open(error)) {
-            QSqlDatabase db = journal.connection();
-            db.transaction();
-            DemoWriter writer(db, quint32(lastDay.toJulianDay()));
-            filled = writer.write(lastDay, error);
-            if (filled && !db.commit()) {
-                if (error)
-                    *error = db.lastError().text();
-                filled = false;
-            }
-            if (!filled)
-                db.rollback();
-            journal.close();
-        }
+    const QString pattern = buildFolderPattern(absolute);
+    for (const QString &stale : QDir(parent).entryList({pattern + QLatin1Char('*')},
+                                                       QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        QDir(QDir(parent).filePath(stale)).removeRecursively();
+    QTemporaryDir building(QDir(parent).filePath(pattern + QStringLiteral("XXXXXX")));
+    if (!building.isValid()) {
+        if (error)
+            *error =
+                QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(building.path());
+        return false;
     }
-    if (!filled)
-        removeWritten();
-    return filled;
+    const QString built = building.filePath(QStringLiteral("journal"));
+    if (!writeDemoFolder(built, lastDay, error))
+        return false;
+    // An empty folder of that name gives way, its permissions kept; anything put in it meanwhile
+    // stops the rename. A new folder gets the permissions of the folder it is made in.
+    const QFileDevice::Permissions permissions =
+        dir.exists() ? QFileInfo(absolute).permissions() : QFileInfo(parent).permissions();
+    if (dir.exists())
+        QDir().rmdir(absolute);
+    if (!QDir().rename(built, absolute)) {
+        if (error)
+            *error = QStringLiteral("Unable to create the folder ") + QDir::toNativeSeparators(folder);
+        return false;
+    }
+    QFile::setPermissions(absolute, permissions);
+    return true;
 }
 
 } // namespace tj

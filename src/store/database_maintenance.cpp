@@ -1,5 +1,8 @@
 #include "store/database_maintenance.h"
 
+#include "store/reader_yield.h"
+#include "store/sql_util.h"
+
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -68,7 +71,8 @@ void setError(QString *error, const QString &text)
 
 } // namespace
 
-IntegrityCheck checkJournalIntegrity(const QString &filePath, QString *error)
+IntegrityCheck checkJournalIntegrity(const QString &filePath, QString *error,
+                                     const std::function<bool()> &stopRequested)
 {
     ScratchConnection connection(filePath, true);
     QString reason;
@@ -76,19 +80,27 @@ IntegrityCheck checkJournalIntegrity(const QString &filePath, QString *error)
         setError(error, reason);
         return IntegrityCheck::CouldNotCheck;
     }
+    if (stopRequested && stopRequested())
+        return IntegrityCheck::Interrupted;
+    const YieldingRead yielding(sqliteHandle(connection.database()));
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
+    // A check that SQLite breaks off because the file is damaged has found damage all the same.
+    const auto stopped = [&query, &error] {
+        const QString code = query.lastError().nativeErrorCode();
         setError(error, query.lastError().text());
-        return IntegrityCheck::CouldNotCheck;
-    }
+        if (code == QLatin1String("9")) // SQLITE_INTERRUPT
+            return IntegrityCheck::Interrupted;
+        return code == QLatin1String("11") ? IntegrityCheck::Failed // SQLITE_CORRUPT
+                                           : IntegrityCheck::CouldNotCheck;
+    };
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
+        return stopped();
     QStringList rows;
     while (query.next())
         rows.append(query.value(0).toString());
-    if (query.lastError().isValid()) {
-        setError(error, query.lastError().text());
-        return IntegrityCheck::CouldNotCheck;
-    }
+    if (query.lastError().isValid())
+        return stopped();
     const bool passed =
         rows.isEmpty() ||
         (rows.size() == 1 && rows.first().compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0);

@@ -1,5 +1,6 @@
 #include "store/journal_database.h"
 
+#include "store/reader_yield.h"
 #include "store/sql_util.h"
 
 #include <QDateTime>
@@ -9,6 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <algorithm>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -20,6 +24,9 @@ QString journalFilePath(const QString &folder)
 }
 
 namespace {
+
+// How long a write waits for a lock held by another program before it fails.
+constexpr int kBusyTimeoutMs = 5000;
 
 // Declared types follow SQLite's affinity rules so that each column stores and returns its
 // logical type; keys are rowid aliases assigned by SQLite.
@@ -76,19 +83,44 @@ bool run(QSqlQuery &query, const QString &statement, QString *error)
     return false;
 }
 
-// False when the open file holds none of the journal's tables (a view counts: it may stand in
-// for a table). Other trouble, such as a damaged file, is left to the steps that follow, which
-// report it in their own words.
+// The journal's tables with the key column each has had from the first version on.
+const std::pair<const char *, const char *> kJournalTableKeys[] = {
+    {"days", "IdNoDays"},      {"trades", "IdNoTrade"}, {"daycharts", "IdNoDayChart"},
+    {"markets", "IdNoMarket"}, {"setups", "SetupName"}, {"accounts", "IdNoAccount"},
+};
+
+// False when the open file is not a journal: it holds none of the journal's tables, or a table of
+// one of their names without that table's key column (another program's "days" or "accounts").
+// Decided before anything is written, so another program's database is never changed. A view
+// counts: it may stand in for a table. Other trouble, such as a damaged file, is left to the steps
+// that follow, which report it in their own words.
 bool holdsJournalTables(const QSqlDatabase &db, const QString &filePath, QString *error)
 {
     QSqlQuery query(db);
     bool journal = true;
-    if (query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND"
-                                  " lower(name) IN ('days', 'trades', 'daycharts', 'markets', 'setups',"
-                                  " 'accounts')")))
-        journal = query.next() && query.value(0).toInt() > 0;
-    else
+    if (query.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'view')"))) {
+        QStringList present;
+        while (query.next())
+            present << query.value(0).toString();
+        query.finish();
+        int found = 0;
+        for (const auto &[table, key] : kJournalTableKeys) {
+            if (!present.contains(QLatin1String(table)))
+                continue;
+            ++found;
+            // A table that cannot be read (a damaged file) is left to the steps that follow.
+            bool hasKey = !query.exec(
+                QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(table)));
+            while (!hasKey && query.next())
+                hasKey = query.value(0).toString().compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+            hasKey = hasKey || query.lastError().isValid();
+            query.finish();
+            journal = journal && hasKey;
+        }
+        journal = journal && found > 0;
+    } else {
         journal = query.lastError().nativeErrorCode() != QLatin1String("26"); // SQLITE_NOTADB
+    }
     if (!journal && error)
         *error = QStringLiteral("The file %1 is not a Tolvane Journal database.")
                      .arg(QDir::toNativeSeparators(filePath));
@@ -127,15 +159,54 @@ bool copyDatabase(sqlite3 *source, const QString &target, QString *error)
     return rc == SQLITE_OK;
 }
 
-// Keeps the newest `kept` backups of the folder; the time stamp in their names orders them.
+// A copy being written carries this suffix until it is complete, so a copy cut short (a kill, a
+// power cut) is never taken for a backup.
+const QLatin1String kPartialSuffix(".partial");
+
+struct BackupFile
+{
+    QString name;
+    QString stamp; // yyyyMMdd-HHmmss from the name
+    QDateTime modified;
+    int number = 1; // the n of "-n" that tells copies of one second apart
+};
+
+// Keeps the newest `kept` backups of the folder, ordered by the time in their names, then by when
+// they were written and their number, and removes copies that were cut short: those still under
+// their temporary name, and those with SQLite's rollback journal beside them (a copy that was
+// interrupted by older versions of the program).
 void pruneBackups(const QString &folder, int kept)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^SQTolvaneJournal-\\d{8}-\\d{6}-[A-Za-z0-9-]+\\.db$"));
-    QStringList backups = QDir(folder).entryList(QDir::Files, QDir::Name);
-    backups.removeIf([](const QString &name) { return !pattern.match(name).hasMatch(); });
+        QStringLiteral("^SQTolvaneJournal-(\\d{8}-\\d{6})-[A-Za-z0-9-]+?(?:-(\\d+))?\\.db$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QList<BackupFile> backups;
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1String("SQTolvaneJournal-")))
+            continue;
+        const QString journalOf = name.endsWith(QLatin1String("-journal")) ? name.chopped(8) : QString();
+        if (name.endsWith(kPartialSuffix) || (!journalOf.isEmpty() && journalOf.endsWith(kPartialSuffix))) {
+            QFile::remove(dir.filePath(name));
+            continue;
+        }
+        if (!journalOf.isEmpty() && pattern.match(journalOf).hasMatch()) {
+            QFile::remove(dir.filePath(journalOf));
+            QFile::remove(dir.filePath(name));
+            continue;
+        }
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch() || names.contains(name + QLatin1String("-journal")))
+            continue;
+        const QString number = match.captured(2);
+        backups.append({name, match.captured(1), QFileInfo(dir.filePath(name)).lastModified(),
+                        number.isEmpty() ? 1 : number.toInt()});
+    }
+    std::sort(backups.begin(), backups.end(), [](const BackupFile &a, const BackupFile &b) {
+        return std::tie(a.stamp, a.modified, a.number) < std::tie(b.stamp, b.modified, b.number);
+    });
     for (qsizetype i = 0; i < backups.size() - kept; ++i)
-        QFile::remove(QDir(folder).filePath(backups.at(i)));
+        QFile::remove(dir.filePath(backups.at(i).name));
 }
 
 } // namespace
@@ -174,6 +245,8 @@ bool JournalDatabase::open(QString *error)
         db.close();
         return false;
     }
+    // A write that finds the file busy asks the background integrity check to step aside.
+    installYieldingBusyHandler(sqliteHandle(db), kBusyTimeoutMs);
     // Reading through a memory map keeps the day list fast when large notes spread the days
     // over many pages; writes still go through the normal journal.
     QSqlQuery pragma(db);
@@ -222,10 +295,15 @@ bool JournalDatabase::backupJournal(const QString &reason, QString *error, QStri
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = QDir(folder).filePath(base + QStringLiteral("-%1.db").arg(n));
 
+    // The copy takes its name only when it is complete.
+    const QString partial = target + kPartialSuffix;
     QString reasonText;
-    if (!copyDatabase(source, target, &reasonText)) {
-        QFile::remove(target);
-        QFile::remove(target + QStringLiteral("-journal"));
+    const bool copied = copyDatabase(source, partial, &reasonText);
+    if (!copied || !QFile::rename(partial, target)) {
+        if (copied)
+            reasonText = QStringLiteral("the copy could not be renamed");
+        QFile::remove(partial);
+        QFile::remove(partial + QStringLiteral("-journal"));
         if (error)
             *error = QStringLiteral("Unable to back up the journal to %1: %2")
                          .arg(QDir::toNativeSeparators(target), reasonText);
@@ -242,6 +320,27 @@ bool JournalDatabase::backupJournalFile(const QString &filePath, const QString &
 {
     JournalDatabase journal(filePath);
     return journal.open(error) && journal.backupJournal(reason, error, backupPath);
+}
+
+bool JournalDatabase::isJournalOwnFile(const QString &journalFile, const QString &path)
+{
+    // The folder's canonical path also resolves a link to the folder; a target that does not
+    // exist yet is compared by its canonical folder and its name.
+    const auto resolved = [](const QString &file) {
+        const QFileInfo info(file);
+        if (info.exists())
+            return info.canonicalFilePath();
+        const QString folder = info.absoluteDir().canonicalPath();
+        return folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+    };
+    const QString target = resolved(path);
+    const QString journal = resolved(journalFile);
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"}) {
+        if (target == journal + QLatin1String(suffix))
+            return true;
+    }
+    const QString backups = QFileInfo(journal).absoluteDir().filePath(QStringLiteral("backups"));
+    return QFileInfo(target).absolutePath() == resolved(backups);
 }
 
 bool JournalDatabase::createJournal(const QString &folder, QString *error)
@@ -268,6 +367,8 @@ bool JournalDatabase::createJournal(const QString &folder, QString *error)
             ok = db.transaction();
             for (const char *statement : kSchema)
                 ok = ok && run(query, QString::fromLatin1(statement), error);
+            for (const JournalIndex &index : kJournalIndexes)
+                ok = ok && run(query, QString::fromLatin1(index.statement), error);
             ok = ok && run(query,
                            QStringLiteral("INSERT INTO Accounts (IdNoAccount, Description, isActive)"
                                           " VALUES (0, 'Default account', 1)"),

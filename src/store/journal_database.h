@@ -7,6 +7,21 @@ namespace tj {
 
 inline constexpr auto kJournalFileName = "SQTolvaneJournal.db";
 
+// The indexes of a journal: created with it, and added to older journals at start.
+struct JournalIndex
+{
+    const char *name;
+    const char *statement;
+};
+inline constexpr JournalIndex kJournalIndexes[] = {
+    {"idx_days_monthno_yearno",
+     "CREATE INDEX IF NOT EXISTS idx_days_monthno_yearno ON DAYS (MONTHNO, YEARNO)"},
+    {"idx_days_idnoaccount", "CREATE INDEX IF NOT EXISTS idx_days_idnoaccount ON DAYS (IdNoAccount)"},
+    {"idx_trades_idnodays", "CREATE INDEX IF NOT EXISTS idx_trades_idnodays ON TRADES (IdNoDays)"},
+    {"idx_trades_tradesetup", "CREATE INDEX IF NOT EXISTS idx_trades_tradesetup ON TRADES (TradeSetup)"},
+    {"idx_daycharts_idnodays", "CREATE INDEX IF NOT EXISTS idx_daycharts_idnodays ON DayCharts (IdNoDays)"},
+};
+
 // The journal file of a journal folder; every path to it is built here.
 QString journalFilePath(const QString &folder);
 
@@ -40,7 +55,12 @@ public:
     static bool backupJournalFile(const QString &filePath, const QString &reason, QString *error,
                                   QString *backupPath = nullptr);
 
-    // Creates the folder and a fresh journal in it: the six tables, an active account with id 0
+    // True when `path`, links followed, is the journal file of `journalFile`, one of SQLite's files
+    // beside it, or a file in its backups folder: files no export may write over.
+    static bool isJournalOwnFile(const QString &journalFile, const QString &path);
+
+    // Creates the folder and a fresh journal in it: the six tables and their indexes (so opening it
+    // later needs no write, even on a full disk), an active account with id 0
     // (so days filed under "All" stay listed) and a starter list of common futures markets.
     static bool createJournal(const QString &folder, QString *error);
 

@@ -67,8 +67,8 @@ bool exportTradesCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv,
                                   QStringLiteral("DayTags"), QStringLiteral("DayDescription")} +
                       columnNames(record));
     for (const Day &day : std::as_const(days)) {
-        const QStringList dayFields{day.date.toString(Qt::ISODate), accounts.value(day.idNoAccount), day.tags,
-                                    day.description};
+        const QStringList dayFields{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount)),
+                                    csvText(day.tags), csvText(day.description)};
         for (const QStringList &trade : tradesOfDay.value(day.idNoDays))
             *csv += csvRecord(dayFields + trade);
     }
@@ -112,8 +112,9 @@ bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, Q
     *csv += csvRecord(
         QStringList{QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("Trades")} + names);
     for (const Day &day : std::as_const(days))
-        *csv += csvRecord(QStringList{day.date.toString(Qt::ISODate), accounts.value(day.idNoAccount)} +
-                          rows.value(day.idNoDays));
+        *csv +=
+            csvRecord(QStringList{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount))} +
+                      rows.value(day.idNoDays));
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include "store/field_rules.h"
 #include "store/sql_util.h"
 
+#include <QCollator>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace tj {
 
@@ -154,6 +157,12 @@ bool AccountRepository::list(QVector<Account> *accounts, QString *error) const
         account.isActive = readStoredBool(query.value(3), true);
         accounts->append(account);
     }
+    // Names sort as the trader's language does, ignoring case ("alpha" before "Zeta").
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(accounts->begin(), accounts->end(), [&collator](const Account &a, const Account &b) {
+        return collator.compare(a.description, b.description) < 0;
+    });
     return true;
 }
 

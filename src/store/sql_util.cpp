@@ -110,10 +110,16 @@ QDate readStoredDate(const QVariant &value)
     QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (date.isValid())
         return date;
+    // A Julian day number of an older file; a number that gives no year from 1 to 9999 (20261204
+    // is no Julian day but a date written as a number, 3 a day before the Christian era) does
+    // not read.
     bool ok = false;
     const double julian = text.toDouble(&ok);
-    if (ok && julian > 0)
-        return QDate::fromJulianDay(static_cast<qint64>(julian + 0.5));
+    if (ok && julian > 0 && julian < 1e7) {
+        date = QDate::fromJulianDay(static_cast<qint64>(julian + 0.5));
+        if (date.year() >= 1 && date.year() <= 9999)
+            return date;
+    }
     return QDate();
 }
 

@@ -76,23 +76,14 @@ bool StartupMaintenance::indexExists(const QString &indexName, bool *exists, QSt
 
 bool StartupMaintenance::initializeIndexes(QString *error)
 {
-    static const std::pair<const char *, const char *> kIndexes[] = {
-        {"idx_days_monthno_yearno",
-         "CREATE INDEX IF NOT EXISTS idx_days_monthno_yearno ON DAYS (MONTHNO, YEARNO)"},
-        {"idx_days_idnoaccount", "CREATE INDEX IF NOT EXISTS idx_days_idnoaccount ON DAYS (IdNoAccount)"},
-        {"idx_trades_idnodays", "CREATE INDEX IF NOT EXISTS idx_trades_idnodays ON TRADES (IdNoDays)"},
-        {"idx_trades_tradesetup", "CREATE INDEX IF NOT EXISTS idx_trades_tradesetup ON TRADES (TradeSetup)"},
-        {"idx_daycharts_idnodays",
-         "CREATE INDEX IF NOT EXISTS idx_daycharts_idnodays ON DayCharts (IdNoDays)"},
-    };
-    for (const auto &[name, statement] : kIndexes) {
+    for (const JournalIndex &index : kJournalIndexes) {
         bool exists = false;
-        if (!indexExists(QString::fromLatin1(name), &exists, error))
+        if (!indexExists(QString::fromLatin1(index.name), &exists, error))
             return false;
         if (exists)
             continue;
         QSqlQuery query(m_db);
-        if (!execStatement(query, QString::fromLatin1(statement), {}, error))
+        if (!execStatement(query, QString::fromLatin1(index.statement), {}, error))
             return false;
     }
     return true;

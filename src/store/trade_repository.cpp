@@ -154,6 +154,34 @@ bool TradeRepository::update(const Trade &trade, QString *error)
         bindings, error);
 }
 
+bool TradeRepository::updateChanged(const Trade &trade, const Trade &asRead, QString *error)
+{
+    if (!validate(trade, error))
+        return false;
+    const QVariantMap now = tradeBindings(trade);
+    const QVariantMap before = tradeBindings(asRead);
+    QVariantMap bindings{{QStringLiteral(":IdNoTrade"), trade.idNoTrade}};
+    QStringList assignments;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const QVariant &old = before.value(it.key());
+        if (it.value() == old && it.value().isNull() == old.isNull())
+            continue;
+        assignments << it.key().mid(1) + QStringLiteral(" = ") + it.key();
+        bindings.insert(it.key(), it.value());
+    }
+    if (!noteUnchanged(trade)) {
+        assignments << QStringLiteral("TradeNote = :TradeNote");
+        bindings.insert(QStringLiteral(":TradeNote"), noteValue(trade));
+    }
+    if (assignments.isEmpty())
+        return true;
+    QSqlQuery query(m_db);
+    return execStatement(query,
+                         QStringLiteral("UPDATE Trades SET %1 WHERE IdNoTrade = :IdNoTrade")
+                             .arg(assignments.join(QStringLiteral(", "))),
+                         bindings, error);
+}
+
 bool TradeRepository::remove(qint64 idNoTrade, QString *error)
 {
     QSqlQuery query(m_db);

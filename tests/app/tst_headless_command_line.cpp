@@ -2,7 +2,9 @@
 #include "store/journal_database.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -151,6 +153,38 @@ private slots:
         QSqlQuery count(journal.connection());
         QVERIFY(count.exec(QStringLiteral("SELECT COUNT(*) FROM Trades")) && count.next());
         QCOMPARE(count.value(0).toInt(), kTrades);
+    }
+
+    // A demo stopped halfway (killed) leaves nothing in its folder, so the next run builds it.
+    void killedDemoDoesNotBlockTheNextOne()
+    {
+        QTemporaryDir dir;
+        const QString demo = QDir(dir.path()).filePath(QStringLiteral("demo"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_home.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TJ_EXECUTABLE), {QStringLiteral("--demo"), demo});
+        QVERIFY(process.waitForStarted());
+        // Killed as soon as the journal file appears, wherever the demo writes it.
+        const QDir parent(dir.path());
+        const auto journalWritten = [&parent] {
+            QDirIterator files(parent.path(), {QString::fromLatin1(kJournalFileName)},
+                               QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            return files.hasNext();
+        };
+        QDeadlineTimer deadline(30000);
+        while (!journalWritten() && !deadline.hasExpired())
+            QThread::usleep(200);
+        process.kill();
+        QVERIFY(process.waitForFinished());
+        QVERIFY(!QFileInfo::exists(demo) || QDir(demo).isEmpty());
+
+        const Run again = run({QStringLiteral("--demo"), demo});
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(QFileInfo::exists(journalFilePath(demo)));
+        QCOMPARE(parent.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("demo")});
     }
 
     void badOptionsExitWithTwo()

@@ -1,4 +1,5 @@
 #include "commands/journal_commands.h"
+#include "demo/demo_journal.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/trade_repository.h"
@@ -229,6 +230,55 @@ private slots:
         QVERIFY(!QFileInfo::exists(missing));
     }
 
+    // Days whose stored date does not read (text, or a date written as a number) are counted under
+    // a period that says so, never as a nameless period or a year far in the future.
+    void unreadableDatesFormAPeriodOfTheirOwn()
+    {
+        const QString other = m_dir.filePath(QStringLiteral("unreadable"));
+        QVERIFY(JournalDatabase::createJournal(other, nullptr));
+        {
+            JournalDatabase journal(journalFilePath(other));
+            QVERIFY(journal.open(nullptr));
+            DayRepository days(journal.connection());
+            for (int day = 1; day <= 4; ++day) {
+                Day stored{0, QDate(2026, 3, day), QString(), QString(), 10.0 * day, 0};
+                QVERIFY(days.insert(&stored, {}, nullptr));
+            }
+            QSqlQuery query(journal.connection());
+            QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 20261204 WHERE DayNo = 2")));
+            QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 'soon' WHERE DayNo = 3")));
+            // A Julian day number so small that its year lies before the Christian era.
+            QVERIFY(query.exec(QStringLiteral("UPDATE Days SET Date = 3 WHERE DayNo = 4")));
+        }
+        Output output;
+        QCOMPARE(
+            runReport(other, selection({}, {}, true), ReportFormat::Json, output.outStream, output.errStream),
+            kExitOk);
+        QStringList periods;
+        for (const QJsonValue &line :
+             QJsonDocument::fromJson(output.out.toUtf8()).object().value("calendar").toArray())
+            periods << line.toObject().value("period").toString() + "=" +
+                           QString::number(line.toObject().value("days").toInt());
+        QCOMPARE(periods, (QStringList{"(unreadable date)=3", "2026=1"}));
+    }
+
+    // A journal cut short is damaged, and is called so in SQLite's words, as the window does: it
+    // is no other program's file.
+    void damagedJournalIsNotCalledAForeignFile()
+    {
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged"));
+        QString error;
+        QVERIFY2(createDemoJournal(damaged, kToday, &error), qPrintable(error));
+        QFile file(journalFilePath(damaged));
+        QVERIFY(file.resize(file.size() / 2));
+        Output output;
+        QCOMPARE(runReport(damaged, selection({}, {}, true), ReportFormat::Text, output.outStream,
+                           output.errStream),
+                 kExitJournalError);
+        QVERIFY2(!output.err.contains(QStringLiteral("not a Tolvane Journal")), qPrintable(output.err));
+        QVERIFY2(output.err.contains(QStringLiteral("malformed")), qPrintable(output.err));
+    }
+
     void exportWritesTheSelectedTrades()
     {
         Output output;
@@ -241,6 +291,49 @@ private slots:
         const QList<QByteArray> lines = csv.readAll().split('\n');
         QCOMPARE(lines.size(), 1 + 5 + 1); // header, five trades, the empty rest after the last CR LF
         QVERIFY(lines.at(1).startsWith("2026-03-02,"));
+    }
+
+    // An export never replaces the journal, SQLite's files beside it or a backup, however the
+    // path reaches them.
+    void exportRefusesTheJournalsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the journal") << QStringLiteral("journal/SQTolvaneJournal.db") << false;
+        QTest::newRow("the journal through a link") << QStringLiteral("journal/SQTolvaneJournal.db") << true;
+        QTest::newRow("a roundabout path")
+            << QStringLiteral("journal/../journal/./SQTolvaneJournal.db") << false;
+        QTest::newRow("its rollback journal")
+            << QStringLiteral("journal/SQTolvaneJournal.db-journal") << false;
+        QTest::newRow("a backup") << QStringLiteral(
+                                         "journal/backups/SQTolvaneJournal-20260301-101010-import.db")
+                                  << false;
+    }
+    void exportRefusesTheJournalsOwnFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, throughLink);
+        QVERIFY(QDir(folder()).mkpath(QStringLiteral("backups")));
+        QString file = m_dir.filePath(target);
+        if (throughLink) {
+            const QString link = m_dir.filePath(QStringLiteral("export.csv"));
+            QFile::remove(link);
+            QVERIFY(QFile::link(file, link));
+            file = link;
+        }
+        QFile journal(journalFilePath(folder()));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        const QByteArray journalBefore = journal.readAll();
+        journal.close();
+
+        Output output;
+        QCOMPARE(runExport(folder(), selection({}, {}, true), ExportKind::Trades, file, output.errStream),
+                 kExitJournalError);
+        QVERIFY2(output.err.contains(QStringLiteral("choose another file")), qPrintable(output.err));
+        QVERIFY(journal.open(QIODevice::ReadOnly));
+        QCOMPARE(journal.readAll(), journalBefore);
+        if (!target.endsWith(QStringLiteral("/SQTolvaneJournal.db")))
+            QVERIFY(!QFileInfo::exists(m_dir.filePath(target)));
     }
 };
 

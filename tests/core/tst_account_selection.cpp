@@ -125,6 +125,31 @@ private slots:
             expected << QString();
         QCOMPARE(accountLabelTexts(selection, accounts), expected);
     }
+
+    void accountNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("renamed");
+        QTest::addColumn<QString>("problem");
+        const QString taken =
+            QStringLiteral("There is already an account named \"Beta\". Choose another name.");
+        QTest::newRow("new name") << "Gamma" << qint64(-1) << QString();
+        QTest::newRow("blanks only") << "   " << qint64(-1) << "An account name needs more than blanks.";
+        QTest::newRow("same name") << "Beta" << qint64(-1) << taken;
+        QTest::newRow("other case") << "beta" << qint64(-1) << taken;
+        QTest::newRow("other case and blanks") << " BETA " << qint64(-1) << taken;
+        QTest::newRow("an account's own name in other case") << "BETA" << qint64(3) << QString();
+        QTest::newRow("another account's name on rename") << "beta" << qint64(7) << taken;
+    }
+    void accountNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, renamed);
+        QFETCH(QString, problem);
+        const QVector<Account> accounts{account(0, "Default account"), account(7, "Alpha"),
+                                        account(3, "Beta")};
+        QCOMPARE(accountNameProblem(name, accounts, renamed), problem);
+    }
 };
 
 QTEST_GUILESS_MAIN(AccountSelectionTest)

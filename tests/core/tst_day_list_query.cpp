@@ -44,8 +44,10 @@ private slots:
         QVERIFY(lines[1].startsWith(QStringLiteral("SELECT ")));
         QCOMPARE(lines[2], QStringLiteral(" AND YEARNO = :YearNo"));
         QCOMPARE(lines[3], QStringLiteral(" AND IdNoAccount IN (3,7)"));
-        QCOMPARE(lines[4], QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM FilterTags"
-                                          " WHERE IFNULL(INSTR(DAYS.Tags, Tag), 0) = 0)"));
+        QCOMPARE(lines[4],
+                 QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM FilterTags"
+                                " WHERE IFNULL(INSTR(DAYS.Tags, Tag), 0) = 0"
+                                " AND IFNULL(INSTR(DAYS.Tags, REPLACE(Tag, '\"', '\"\"')), 0) = 0)"));
         QCOMPARE(statement.bindings.value(QStringLiteral(":TagFilter")).toString(),
                  QStringLiteral("[\"A+\",\"Late\"]"));
     }

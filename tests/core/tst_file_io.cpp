@@ -206,6 +206,34 @@ private slots:
         QCOMPARE(filesIn(dir.path()), QStringList("Startup.ini"));
     }
 
+    // A save renames its temporary file over the target: over a device or a FIFO (reached
+    // directly or through a link) that would put a plain file in its place.
+    void writeRefusesWhatIsNoRegularFile_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("FIFO") << false;
+        QTest::newRow("link to a FIFO") << true;
+    }
+    void writeRefusesWhatIsNoRegularFile()
+    {
+#ifdef Q_OS_UNIX
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("device");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString path = throughLink ? dir.filePath("export.csv") : fifo;
+        if (throughLink)
+            QVERIFY(QFile::link(fifo, path));
+        QString error;
+        QVERIFY(!writeFileBytes(path, settingsText(), &error));
+        QCOMPARE(error, "Unable to write to " + path);
+        QVERIFY(!QFileInfo(fifo).isFile());
+        QVERIFY(QFileInfo(fifo).exists());
+#else
+        QSKIP("FIFOs are a Unix thing");
+#endif
+    }
+
     void settingsWriteOnAFullDiskKeepsTheFile()
     {
         QTemporaryDir dir;

@@ -43,6 +43,35 @@ private slots:
         }
     }
 
+    // Rows at y = 10 and 35 fit a panel 60 high; a third row would not: the last chips that do
+    // not fit give way to "+N".
+    void chipsBeyondThePanelGiveWayToACount_data()
+    {
+        QTest::addColumn<int>("tagCount");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::newRow("all fit") << 4 << QStringList{"t0", "t1", "t2", "t3"} << QStringList{};
+        QTest::newRow("three left out")
+            << 6 << QStringList{"t0", "t1", "t2", "+3"} << QStringList{"t3", "t4", "t5"};
+    }
+    void chipsBeyondThePanelGiveWayToACount()
+    {
+        QFETCH(int, tagCount);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        QStringList tags;
+        for (int i = 0; i < tagCount; ++i)
+            tags << QStringLiteral("t%1").arg(i);
+        // Two 60-wide chips to a row of a 140 panel ("+N" chips are 30 wide).
+        const FittedTagChips fitted = fitTagChips(
+            tags, [](const QString &text) { return text.startsWith(u'+') ? 10 : 40; }, 15, 140, 60);
+        QStringList texts;
+        for (const TagChip &chip : fitted.chips)
+            texts << chip.text;
+        QCOMPARE(texts, shown);
+        QCOMPARE(fitted.hidden, hidden);
+    }
+
     void textCentredWithTruncatingDivision()
     {
         // (47 - 27) / 2 = 10 and (20 - 15) / 2 = 2; a text taller than the body sits above it:

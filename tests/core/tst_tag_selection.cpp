@@ -9,7 +9,7 @@ namespace {
 TagLists vocabularies()
 {
     TagLists lists;
-    lists.setItems(TagKind::Positive, {"Calm", "", "Patient"});
+    lists.setItems(TagKind::Positive, {"Calm", "", "Patient", "  Lead "});
     lists.setItems(TagKind::Neutral, {"News", "Calm"});
     lists.setItems(TagKind::Negative, {"Late entry", "Tired"});
     return lists;
@@ -41,6 +41,8 @@ private slots:
             << QStringList{"News", "Calm", "Gone"} << "News,Gone,Tired";
         QTest::newRow("empty tag matches the blank line") << "\"\"" << QStringList{""} << neutral << "\"\"";
         QTest::newRow("nothing stored") << "" << QStringList{} << neutral << "";
+        QTest::newRow("tag with blanks at either end")
+            << "\"  Lead \",Calm" << QStringList{"Calm", "  Lead "} << neutral << "Calm,\"  Lead \"";
     }
     void dayTags()
     {

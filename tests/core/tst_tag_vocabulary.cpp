@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,6 +129,25 @@ private slots:
         QCOMPARE(sortedTagPosition(sorted, "BETA"), 1);
         QCOMPARE(sortedTagPosition(sorted, "calm"), 2); // after an equal tag
         QCOMPARE(sortedTagPosition(sorted, "zebra"), 3);
+    }
+
+    // Accented letters sort with their base letters, in an English and in a German locale alike.
+    void tagsSortInTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English") << "en_US";
+        QTest::newRow("German") << "de_DE";
+    }
+    void tagsSortInTheUsersLanguage()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        QStringList tags{"zoo", "\u00C4rger", "\u00E9clair", "apple", "Echo"};
+        sortTags(&tags);
+        QCOMPARE(tags, (QStringList{"apple", "\u00C4rger", "Echo", "\u00E9clair", "zoo"}));
+        QCOMPARE(sortedTagPosition(tags, "\u00C9t\u00E9"), 4);
+        QLocale::setDefault(before);
     }
 };
 

@@ -23,6 +23,16 @@ private slots:
                                    << QStringLiteral("aé");
         QTest::newRow("utf-16 be") << QByteArray("\xFE\xFF\0a\0\xE9", 6) << QStringLiteral("aé");
         QTest::newRow("empty") << QByteArray() << QString();
+        // After the mark, U+FEFF is a character of the text.
+        QTest::newRow("utf-16 be, text starting with U+FEFF")
+            << QByteArray("\xFE\xFF\xFE\xFF\0a", 6) << QStringLiteral("\uFEFFa");
+        QTest::newRow("utf-16 le, text starting with U+FEFF") << QByteArray("\xFF\xFE\xFF\xFE"
+                                                                            "a\0",
+                                                                            6)
+                                                              << QStringLiteral("\uFEFFa");
+        QTest::newRow("utf-8 with mark, text starting with U+FEFF") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                                  "a")
+                                                                    << QStringLiteral("\uFEFFa");
     }
     void decodes()
     {

@@ -167,6 +167,18 @@ private slots:
                                               << "-1234,5" << true << -1234.5;
         QTest::newRow("typed blank groups") << "fr_FR"
                                             << "1 234,5" << true << 1234.5;
+        // What the window shows reads back: Indian English groups in twos above the thousands, and
+        // the Swiss typographic apostrophe is typed as the one on the keyboard.
+        QTest::newRow("Indian grouping") << "en_IN"
+                                         << "12,34,567.50" << true << 1234567.5;
+        QTest::newRow("Indian grouping in threes") << "en_IN"
+                                                   << "1,234,567.50" << true << 1234567.5;
+        QTest::newRow("Indian grouping misplaced") << "en_IN"
+                                                   << "1,2,34,567.50" << false << 0.0;
+        QTest::newRow("Swiss apostrophe typed") << "de_CH"
+                                                << "1'234.50" << true << 1234.5;
+        QTest::newRow("Swiss apostrophe shown")
+            << "de_CH" << QStringLiteral("-1\u2019234.50") << true << -1234.5;
         QTest::newRow("letters") << "en_US"
                                  << "abc" << false << 0.0;
         QTest::newRow("lone minus") << "en_US"

@@ -142,6 +142,7 @@ private slots:
     void journalFromBeforeAccounts()
     {
         TestJournal journal;
+        journal.exec("DROP INDEX idx_days_idnoaccount"); // older journals have neither
         journal.exec("ALTER TABLE Days DROP COLUMN IdNoAccount");
         journal.database().close();
         QString said;

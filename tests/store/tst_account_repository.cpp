@@ -5,6 +5,7 @@
 #include "store/trade_repository.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -201,6 +202,23 @@ private slots:
         exec(QStringLiteral("UPDATE Accounts SET isActive = 0 WHERE IdNoAccount = 0"));
         QVERIFY2(accounts().toggleActive(0, &error), qPrintable(error));
         QCOMPARE(value(isActive).toInt(), 1);
+    }
+
+    void accountsAreListedInTheUsersLanguage()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        addAccount(QStringLiteral("Zeta"));
+        addAccount(QStringLiteral("alpha"));
+        addAccount(QStringLiteral("\u00C4rger"));
+        QVector<Account> listed;
+        QString error;
+        QVERIFY2(accounts().list(&listed, &error), qPrintable(error));
+        QLocale::setDefault(before);
+        QStringList names;
+        for (const Account &account : std::as_const(listed))
+            names << account.description;
+        QCOMPARE(names, (QStringList{"alpha", "\u00C4rger", "Default account", "First", "Second", "Zeta"}));
     }
 
     void renameCutsToFiftyCharacters()

@@ -1,14 +1,21 @@
 #include "store/database_maintenance.h"
 #include "store/journal_database.h"
+#include "store/reader_yield.h"
+#include "store/sql_util.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 using namespace tj;
 
@@ -83,6 +90,23 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("page")), qPrintable(error));
     }
 
+    // Damage that makes SQLite break the check off (here in the table of tables) is damage found,
+    // not a check that could not run.
+    void checkBrokenOffByDamageFails()
+    {
+        const QString file = path(QStringLiteral("broken-off.db"));
+        writeSampleDatabase(file);
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::ReadWrite));
+        QVERIFY(bytes.seek(100)); // the first page's b-tree header, after the file header
+        bytes.write(QByteArray(16, '\xff'));
+        bytes.close();
+
+        QString error;
+        QCOMPARE(checkJournalIntegrity(file, &error), IntegrityCheck::Failed);
+        QVERIFY2(error.contains(QStringLiteral("malformed")), qPrintable(error));
+    }
+
     void fileThatCannotBeReadGivesTheDatabaseError_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -133,6 +157,61 @@ private slots:
         QVERIFY2(after < before / 10, qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
         QVERIFY(run(query, QStringLiteral("SELECT COUNT(*) FROM Accounts")));
         QVERIFY(query.next()); // the journal's own connection still reads
+    }
+
+    // A check of a large journal reads for seconds with the file's read lock held; the trader's
+    // save meanwhile goes through at once instead of failing as "database is locked".
+    void writeDuringALongYieldingReadGoesThrough()
+    {
+        QTemporaryDir dir;
+        QVERIFY(JournalDatabase::createJournal(dir.path(), nullptr));
+        JournalDatabase journal(journalFilePath(dir.path()));
+        QString error;
+        QVERIFY(journal.open(&error));
+
+        QSemaphore reading;
+        int readResult = SQLITE_OK;
+        QScopedPointer<QThread> reader(QThread::create([&] {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(journal.filePath()).constData(), &db,
+                                     SQLITE_OPEN_READONLY, nullptr),
+                     SQLITE_OK);
+            // Stands in for the check: counts for ten seconds at most, with the lock held.
+            QDeadlineTimer deadline(10000);
+            sqlite3_progress_handler(
+                db, 1000,
+                [](void *limit) { return static_cast<QDeadlineTimer *>(limit)->hasExpired() ? 1 : 0; },
+                &deadline);
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db,
+                               "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+                               " SELECT COUNT(*) FROM Accounts, n",
+                               -1, &statement, nullptr);
+            {
+                const YieldingRead yielding(db);
+                reading.release();
+                readResult = sqlite3_step(statement);
+            }
+            sqlite3_finalize(statement);
+            sqlite3_close(db);
+        }));
+        reader->start();
+        QVERIFY(reading.tryAcquire(1, 5000));
+        QThread::msleep(50); // the read has taken its lock
+
+        QSqlQuery query(journal.connection());
+        QVERIFY(run(query, QStringLiteral("INSERT INTO Accounts (Description) VALUES ('typed meanwhile')")));
+        QVERIFY(reader->wait(5000));
+        QCOMPARE(readResult, SQLITE_INTERRUPT);
+    }
+
+    void checkAskedToStopBeforeItStartsReadsNothing()
+    {
+        QVERIFY(JournalDatabase::createJournal(m_dir.path() + QStringLiteral("/stop"), nullptr));
+        QString error;
+        QCOMPARE(checkJournalIntegrity(journalFilePath(m_dir.path() + QStringLiteral("/stop")), &error,
+                                       [] { return true; }),
+                 IntegrityCheck::Interrupted);
     }
 
     void sweepRefusedWhileTheJournalWritesKeepsTheFile()

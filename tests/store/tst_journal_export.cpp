@@ -131,6 +131,57 @@ private slots:
                  QStringLiteral("Gap, \"fade\"\nthen chop"));
     }
 
+    // A spreadsheet opening the export runs no formula from a trader's or a file's text; numbers,
+    // negative ones too, stay numbers.
+    void formulaLikeTextComesOutAsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("sum") << "=2+5*7"
+                             << "'=2+5*7";
+        QTest::newRow("link") << "=HYPERLINK(\"http://x\",\"y\")"
+                              << "'=HYPERLINK(\"http://x\",\"y\")";
+        QTest::newRow("plus") << "+1+cmd"
+                              << "'+1+cmd";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("tab") << "\t=1"
+                             << "'\t=1";
+        QTest::newRow("carriage return") << "\r=1"
+                                         << "'\r=1";
+        QTest::newRow("negative number") << "-12.5"
+                                         << "-12.5";
+        QTest::newRow("plain text") << "Fade the open"
+                                    << "Fade the open";
+    }
+    void formulaLikeTextComesOutAsText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        exec(QStringLiteral("UPDATE Accounts SET Description = '%1' WHERE IdNoAccount = 7").arg(text));
+        QSqlQuery query(db());
+        QVERIFY(query.prepare(QStringLiteral("UPDATE Trades SET Description = :text, TradeSetup = :text")));
+        query.bindValue(QStringLiteral(":text"), text);
+        QVERIFY(query.exec());
+        QVERIFY(query.prepare(QStringLiteral("UPDATE Days SET Tags = :text, Description = :text")));
+        query.bindValue(QStringLiteral(":text"), text);
+        QVERIFY(query.exec());
+        for (Day &day : m_days)
+            day.tags = day.description = text;
+
+        const QList<QStringList> trades = exported(true);
+        const QStringList header = trades.first();
+        const QStringList row = trades.last(); // the day of account 7
+        for (const char *column : {"Account", "DayTags", "DayDescription", "Description", "TradeSetup"})
+            QCOMPARE(row.at(header.indexOf(QString::fromLatin1(column))), field);
+        QCOMPARE(row.at(header.indexOf(QStringLiteral("SumTotal"))), QStringLiteral("-12.5"));
+        const QList<QStringList> days = exported(false);
+        QCOMPARE(days.last().at(1), field);
+        QCOMPARE(days.last().at(days.first().indexOf(QStringLiteral("Description"))), field);
+    }
+
     void noDaysGiveTheHeaderAlone()
     {
         m_days.clear();

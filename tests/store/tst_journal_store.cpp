@@ -9,6 +9,7 @@
 #include "store/trade_repository.h"
 
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -83,6 +84,26 @@ private slots:
     }
     void cleanup() { m_journal.reset(); }
 
+    // A journal made by the command line and never opened in the window opens on a full or
+    // read-only disk: everything start-up would add is there from the start.
+    void freshJournalStartsWithoutWriting()
+    {
+        const QString name = QStringLiteral("read-only");
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            raw.setDatabaseName(m_journal->filePath());
+            raw.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            QVERIFY(raw.open());
+            StartupMaintenance maintenance(raw);
+            QString error;
+            QVERIFY2(maintenance.initializeIndexes(&error), qPrintable(error));
+            QVERIFY2(maintenance.restructureDays(&error), qPrintable(error));
+            QVERIFY2(maintenance.restructureAccounts(&error), qPrintable(error));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
     void freshJournalHasDefaultAccountAndStarterMarkets()
     {
         AccountRepository accounts(db());
@@ -129,6 +150,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("empty file") << "empty";
         QTest::newRow("another program's database") << "other";
+        QTest::newRow("another program's days") << "days";
+        QTest::newRow("another program's accounts") << "accounts";
         QTest::newRow("no database at all") << "text";
     }
     void fileThatIsNoJournalIsRefusedAndLeftAlone()
@@ -136,14 +159,17 @@ private slots:
         QFETCH(QString, kind);
         QTemporaryDir dir;
         const QString path = journalFilePath(dir.path());
-        if (kind == "other") {
+        const QHash<QString, QString> tables{
+            {"other", "CREATE TABLE moz_places (id INTEGER, url TEXT)"},
+            {"days", "CREATE TABLE days (id INTEGER PRIMARY KEY, weekday TEXT)"},
+            {"accounts", "CREATE TABLE Accounts (id INTEGER PRIMARY KEY, email TEXT, isActive INTEGER)"}};
+        if (tables.contains(kind)) {
             {
                 QSqlDatabase raw =
                     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
                 raw.setDatabaseName(path);
                 QVERIFY(raw.open());
-                QVERIFY(
-                    QSqlQuery(raw).exec(QStringLiteral("CREATE TABLE moz_places (id INTEGER, url TEXT)")));
+                QVERIFY(QSqlQuery(raw).exec(tables.value(kind)));
                 raw.close();
             }
             QSqlDatabase::removeDatabase(QStringLiteral("raw"));
@@ -201,6 +227,34 @@ private slots:
         QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM Days")) && query.next());
         QCOMPARE(query.value(0).toInt(), 1);
         QVERIFY(StartupMaintenance(copy.connection()).integrityOk(&error));
+    }
+
+    // Two copies of one second tell their order by their number; copies cut short (still under
+    // their temporary name, or with SQLite's rollback journal beside them) are removed and never
+    // count among the ten.
+    void backupsArePrunedByTimeAndCutCopiesRemoved()
+    {
+        const QDir folder(QFileInfo(m_journal->filePath()).dir().filePath(QStringLiteral("backups")));
+        QVERIFY(QDir().mkpath(folder.path()));
+        QStringList whole{QStringLiteral("SQTolvaneJournal-20200110-120000-import.db"),
+                          QStringLiteral("SQTolvaneJournal-20200110-120000-import-2.db")};
+        for (int i = 11; i < 19; ++i)
+            whole << QStringLiteral("SQTolvaneJournal-202001%1-120000-sweep.db").arg(i);
+        const QStringList cut{QStringLiteral("SQTolvaneJournal-20200120-120000-import.db"),
+                              QStringLiteral("SQTolvaneJournal-20200120-120000-import.db-journal"),
+                              QStringLiteral("SQTolvaneJournal-20200121-120000-import.db.partial"),
+                              QStringLiteral("SQTolvaneJournal-20200121-120000-import.db.partial-journal")};
+        for (const QString &name : std::as_const(whole) + cut) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        QString error;
+        QString path;
+        QVERIFY2(m_journal->backupJournal(QStringLiteral("import"), &error, &path), qPrintable(error));
+        QStringList expected = whole.mid(1) + QStringList{QFileInfo(path).fileName()};
+        expected.sort();
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 
     void failedBackupReportsWhy()

@@ -57,7 +57,8 @@ class TagFilterTest : public QObject
                         QStringLiteral("Calm,\"Late entry\""),
                         QStringLiteral("Lateness"),
                         QStringLiteral("O'Neil"),
-                        QStringLiteral("axb,100x")};
+                        QStringLiteral("axb,100x"),
+                        joinTagText({QStringLiteral("Said \"no\" twice"), QStringLiteral("O\"Neil")})};
         std::sort(all.begin(), all.end());
         return all;
     }
@@ -89,6 +90,10 @@ private slots:
         QTest::newRow("every tag must be held")
             << joinTagText({"Calm", "Late entry"}) << QStringList{"Calm,\"Late entry\""};
         QTest::newRow("single quote") << "O'Neil" << QStringList{"O'Neil"};
+        // Stored with the quotes doubled, found by the tag as the trader picks it.
+        const QString quoted = joinTagText({"Said \"no\" twice", "O\"Neil"});
+        QTest::newRow("double quote") << joinTagText({"O\"Neil"}) << QStringList{quoted};
+        QTest::newRow("double quotes, both tags") << quoted << QStringList{quoted};
         QTest::newRow("percent is no wildcard") << "%" << QStringList{"100%,a_b,x;y"};
         QTest::newRow("underscore is no wildcard") << "a_b" << QStringList{"100%,a_b,x;y"};
         QTest::newRow("semicolon") << "x;y" << QStringList{"100%,a_b,x;y"};

@@ -2,9 +2,11 @@
 
 #include "core/clock.h"
 #include "core/ini_file.h"
+#include "ui/accounts/account_labels.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/day_list_model.h"
 #include "ui/main/main_window.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -422,6 +424,49 @@ private slots:
         QCOMPARE(offered, QStringList{"All"});
     }
 
+    // A name of blanks, or one that differs from another account's only in case, would name no
+    // account plainly; a name is the trader's text, shown as it is, never as markup.
+    void unclearAccountNamesAreRefusedAndNamesShownAsText()
+    {
+        addAccountsWithDays();
+        start();
+        ScriptedPrompter &prompter = m_fixture->prompter();
+        onAccountsPage([&](QDialog *dialog, QTableView *grid) {
+            prompter.texts = {QStringLiteral("   "), QStringLiteral("beta"), QStringLiteral("<b>Bold</b>")};
+            for (int i = 0; i < 3; ++i)
+                click(dialog, QStringLiteral("SpeedButton16"));
+            selectAccountRow(grid, QStringLiteral("Alpha"));
+            prompter.texts = {QStringLiteral("GAMMA")};
+            doubleClick(grid->viewport(), grid->visualRect(grid->currentIndex()).center());
+        });
+        QCOMPARE(prompter.textsOf(QStringLiteral("warning")),
+                 (QStringList{"An account name needs more than blanks.",
+                              "There is already an account named \"Beta\". Choose another name.",
+                              "There is already an account named \"Gamma\". Choose another name."}));
+        QCOMPARE(m_fixture->rows(QStringLiteral("SELECT Description FROM Accounts ORDER BY IdNoAccount")),
+                 (QStringList{"Default account", "Beta", "Old", "Alpha", "Gamma", "<b>Bold</b>"}));
+        auto *label = child<QLabel>(m_window.get(), QStringLiteral("lblAcc1"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // A name wider than its label is drawn cut with an ellipsis and shown whole as its tooltip.
+    void longAccountNamesEndInAnEllipsis()
+    {
+        AccountLabels labels;
+        labels.resize(300, 60);
+        labels.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&labels));
+        const QString name = QStringLiteral("Evaluation account of the spring challenge, phase two");
+        labels.setTexts({name, QStringLiteral("Live")});
+        auto *cut = child<ElidedLabel>(&labels, QStringLiteral("lblAcc1"));
+        QCOMPARE(cut->text(), name);
+        QVERIFY2(cut->shownText().endsWith(QChar(0x2026)), qPrintable(cut->shownText()));
+        QCOMPARE(cut->toolTip(), name);
+        auto *whole = child<ElidedLabel>(&labels, QStringLiteral("lblAcc2"));
+        QCOMPARE(whole->shownText(), QStringLiteral("Live"));
+        QCOMPARE(whole->toolTip(), QString());
+    }
+
     void deactivatedAccountLeavesTheListWhenTheWindowCloses()
     {
         addAccountsWithDays();
@@ -476,10 +521,11 @@ private slots:
             whileOpen = listedAccounts();
             gridAfter = gridRows(grid);
         });
-        QStringList expected{"yesno:Do you want to delete the account"};
+        QStringList expected{"yesno:Do you want to delete the account \"Alpha\"?"};
         if (answers.size() > 1)
-            expected << "yesno:Are you sure? All days, trades and charts linked to this account will be "
-                        "deleted too.";
+            expected
+                << "yesno:Are you sure? All days, trades and charts linked to the account \"Alpha\" will be "
+                   "deleted too.";
         if (deleted)
             expected << "information:Account deleted";
         QCOMPARE(prompts(), expected.join(u'\n'));

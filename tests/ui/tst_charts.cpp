@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
@@ -140,6 +142,8 @@ private slots:
         QTest::newRow("Ctrl+V in the name field") << "paste";
         QTest::newRow("JPEG file") << "jpeg";
         QTest::newRow("dropped bitmap file") << "drop";
+        // A drag carrying the file and its name as text, dropped on the name field.
+        QTest::newRow("bitmap file and text dropped on the name") << "dropOnName";
     }
     void insertedPictureIsStoredAsPngAtOnce()
     {
@@ -166,11 +170,16 @@ private slots:
             } else {
                 QMimeData mime;
                 mime.setUrls({QUrl::fromLocalFile(bitmap)});
+                QWidget *target = dialog;
+                if (source == QLatin1String("dropOnName")) {
+                    mime.setText(QUrl::fromLocalFile(bitmap).toString());
+                    target = name;
+                }
                 QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-                QApplication::sendEvent(dialog, &enter);
+                QApplication::sendEvent(target, &enter);
                 QVERIFY(enter.isAccepted());
                 QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
-                QApplication::sendEvent(dialog, &drop);
+                QApplication::sendEvent(target, &drop);
             }
             QCOMPARE(find<PictureView>(dialog, QStringLiteral("imgPreview"))->image().size(), picture.size());
             click(dialog, QStringLiteral("spBtnCancel"));
@@ -189,6 +198,50 @@ private slots:
         QCOMPARE(back.size(), picture.size());
         QVERIFY(nearColor(back.pixelColor(10, 10), QColor(200, 30, 40)));
         QCOMPARE(listedCharts(), QStringList{QStringLiteral("ES open")});
+    }
+
+    // A photo is stored the way it was taken (its EXIF orientation applied), and the picture types
+    // the installed plugins decode are taken by their extension.
+    void pictureFilesAreStoredAsShown_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QSize>("stored");
+        QTest::newRow("JPEG turned by its EXIF orientation") << "photo.jpg" << QSize(48, 64);
+        QTest::newRow("GIF") << "chart.gif" << QSize(1, 1);
+        QTest::newRow("WebP") << "chart.webp" << QSize(64, 48);
+    }
+    void pictureFilesAreStoredAsShown()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QSize, stored);
+        const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+        if (!QImageReader::supportedImageFormats().contains(format == "jpg" ? QByteArray("jpeg") : format))
+            QSKIP("no image plugin for this type here");
+        m_fixture->addDay(QDate(2024, 12, 9));
+        const QString path = QDir(m_fixture->folder()).filePath(fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (format == "gif") {
+            file.write(
+                QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x01\x00"
+                           "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                           43));
+        } else {
+            QImageWriter writer(&file, format == "jpg" ? QByteArray("jpeg") : format);
+            if (format == "jpg")
+                writer.setTransformation(QImageIOHandler::TransformationRotate90);
+            QVERIFY2(writer.write(filledImage(QSize(64, 48), QColor(200, 30, 40))),
+                     qPrintable(writer.errorString()));
+        }
+        file.close();
+        start();
+        m_fixture->prompter().texts = {path};
+        addChart([&](QDialog *dialog) {
+            click(dialog, QStringLiteral("spBtnFile"));
+            click(dialog, QStringLiteral("spBtnCancel"));
+        });
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("error")), QStringList());
+        QCOMPARE(decoded(storedPicture()).size(), stored);
     }
 
     void secondInsertReplacesTheFirstAndSaveShowsTheTradesTab()
@@ -237,6 +290,15 @@ private slots:
                                            << "Unknown picture file extension (.txt)";
         QTest::newRow("not a picture")
             << "chart.png" << QByteArray("plain text, no picture") << "Unsupported image format";
+        // Beyond the decoder's memory limit: said so, with the limit, instead of "Unable to read".
+        QImage huge(17000, 17000, QImage::Format_Mono);
+        huge.fill(0);
+        const qint64 limitPixels = qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4;
+        QTest::newRow("too large") << "huge.png" << pngOf(huge)
+                                   << QStringLiteral(
+                                          "The picture is too large (17000 × 17000 pixels); pictures of "
+                                          "up to %1 million pixels can be inserted.")
+                                          .arg(limitPixels / 1000000);
     }
     void unreadablePictureFileIsRefused()
     {
@@ -491,8 +553,9 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::newRow("without metafiles")
             << QByteArrayList{"bmp", "gif", "ico", "jpeg", "jpg", "png", "tif", "tiff"}
-            << "All pictures (*.png *.jpeg *.jpg *.bmp *.ico *.tif *.tiff);;PNG image (*.png);;"
-               "JPEG image (*.jpeg *.jpg);;Bitmaps (*.bmp);;Icons (*.ico);;TIFF images (*.tif *.tiff)";
+            << "All pictures (*.png *.jpeg *.jpg *.bmp *.ico *.tif *.tiff *.gif);;PNG image (*.png);;"
+               "JPEG image (*.jpeg *.jpg);;Bitmaps (*.bmp);;Icons (*.ico);;TIFF images (*.tif *.tiff);;"
+               "GIF images (*.gif)";
         QTest::newRow("with metafiles") << QByteArrayList{"png", "emf", "wmf"}
                                         << "All pictures (*.png *.emf *.wmf);;PNG image (*.png);;"
                                            "Enhanced metafiles (*.emf);;Metafiles (*.wmf)";

@@ -114,6 +114,45 @@ private slots:
         QVERIFY(!editor()->isModified());
     }
 
+    // A store that fails (a locked or full disk) keeps what was typed: the trader is told, the day
+    // shows it again as unsaved, and it reaches the journal once writing works again.
+    void notesThatCannotBeStoredAreKeptAndStoredLater()
+    {
+        const qint64 first = m_fixture->addDay(QDate(2025, 3, 10));
+        const qint64 second = m_fixture->addDay(QDate(2025, 3, 3));
+        start();
+        m_fixture->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Notes ON Days"
+                                       " BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+        type(QStringLiteral("Waited for the pullback"));
+        hub()->selectDay(second);
+        const QStringList warnings = m_fixture->prompter().textsOf(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral("database is locked")),
+                 qPrintable(warnings.first()));
+        QCOMPARE(storedText(first), QString());
+
+        hub()->selectDay(first);
+        QCOMPARE(shownText(), QStringLiteral("Waited for the pullback"));
+        QVERIFY(editor()->isModified());
+
+        m_fixture->exec(QStringLiteral("DROP TRIGGER refuse"));
+        hub()->selectDay(second);
+        QCOMPARE(storedText(first), QStringLiteral("Waited for the pullback"));
+    }
+
+    void keptNotesAreStoredAgainWithoutTheTrader()
+    {
+        const qint64 first = m_fixture->addDay(QDate(2025, 3, 10));
+        const qint64 second = m_fixture->addDay(QDate(2025, 3, 3));
+        start();
+        m_fixture->exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF Notes ON Days"
+                                       " BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"));
+        type(QStringLiteral("Plan: fade the open"));
+        hub()->selectDay(second);
+        m_fixture->exec(QStringLiteral("DROP TRIGGER refuse"));
+        QTRY_COMPARE_WITH_TIMEOUT(storedText(first), QStringLiteral("Plan: fade the open"), 15000);
+    }
+
     void typedNotesSurviveARebuiltList()
     {
         const qint64 day = m_fixture->addDay(QDate(2025, 3, 10));

@@ -191,6 +191,7 @@ private slots:
         QFETCH(QString, completion);
         QFETCH(int, trades);
         QFETCH(int, lines);
+        m_fixture->exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (4, 'Live', 1)");
         open({"4"});
         QSignalSpy finished(m_dialog.get(), &ImportDialog::importFinished);
         find<QComboBox>("cbDateFormatNT8")->setEditText("MM/DD/YYYY");
@@ -363,6 +364,45 @@ private slots:
         QCOMPARE(m_fixture->prompter().textsOf("error"),
                  QStringList{"Invalid time of day at row 1: 01/28/2025 9:31"});
         QCOMPARE(finished.count(), 1);
+    }
+
+    // Days filed under a deleted account would show in no list, and under an inactive one in
+    // none until it is active again: the window refuses, as the command line does, and names the
+    // account it files under beforehand.
+    void accountThatCannotTakeTheDaysIsRefused_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("deleted") << "9"
+                                 << "The account selected for the import (number 9) no longer exists. Select "
+                                    "another account first.";
+        QTest::newRow("inactive")
+            << "5"
+            << "The account Old <b>sim</b> is not active, so its days are listed nowhere. "
+               "Activate it or select another account first.";
+    }
+    void accountThatCannotTakeTheDaysIsRefused()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, warning);
+        m_fixture->exec(
+            "INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (5, 'Old <b>sim</b>', 0)");
+        open({account});
+        QCOMPARE(find<QLabel>("lblImportAccount")->text(), warning);
+        QCOMPARE(find<QLabel>("lblImportAccount")->textFormat(), Qt::PlainText);
+        choose(copyFixture("nt8_us.csv"));
+        m_fixture->prompter().answers = {true};
+        click("SpeedButton2");
+        QCOMPARE(m_fixture->prompter().textsOf("warning"), QStringList{warning});
+        QVERIFY(m_fixture->prompter().textsOf("yesno").isEmpty());
+        QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days"), 0);
+    }
+
+    void importAccountIsNamedBeforehand()
+    {
+        m_fixture->exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (4, 'Live', 1)");
+        open({"4"});
+        QCOMPARE(find<QLabel>("lblImportAccount")->text(), "Days are filed under the account: Live");
     }
 
     void accountSelection_data()

@@ -6,19 +6,25 @@
 #include "ui/main/main_window.h"
 #include "ui/settings/maintenance_page.h"
 #include "ui/settings/update_checker.h"
+#include "ui/widgets/prompter.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 using namespace tj;
 using namespace tj::test;
@@ -58,6 +64,46 @@ private:
     QByteArray m_request;
 };
 
+// A loopback HTTP server that answers every request with headers and then one byte of the body
+// every 100 ms: never silent long enough for an idle time-out.
+class TricklingServer : public QTcpServer
+{
+public:
+    explicit TricklingServer(QByteArray body) : m_body(std::move(body))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    if (!socket->readAll().contains("\r\n\r\n"))
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                  QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n");
+                    auto *timer = new QTimer(socket);
+                    connect(timer, &QTimer::timeout, socket,
+                            [this, socket, timer, sent = qsizetype(0)]() mutable {
+                                if (sent < m_body.size())
+                                    socket->write(m_body.mid(sent++, 1));
+                                else
+                                    timer->stop();
+                            });
+                    timer->start(100);
+                });
+            }
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+    QUrl versionUrl() const
+    {
+        return QUrl(
+            QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(QLatin1String(kVersionFilePath)));
+    }
+
+private:
+    QByteArray m_body;
+};
+
 QByteArray httpResponse(int status, const QByteArray &body)
 {
     return "HTTP/1.1 " + QByteArray::number(status) +
@@ -92,6 +138,12 @@ private slots:
         QTest::newRow("not found") << httpResponse(404, "2.0.0.0") << failed;
         QTest::newRow("server error") << httpResponse(500, "<html>9.9</html>") << failed;
         QTest::newRow("empty body") << httpResponse(200, "") << failed;
+        // Only a version number is shown; nothing else the server says reaches the trader.
+        QTest::newRow("link after the version")
+            << httpResponse(200, "9.9.9.9.<a href=\"https://example.org\">Download the update here</a>")
+            << failed;
+        QTest::newRow("junk") << httpResponse(200, QByteArray(1024, '\x7f').replace(0, 2, "3.")) << failed;
+        QTest::newRow("letters") << httpResponse(200, "2.0.0.0-beta") << failed;
         QTest::newRow("redirect to a dead address")
             << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/x\r\n"
                           "Content-Length: 0\r\nConnection: close\r\n\r\n")
@@ -116,6 +168,58 @@ private slots:
         const QByteArray body = "1.3." + QByteArray(1100, '7');
         CannedServer server(httpResponse(200, body));
         QCOMPARE(UpdateChecker(server.versionUrl(), 5000).remoteVersion().toLatin1(), body.left(1024));
+    }
+
+    // The time-out counts from the start: a server that keeps sending a byte now and then is
+    // given up on all the same.
+    void tricklingServerTimesOut()
+    {
+        TricklingServer server("2.0.0.0");
+        QVERIFY(server.isListening());
+        QCOMPARE(UpdateChecker(server.versionUrl(), 300).checkForUpdates(QStringLiteral("1.2.8.53")),
+                 QStringLiteral("Could not check for updates."));
+    }
+
+    // Messages carry outside text (file fields, names, a server's answer): markup in it is shown
+    // as it is, never as a link.
+    void messagesShowTheirTextAsPlainText_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind :
+             {"information", "warning", "error", "yesno", "okcancel", "yesnocancel", "yesnoinformation"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void messagesShowTheirTextAsPlainText()
+    {
+        QFETCH(QString, kind);
+        const QString text = QStringLiteral("Market <a href=\"https://example.org\">ES</a> was not found");
+        std::optional<Qt::TextFormat> format;
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            format = box->textFormat();
+            shown = box->text();
+            box->buttons().first()->click();
+        });
+        DialogPrompter prompter;
+        if (kind == "information")
+            prompter.information(nullptr, text);
+        else if (kind == "warning")
+            prompter.warning(nullptr, text);
+        else if (kind == "error")
+            prompter.error(nullptr, text);
+        else if (kind == "yesno")
+            prompter.askYesNo(nullptr, text);
+        else if (kind == "okcancel")
+            prompter.askOkCancel(nullptr, text);
+        else if (kind == "yesnocancel")
+            prompter.askYesNoCancel(nullptr, text);
+        else
+            prompter.askYesNoInformation(nullptr, text);
+        QCOMPARE(format, std::optional<Qt::TextFormat>(Qt::PlainText));
+        QCOMPARE(shown, text);
     }
 
     void silentServerTimesOut()

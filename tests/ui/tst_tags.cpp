@@ -1,6 +1,7 @@
 #include "main_window_test_case.h"
 
 #include "core/clock.h"
+#include "core/file_io.h"
 #include "core/tag_text.h"
 #include "rtf/rtf_codec.h"
 #include "ui/main/app_paths.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -474,6 +476,31 @@ private slots:
                              QDir::toNativeSeparators(path(QStringLiteral("neu.tag")))});
         QCOMPARE(fileBytes(QStringLiteral("pos.tag")), QByteArray("Calm\r\nPatient\r\n")); // written before
         QCOMPARE(fileBytes(QStringLiteral("neg.tag")), QByteArray("Tired\r\n"));           // never reached
+    }
+
+    // A list shown empty because its file could not be read must not empty that file on Save.
+    void tagsPageLeavesAListItCouldNotReadAsItIs()
+    {
+        writeVocabularies({"Calm"}, {"News"}, {"Tired"});
+        QFile oversized(path(QStringLiteral("neu.tag")));
+        QVERIFY(oversized.open(QIODevice::ReadWrite));
+        QVERIFY(oversized.resize(kMaxReadFileSize + 1));
+        oversized.close();
+        SettingsDialog dialog(m_fixture->folder(), m_fixture->database());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("information")).size(), 1);
+        m_fixture->prompter().texts = {QStringLiteral("Patient")};
+        click(&dialog, QStringLiteral("SpeedButton7"));
+
+        click(&dialog, QStringLiteral("SpeedButton13"));
+        QVERIFY(dialog.isVisible());
+        const QStringList warnings = m_fixture->prompter().textsOf(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QStringLiteral("neu.tag")), qPrintable(warnings.first()));
+        QCOMPARE(QFileInfo(path(QStringLiteral("neu.tag"))).size(), kMaxReadFileSize + 1);
+        QCOMPARE(fileBytes(QStringLiteral("pos.tag")), QByteArray("Calm\r\nPatient\r\n"));
+        QCOMPARE(fileBytes(QStringLiteral("neg.tag")), QByteArray("Tired\r\n"));
     }
 
     void tagsPageCloseDiscardsChanges()

@@ -119,7 +119,8 @@ private:
                                   "PriceTargetScalp", "Market",      "TradeSetup"};
         for (const QString &column : columns)
             literals << m_fixture
-                            ->value(QStringLiteral("SELECT quote(%1) FROM Trades WHERE IdNoTrade = %2")
+                            ->value(QStringLiteral("SELECT quote(%1) || ' ' || hex(%1) FROM Trades WHERE"
+                                                   " IdNoTrade = %2")
                                         .arg(column)
                                         .arg(id))
                             .toString();
@@ -647,6 +648,16 @@ private slots:
         QTest::newRow("note with Windows line ends")
             << "TradeNote = CAST('one' || char(13, 10) || 'two' AS BLOB)" << QStringList{"", "ES", "one\ntwo"}
             << QStringList{"Breakout", "ZT"} << 0;
+        QTest::newRow("remark longer than its field")
+            << "Description = '" + QString(60, u'r') + "'" << QStringList{"", "ES", ""}
+            << QStringList{"Breakout", "ZT"} << 0;
+        QTest::newRow("remark and setup not in UTF-8")
+            << "Description = CAST(X'436166E9' AS TEXT), TradeSetup = CAST(X'436166E9' AS TEXT)"
+            << QStringList{QStringLiteral("Caf\uFFFD"), "ES", ""}
+            << QStringList{QStringLiteral("Caf\uFFFD"), "ZT"} << 1;
+        QTest::newRow("empty amounts and counts")
+            << "SumFees = NULL, SumTotal = NULL, ContScalp = NULL, TicksRunner = NULL"
+            << QStringList{"", "ES", ""} << QStringList{"Breakout", "ZT"} << 0;
         QTest::newRow("imported prices, fees with more decimals")
             << "PriceEntry = 4500.25, PriceTargetScalp = 4501, SumFees = 4.125" << QStringList{"", "ES", ""}
             << QStringList{"Breakout", "ZT"} << 0;

@@ -1,6 +1,7 @@
 #include "ui/accounts/account_labels.h"
 
 #include "core/account_selection.h"
+#include "ui/widgets/elided_label.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -15,7 +16,8 @@ AccountLabels::AccountLabels(QWidget *parent) : QFrame(parent)
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(0);
     for (int i = 0; i < kAccountLabelCount; ++i) {
-        auto *label = new QLabel(this);
+        // A long name ends in an ellipsis, whole in its tooltip.
+        auto *label = new ElidedLabel(this);
         label->setObjectName(QStringLiteral("lblAcc%1").arg(i + 1));
         label->setMinimumWidth(150);
         grid->addWidget(label, i % 3, i / 3);
@@ -27,7 +29,7 @@ AccountLabels::AccountLabels(QWidget *parent) : QFrame(parent)
 void AccountLabels::setTexts(const QStringList &texts)
 {
     for (qsizetype i = 0; i < m_labels.size(); ++i)
-        m_labels.at(i)->setText(texts.value(i));
+        m_labels.at(i)->setFullText(texts.value(i));
 }
 
 } // namespace tj

@@ -1,5 +1,6 @@
 #include "ui/accounts/accounts_page.h"
 
+#include "core/account_selection.h"
 #include "store/account_rules_repository.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
@@ -125,6 +126,10 @@ void AccountsPage::addAccount()
         this, QStringLiteral("Add account"), QStringLiteral("Please enter the account name:"), QString());
     if (!name || name->isEmpty())
         return;
+    if (const QString problem = accountNameProblem(*name, m_model->accounts()); !problem.isEmpty()) {
+        Prompter::instance().warning(this, problem);
+        return;
+    }
     Account account;
     account.description = *name;
     QString error;
@@ -142,6 +147,11 @@ void AccountsPage::renameAccount()
     // Cancel keeps the name; an account is never renamed to an empty name.
     if (!name || name->isEmpty())
         return;
+    if (const QString problem = accountNameProblem(*name, m_model->accounts(), account->idNoAccount);
+        !problem.isEmpty()) {
+        Prompter::instance().warning(this, problem);
+        return;
+    }
     QString error;
     if (showError(AccountRepository(m_database.connection()).rename(account->idNoAccount, *name, &error),
                   error))
@@ -184,12 +194,16 @@ void AccountsPage::deleteAccount()
     // Refused before the questions, which would promise a deletion that cannot happen.
     if (account && !showError(AccountRepository::mayDelete(account->idNoAccount, &error), error))
         return;
-    if (!prompter.askYesNo(this, QStringLiteral("Do you want to delete the account")))
-        return;
-    if (!prompter.askYesNo(this, QStringLiteral("Are you sure? All days, trades and charts linked to this "
-                                                "account will be deleted too.")))
-        return;
     if (!account)
+        return;
+    // The questions name the account, so the trader sees which one goes.
+    if (!prompter.askYesNo(
+            this, QStringLiteral("Do you want to delete the account \"%1\"?").arg(account->description)))
+        return;
+    if (!prompter.askYesNo(this,
+                           QStringLiteral("Are you sure? All days, trades and charts linked to the account "
+                                          "\"%1\" will be deleted too.")
+                               .arg(account->description)))
         return;
     if (!showError(AccountRepository(m_database.connection()).deleteCascade(account->idNoAccount, &error),
                    error))

@@ -196,6 +196,18 @@ bool ChartDialog::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_name && event->type() == QEvent::KeyPress &&
         pasteShortcut(static_cast<QKeyEvent *>(event)))
         return true;
+    // A drag that carries a picture file inserts the picture wherever it is dropped, the name
+    // field too, which would otherwise take the file's URL as text.
+    if (watched == m_name && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) &&
+        !droppedFile(static_cast<QDragMoveEvent *>(event)->mimeData()).isEmpty()) {
+        static_cast<QDragMoveEvent *>(event)->acceptProposedAction();
+        return true;
+    }
+    if (watched == m_name && event->type() == QEvent::Drop &&
+        !droppedFile(static_cast<QDropEvent *>(event)->mimeData()).isEmpty()) {
+        dropEvent(static_cast<QDropEvent *>(event));
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

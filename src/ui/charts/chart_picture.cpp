@@ -26,6 +26,8 @@ const PictureType kPictureTypes[] = {
     {"Enhanced metafiles", "emf", {QStringLiteral("emf")}},
     {"Metafiles", "wmf", {QStringLiteral("wmf")}},
     {"TIFF images", "tiff", {QStringLiteral("tif"), QStringLiteral("tiff")}},
+    {"GIF images", "gif", {QStringLiteral("gif")}},
+    {"WebP images", "webp", {QStringLiteral("webp")}},
 };
 
 QString patterns(const QStringList &suffixes)
@@ -55,6 +57,20 @@ bool decodePicture(const QByteArray &data, QImage *image, QString *error)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    // A photo's EXIF orientation is applied, so the chart is stored as it was taken.
+    reader.setAutoTransform(true);
+    // Beyond the decoder's memory limit the reader only says it cannot read the data.
+    const QSize size = reader.size();
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    if (size.isValid() && limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes) {
+        if (error)
+            *error = QStringLiteral("The picture is too large (%1 × %2 pixels); pictures of up to %3 million "
+                                    "pixels can be inserted.")
+                         .arg(size.width())
+                         .arg(size.height())
+                         .arg(limitBytes / 4 / 1000000);
+        return false;
+    }
     QImage decoded = reader.read();
     if (decoded.isNull()) {
         if (error)

@@ -5,7 +5,10 @@
 #include "core/ini_file.h"
 #include "core/work_reporter.h"
 #include "importers/import_formats.h"
+#include "importers/import_session.h"
 #include "importers/trade_importers.h"
+#include "store/journal_database.h"
+#include "store/lookup_repositories.h"
 #include "ui/widgets/prompter.h"
 
 #include <QCheckBox>
@@ -26,6 +29,8 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tj {
 
@@ -154,6 +159,10 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
         layout->addWidget(hint);
     }
 
+    m_accountLabel = makeLabel(QStringLiteral("lblImportAccount"), QString());
+    m_accountLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_accountLabel);
+
     auto *fileRow = new QHBoxLayout;
     m_pathEdit = new QLineEdit;
     m_pathEdit->setObjectName(QStringLiteral("Edit1"));
@@ -236,7 +245,38 @@ void ImportDialog::showEvent(QShowEvent *event)
     m_oneTradePerRow->setChecked(readOneTradePerRow(m_journalFolder));
     m_pages->setCurrentIndex(0);
     showFormatSettings(0);
+    showImportAccount();
     m_pathEdit->setFocus();
+}
+
+// Days filed under an account that is missing or inactive would show in no list.
+QString ImportDialog::importAccountProblem(QString *name) const
+{
+    const qint64 id = importAccountId(m_selectedAccounts);
+    QVector<Account> accounts;
+    QString error;
+    if (!AccountRepository(m_database.connection()).list(&accounts, &error))
+        return error;
+    const auto account = std::find_if(accounts.cbegin(), accounts.cend(),
+                                      [id](const Account &candidate) { return candidate.idNoAccount == id; });
+    if (account == accounts.cend())
+        return QStringLiteral("The account selected for the import (number %1) no longer exists. Select "
+                              "another account first.")
+            .arg(id);
+    *name = account->description;
+    if (!account->isActive)
+        return QStringLiteral("The account %1 is not active, so its days are listed nowhere. Activate it or "
+                              "select another account first.")
+            .arg(account->description);
+    return QString();
+}
+
+void ImportDialog::showImportAccount()
+{
+    QString name;
+    const QString problem = importAccountProblem(&name);
+    m_accountLabel->setText(problem.isEmpty() ? QStringLiteral("Days are filed under the account: ") + name
+                                              : problem);
 }
 
 void ImportDialog::closeEvent(QCloseEvent *event)
@@ -324,6 +364,11 @@ void ImportDialog::startImport(const ImportFormat &format)
     const QString path = m_pathEdit->text();
     if (path.isEmpty()) {
         prompter.information(this, QStringLiteral("You must select an import file first"));
+        return;
+    }
+    QString accountName;
+    if (const QString problem = importAccountProblem(&accountName); !problem.isEmpty()) {
+        prompter.warning(this, problem);
         return;
     }
     if (!prompter.askYesNo(this,

@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QTimeEdit;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTabWidget;
@@ -54,6 +55,10 @@ private:
     void saveDateFormat(); // with the trading day's start and the one-trade-per-row choice
     void showFormatSettings(int page);
     void setImporting(bool importing);
+    // Why the days cannot be filed under the selected account (missing or inactive), or empty;
+    // *name receives the account's name when it exists.
+    QString importAccountProblem(QString *name) const;
+    void showImportAccount();
 
     QString m_journalFolder;
     JournalDatabase &m_database;
@@ -61,6 +66,7 @@ private:
     bool m_importing = false;
 
     QProgressBar *m_progressBar = nullptr;
+    QLabel *m_accountLabel = nullptr;
     QLineEdit *m_pathEdit = nullptr;
     QTabWidget *m_pages = nullptr;
     QComboBox *m_dateFormat = nullptr;

@@ -243,12 +243,17 @@ bool DayListHub::readNotes(qint64 idNoDays, QByteArray *notes)
     return DayRepository(m_journal->connection()).notes(idNoDays, notes, &error) || fail(error);
 }
 
-bool DayListHub::storeNotes(qint64 idNoDays, const QByteArray &notes)
+bool DayListHub::storeNotes(qint64 idNoDays, const QByteArray &notes, QString *error)
 {
     if (idNoDays <= 0 || !isJournalOpen())
         return false;
-    QString error;
-    return DayRepository(m_journal->connection()).setNotes(idNoDays, notes, &error) || fail(error);
+    QString reason;
+    if (DayRepository(m_journal->connection()).setNotes(idNoDays, notes, &reason))
+        return true;
+    if (!error)
+        return fail(reason);
+    *error = reason;
+    return false;
 }
 
 bool DayListHub::recomputeCurrentDayTotal()

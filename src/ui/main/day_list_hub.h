@@ -66,7 +66,8 @@ public:
     bool deleteDay(qint64 idNoDays);
     bool setCurrentDayTags(const QString &tags);
     bool readNotes(qint64 idNoDays, QByteArray *notes);
-    bool storeNotes(qint64 idNoDays, const QByteArray &notes);
+    // Reports a failure through failed(), or into *error when one is given.
+    bool storeNotes(qint64 idNoDays, const QByteArray &notes, QString *error = nullptr);
     // Recomputes and stores the current day's total from its trades.
     bool recomputeCurrentDayTotal();
 

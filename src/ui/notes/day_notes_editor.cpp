@@ -397,6 +397,11 @@ void DayNotesEditor::markSaved()
     m_edit->document()->setModified(false);
 }
 
+void DayNotesEditor::markUnsaved()
+{
+    m_edit->document()->setModified(true);
+}
+
 void DayNotesEditor::save()
 {
     if (!m_day)

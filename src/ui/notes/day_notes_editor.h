@@ -57,6 +57,8 @@ public:
     bool isModified() const;
     // The owner stored the notes.
     void markSaved();
+    // The notes shown are not stored yet (they were kept after a failed store).
+    void markUnsaved();
 
     // Full path of the template file (journal folder + FileTemplate).
     void setTemplatePath(const QString &path) { m_templatePath = path; }

@@ -116,6 +116,7 @@ void MaintenancePage::checkDatabase()
         prompter.warning(this, QStringLiteral("Database check failed."));
         break;
     case IntegrityCheck::CouldNotCheck:
+    case IntegrityCheck::Interrupted:
         prompter.error(this, error);
         break;
     }

@@ -8,8 +8,11 @@
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
 
 namespace tj {
 
@@ -70,6 +73,8 @@ QString UpdateChecker::remoteVersion() const
     if (m_url.scheme() != QLatin1String("https") && !loopback)
         return QString();
 
+    // A proxy the system names is used, as by every other program the trader runs.
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
     QNetworkAccessManager network;
     QNetworkRequest request(m_url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -81,21 +86,44 @@ QString UpdateChecker::remoteVersion() const
     QNetworkReply *reply = network.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The first bytes are all a version needs: the rest of a long (or endless) body is never read.
+    QByteArray body;
+    bool enough = false;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        body += reply->read(kMaxVersionBytes - body.size());
+        if (body.size() >= kMaxVersionBytes && !enough) {
+            enough = true;
+            reply->abort();
+        }
+    });
+    // The time-out covers the whole check: a server that sends a byte now and then does not
+    // keep it waiting.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(m_timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    deadline.stop();
 
     QString version;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool secureEnough = reply->url().scheme() == m_url.scheme();
-    if (reply->error() == QNetworkReply::NoError && status == 200 && secureEnough)
-        version = trimBlanksAndControls(decodeText(reply->read(kMaxVersionBytes)));
+    if ((reply->error() == QNetworkReply::NoError || enough) && status == 200 && secureEnough) {
+        if (!enough)
+            body += reply->read(kMaxVersionBytes - body.size());
+        version = trimBlanksAndControls(decodeText(body));
+    }
     delete reply;
     return version;
 }
 
 QString UpdateChecker::checkForUpdates(const QString &currentVersion) const
 {
+    // Only a version number is shown: any other answer (a page, a link, junk) is no answer.
+    static const QRegularExpression versionNumber(QStringLiteral("^\\d{1,9}(\\.\\d{1,9}){0,3}$"));
     const QString remote = remoteVersion();
-    if (remote.isEmpty())
+    if (!versionNumber.match(remote).hasMatch())
         return QStringLiteral("Could not check for updates.");
     if (isNewerVersion(currentVersion, remote))
         return QStringLiteral("A new version (") + remote + QStringLiteral(") is available! Please update.");

@@ -28,17 +28,33 @@ void TagChipPanel::setTagText(const QString &tags)
     if (split == m_tags)
         return;
     m_tags = split;
+    updateToolTip();
     update();
+}
+
+FittedTagChips TagChipPanel::fitted() const
+{
+    const QFontMetrics metrics(font());
+    return fitTagChips(
+        m_tags, [&metrics](const QString &text) { return metrics.horizontalAdvance(text); }, metrics.height(),
+        width(), height());
 }
 
 QList<TagChip> TagChipPanel::chips() const
 {
-    const QFontMetrics metrics(font());
-    QList<int> widths;
-    widths.reserve(m_tags.size());
-    for (const QString &tag : m_tags)
-        widths.append(metrics.horizontalAdvance(tag));
-    return layoutTagChips(m_tags, widths, metrics.height(), width());
+    return fitted().chips;
+}
+
+void TagChipPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateToolTip();
+}
+
+void TagChipPanel::updateToolTip()
+{
+    const QStringList hidden = fitted().hidden;
+    setToolTip(hidden.isEmpty() ? QString() : QStringLiteral("Also: ") + hidden.join(QStringLiteral(", ")));
 }
 
 void TagChipPanel::paintEvent(QPaintEvent *)

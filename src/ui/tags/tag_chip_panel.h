@@ -20,14 +20,19 @@ public:
     void setTagText(const QString &tags);
     const QStringList &tags() const { return m_tags; }
 
-    // What a paint at the current size draws.
+    // What a paint at the current size draws: the chips that fit, the last one "+N" when some
+    // tags do not; its tooltip lists those.
     QList<TagChip> chips() const;
     static QColor chipColor();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    FittedTagChips fitted() const;
+    void updateToolTip();
+
     QStringList m_tags;
 };
 

@@ -5,6 +5,7 @@
 #include "ui/widgets/prompter.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,6 +93,8 @@ void TagsPage::reload()
 {
     for (const TagKind kind : kTagKinds) {
         const std::optional<Vocabulary> vocabulary = loadVocabulary(m_homePath, kind, this);
+        m_unreadable[static_cast<int>(kind)] =
+            !vocabulary && QFileInfo::exists(QDir(m_homePath).filePath(vocabularyFileName(kind)));
         if (!vocabulary) {
             m_encodings[static_cast<int>(kind)] = TextEncoding::Utf8; // written without a mark
             continue;
@@ -106,7 +109,12 @@ void TagsPage::reload()
 
 bool TagsPage::save()
 {
+    QStringList leftAsTheyAre;
     for (const TagKind kind : kTagKinds) {
+        if (m_unreadable[static_cast<int>(kind)]) {
+            leftAsTheyAre << vocabularyFileName(kind);
+            continue;
+        }
         const Vocabulary vocabulary{itemsOf(listOf(kind)), m_encodings[static_cast<int>(kind)]};
         QString error;
         if (!writeVocabulary(QDir(m_homePath).filePath(vocabularyFileName(kind)), vocabulary, &error)) {
@@ -114,7 +122,12 @@ bool TagsPage::save()
             return false;
         }
     }
-    return true;
+    if (leftAsTheyAre.isEmpty())
+        return true;
+    Prompter::instance().warning(
+        this, QStringLiteral("Not saved, as it could not be read: %1. The file was left as it is.")
+                  .arg(leftAsTheyAre.join(QStringLiteral(", "))));
+    return false;
 }
 
 void TagsPage::addTag(TagKind kind)

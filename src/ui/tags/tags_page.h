@@ -24,6 +24,8 @@ public:
     // a file that cannot be read shows its message and its list keeps what it had.
     void reload();
     // Writes pos.tag, neu.tag and neg.tag in that order; the first failure is shown and stops.
+    // A list whose existing file could not be read is not written (that would empty the file):
+    // Save names it and the window stays open.
     bool save();
 
     QListWidget *listOf(TagKind kind) const { return m_lists[static_cast<int>(kind)]; }
@@ -39,6 +41,8 @@ private:
     QString m_homePath;
     std::array<QListWidget *, 3> m_lists{};
     std::array<TextEncoding, 3> m_encodings{TextEncoding::Utf8, TextEncoding::Utf8, TextEncoding::Utf8};
+    // The file exists but could not be read: its list is not what the file holds.
+    std::array<bool, 3> m_unreadable{};
 };
 
 } // namespace tj

@@ -6,6 +6,7 @@
 #include "core/amount_format.h"
 #include "core/app_settings.h"
 #include "core/trade_calc.h"
+#include "store/field_rules.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
 #include "store/trade_repository.h"
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tj {
 
@@ -102,7 +105,7 @@ void TradeDialog::buildUi()
 
     m_remark = new QLineEdit;
     m_remark->setObjectName(QStringLiteral("DBEdit1"));
-    m_remark->setMaxLength(50);
+    m_remark->setMaxLength(width::TradeDescription);
     form->addRow(QStringLiteral("Remark"), m_remark);
     m_note = new QPlainTextEdit;
     m_note->setObjectName(QStringLiteral("DBMemo1"));
@@ -179,6 +182,7 @@ void TradeDialog::loadLists()
 void TradeDialog::setTrade(const Trade &trade, qsizetype marketRow, const QDate &dayDate)
 {
     m_trade = trade;
+    m_asStored = trade;
     loadLists();
     m_marketRow = followMarket(m_markets, m_trade.market, marketRow);
     setWindowTitle(
@@ -207,6 +211,8 @@ void TradeDialog::showTrade()
     m_ticksScalp->setText(count(m_trade.ticksScalp));
     m_contRunner->setText(count(m_trade.contRunner));
     m_ticksRunner->setText(count(m_trade.ticksRunner));
+    // A stored remark longer than the field's width is shown whole, so it is kept as it is.
+    m_remark->setMaxLength(std::max<int>(width::TradeDescription, int(m_trade.description.size())));
     m_remark->setText(m_trade.description);
     m_note->setPlainText(m_trade.tradeNote);
     m_shownNote = m_note->toPlainText();
@@ -360,11 +366,13 @@ bool TradeDialog::store()
     m_trade.sumTotal = total;
     QString error;
     TradeRepository trades(m_journal.connection());
-    const bool ok = m_trade.idNoTrade > 0 ? trades.update(m_trade, &error) : trades.insert(&m_trade, &error);
+    const bool ok = m_trade.idNoTrade > 0 ? trades.updateChanged(m_trade, m_asStored, &error)
+                                          : trades.insert(&m_trade, &error);
     if (!ok) {
         Prompter::instance().error(this, error);
         return false;
     }
+    m_asStored = m_trade;
     m_shownFees = m_fees->text();
     m_shownTotal = m_total->text();
     emit tradeStored(m_trade.idNoTrade);

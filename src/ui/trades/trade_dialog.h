@@ -78,6 +78,7 @@ private:
     QString m_homePath;
     JournalDatabase &m_journal;
     Trade m_trade;
+    Trade m_asStored; // the trade as the journal holds it now: only what differs is written
     QList<Market> m_markets;
     qsizetype m_marketRow = 0;
     TradeFillsPanel *m_fillsPanel = nullptr; // an imported trade's times and fills

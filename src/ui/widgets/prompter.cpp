@@ -29,39 +29,54 @@ void Prompter::setInstance(Prompter *prompter)
 
 // --- DialogPrompter ---------------------------------------------------------------------------
 
+// Message texts carry outside text (file fields, names, a server's answer): shown as plain text,
+// so no markup in them becomes a link or a format.
+namespace {
+
+QMessageBox::StandardButton execPlainBox(QMessageBox::Icon icon, QWidget *parent, const QString &text,
+                                         QMessageBox::StandardButtons buttons,
+                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+{
+    QMessageBox box(icon, QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
 void DialogPrompter::information(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, QGuiApplication::applicationDisplayName(), text);
+    execPlainBox(QMessageBox::Information, parent, text, QMessageBox::Ok);
 }
 
 void DialogPrompter::warning(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, QGuiApplication::applicationDisplayName(), text);
+    execPlainBox(QMessageBox::Warning, parent, text, QMessageBox::Ok);
 }
 
 void DialogPrompter::error(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
+    execPlainBox(QMessageBox::Critical, parent, text, QMessageBox::Ok);
 }
 
 bool DialogPrompter::askYesNo(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return execPlainBox(QMessageBox::Question, parent, text, QMessageBox::Yes | QMessageBox::No,
+                        QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool DialogPrompter::askOkCancel(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+    return execPlainBox(QMessageBox::Question, parent, text, QMessageBox::Ok | QMessageBox::Cancel,
+                        QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 YesNoCancel DialogPrompter::askYesNoCancel(QWidget *parent, const QString &text)
 {
-    switch (QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                  QMessageBox::Cancel)) {
+    switch (execPlainBox(QMessageBox::Question, parent, text,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return YesNoCancel::Yes;
     case QMessageBox::No:
@@ -73,9 +88,8 @@ YesNoCancel DialogPrompter::askYesNoCancel(QWidget *parent, const QString &text)
 
 bool DialogPrompter::askYesNoInformation(QWidget *parent, const QString &text)
 {
-    QMessageBox box(QMessageBox::Information, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Yes;
+    return execPlainBox(QMessageBox::Information, parent, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 std::optional<int> DialogPrompter::askChoice(QWidget *parent, const QString &text, const QStringList &choices)
