@@ -197,6 +197,8 @@ private:
     ImportHistoryEntry m_history;
     QStringList m_rowWarnings; // the first of them, for the history
     QString m_stopMessage;
+    QString m_backupPath; // the copy made before writing, until the import has ended
+    bool m_accountsCreated = false;
 };
 
 ImportResult ImportRun::failBeforeWriting(const QString &error)
@@ -299,6 +301,9 @@ ImportResult ImportRun::end(ImportOutcome outcome, const QString &error)
     }
     m_result.counts.tradesFiled = m_writer.tradesWritten();
     m_result.counts.daysCreated = m_writer.daysCreated();
+    m_database.settleBackup(m_backupPath,
+                            committed && (m_result.counts.tradesFiled > 0 || m_accountsCreated));
+    m_backupPath.clear();
     if (!writing || !committed)
         settleHistory(false);
     m_reporter.setProgress(m_progressMaximum);
@@ -592,6 +597,7 @@ bool ImportRun::applyAccounts(const QList<ImportAccountChoice> &choices, ImportR
         *ended = end(ImportOutcome::Failed, databaseFailure(error));
         return false;
     }
+    m_accountsCreated = !created.isEmpty();
     for (const QString &name : std::as_const(created))
         m_result.notes.append(QStringLiteral("New account created for the file's account: %1").arg(name));
     return true;
@@ -614,8 +620,13 @@ ImportResult ImportRun::run()
     if (!scanDates(&ended) || !chooseDateFormat(&ended) || !chooseAccounts(&accountChoices, &ended))
         return ended;
 
-    if (!m_database.backupJournal(QStringLiteral("import"), &error) || !m_writer.begin(&error))
+    // The copy pushes an older one out only when the import wrote something (see end()).
+    if (!m_database.backupJournalPending(QStringLiteral("import"), &error, &m_backupPath))
         return failBeforeWriting(databaseFailure(error));
+    if (!m_writer.begin(&error)) {
+        m_database.settleBackup(m_backupPath, false);
+        return failBeforeWriting(databaseFailure(error));
+    }
     if (!applyAccounts(accountChoices, &ended))
         return ended;
     QList<qint64> accountIds = m_accountIds.values();

@@ -272,6 +272,27 @@ QSqlDatabase JournalDatabase::connection() const
 
 bool JournalDatabase::backupJournal(const QString &reason, QString *error, QString *backupPath)
 {
+    QString path;
+    if (!backupJournalPending(reason, error, &path))
+        return false;
+    settleBackup(path, true);
+    if (backupPath)
+        *backupPath = path;
+    return true;
+}
+
+void JournalDatabase::settleBackup(const QString &backupPath, bool workWrote)
+{
+    if (backupPath.isEmpty())
+        return;
+    if (workWrote)
+        pruneBackups(QFileInfo(backupPath).absolutePath(), kBackupsKept);
+    else
+        QFile::remove(backupPath);
+}
+
+bool JournalDatabase::backupJournalPending(const QString &reason, QString *error, QString *backupPath)
+{
     sqlite3 *source = sqliteHandle(connection());
     if (!source) {
         if (error)
@@ -309,7 +330,6 @@ bool JournalDatabase::backupJournal(const QString &reason, QString *error, QStri
                          .arg(QDir::toNativeSeparators(target), reasonText);
         return false;
     }
-    pruneBackups(folder, kBackupsKept);
     if (backupPath)
         *backupPath = target;
     return true;

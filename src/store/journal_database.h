@@ -50,6 +50,10 @@ public:
     // sweep) and do not start that work when it fails. *backupPath receives the copy's path.
     bool backupJournal(const QString &reason, QString *error, QString *backupPath = nullptr);
     static constexpr int kBackupsKept = 10;
+    // For work that may end up changing nothing (an import of duplicates): the copy is made but the
+    // older ones stay until settleBackup() says whether the work wrote; if it did not, the copy goes.
+    bool backupJournalPending(const QString &reason, QString *error, QString *backupPath);
+    void settleBackup(const QString &backupPath, bool workWrote);
     // The same for a journal file, through a connection of its own that lives for the copy (for
     // work that runs on connections of its own, such as the sweep).
     static bool backupJournalFile(const QString &filePath, const QString &reason, QString *error,

@@ -5,6 +5,7 @@
 #include "store/import_history.h"
 #include "store/import_undo.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace tj;
@@ -70,6 +71,8 @@ private slots:
         QCOMPARE(again.counts.duplicatesSkipped, 2);
         const ImportResult broken = importBytes(journal, "notes.csv", "hello,world\n1,2\n");
         QCOMPARE(broken.outcome, ImportOutcome::Stopped);
+        // Only the import that wrote keeps its copy of the journal: the others push no older one out.
+        QCOMPARE(QDir(journal.folder() + "/backups").entryList(QDir::Files).size(), 1);
 
         QList<ImportHistoryEntry> entries;
         QString error;
