@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -178,6 +179,28 @@ private slots:
         QVERIFY(server.isListening());
         QCOMPARE(UpdateChecker(server.versionUrl(), 300).checkForUpdates(QStringLiteral("1.2.8.53")),
                  QStringLiteral("Could not check for updates."));
+    }
+
+    // Cancel in the window shown while the server is asked ends the check at once, with nothing
+    // to say (the time-out would have said "Could not check for updates.").
+    void cancelEndsTheCheck()
+    {
+        TricklingServer server(QByteArray(200, '9'));
+        QVERIFY(server.isListening());
+        QWidget window;
+        window.show();
+        bool offered = false;
+        QTimer::singleShot(300, &window, [&window, &offered] {
+            auto *waiting = window.findChild<QProgressDialog *>(QStringLiteral("dlgUpdateCheck"));
+            offered = waiting && waiting->isVisible();
+            if (auto *cancel = waiting ? waiting->findChild<QPushButton *>() : nullptr)
+                cancel->click();
+        });
+        QCOMPARE(
+            UpdateChecker(server.versionUrl(), 60000, &window).checkForUpdates(QStringLiteral("1.2.8.53")),
+            QString());
+        QVERIFY(offered);
+        QVERIFY(!window.findChild<QProgressDialog *>(QStringLiteral("dlgUpdateCheck")));
     }
 
     // Messages carry outside text (file fields, names, a server's answer): markup in it is shown

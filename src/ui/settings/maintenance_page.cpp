@@ -144,13 +144,10 @@ void MaintenancePage::sweepDatabase()
 
 void MaintenancePage::checkForUpdates()
 {
-    const UpdateChecker checker(versionFileUrl(updateHost(m_homePath)));
-    QString message;
-    {
-        BusyCursor busy;
-        message = checker.checkForUpdates(QStringLiteral(TJ_VERSION));
-    }
-    Prompter::instance().information(this, message);
+    const UpdateChecker checker(versionFileUrl(updateHost(m_homePath)), 10000, this);
+    const QString message = checker.checkForUpdates(QStringLiteral(TJ_VERSION));
+    if (!message.isEmpty()) // empty: the trader cancelled
+        Prompter::instance().information(this, message);
 }
 
 } // namespace tj

@@ -11,8 +11,11 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <memory>
 
 namespace tj {
 
@@ -61,8 +64,8 @@ QString updateHost(const QString &homePath)
     return host;
 }
 
-UpdateChecker::UpdateChecker(QUrl versionUrl, int timeoutMs)
-    : m_url(std::move(versionUrl)), m_timeoutMs(timeoutMs)
+UpdateChecker::UpdateChecker(QUrl versionUrl, int timeoutMs, QWidget *waitParent)
+    : m_url(std::move(versionUrl)), m_timeoutMs(timeoutMs), m_waitParent(waitParent)
 {
 }
 
@@ -102,11 +105,32 @@ QString UpdateChecker::remoteVersion() const
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
     deadline.start(m_timeoutMs);
+    m_cancelled = false;
+    std::unique_ptr<QProgressDialog> waiting;
+    if (m_waitParent) {
+        // Modal over the window: Cancel is the one thing to click while the server is asked.
+        waiting = std::make_unique<QProgressDialog>(
+            QStringLiteral("Asking the update server for the newest version…"), QStringLiteral("Cancel"), 0,
+            0, m_waitParent);
+        waiting->setObjectName(QStringLiteral("dlgUpdateCheck"));
+        waiting->setWindowModality(Qt::WindowModal);
+        waiting->setMinimumDuration(0);
+        QObject::connect(waiting.get(), &QProgressDialog::canceled, reply, [this, reply] {
+            m_cancelled = true;
+            reply->abort();
+        });
+        waiting->show();
+    }
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(waiting ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
+    waiting.reset();
 
     QString version;
+    if (m_cancelled) {
+        delete reply;
+        return version;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool secureEnough = reply->url().scheme() == m_url.scheme();
     if ((reply->error() == QNetworkReply::NoError || enough) && status == 200 && secureEnough) {
@@ -123,6 +147,8 @@ QString UpdateChecker::checkForUpdates(const QString &currentVersion) const
     // Only a version number is shown: any other answer (a page, a link, junk) is no answer.
     static const QRegularExpression versionNumber(QStringLiteral("^\\d{1,9}(\\.\\d{1,9}){0,3}$"));
     const QString remote = remoteVersion();
+    if (m_cancelled)
+        return QString();
     if (!versionNumber.match(remote).hasMatch())
         return QStringLiteral("Could not check for updates.");
     if (isNewerVersion(currentVersion, remote))

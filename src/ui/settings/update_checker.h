@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 namespace tj {
 
@@ -22,19 +24,22 @@ QString updateHost(const QString &homePath);
 class UpdateChecker
 {
 public:
-    explicit UpdateChecker(QUrl versionUrl, int timeoutMs = 10000);
+    // With a `waitParent`, a window over it says what is awaited and offers Cancel.
+    explicit UpdateChecker(QUrl versionUrl, int timeoutMs = 10000, QWidget *waitParent = nullptr);
 
     // The version text, trimmed of blanks and control characters; empty on any failure: no
-    // answer, a time-out, a TLS error, a status other than 200 or an empty body.
+    // answer, a time-out, a TLS error, a status other than 200 or an empty body, or Cancel.
     QString remoteVersion() const;
 
     // "A new version (…) is available! Please update.", "You are using the latest version." or
-    // "Could not check for updates.", for the running program's version.
+    // "Could not check for updates.", for the running program's version; empty after Cancel.
     QString checkForUpdates(const QString &currentVersion) const;
 
 private:
     QUrl m_url;
     int m_timeoutMs;
+    QPointer<QWidget> m_waitParent;
+    mutable bool m_cancelled = false;
 };
 
 } // namespace tj
