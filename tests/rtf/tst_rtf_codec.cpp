@@ -298,6 +298,7 @@ private slots:
     void oddDocumentsReadBackAsWritten_data();
     void oddDocumentsReadBackAsWritten();
     void damagedMergedCellsReadBackAsWritten();
+    void hiddenTextInMergedCellsIsNotDoubled();
     void raisedTabsAndHiddenTextReadAndWritten();
     void adjacentHiddenRunsStayOneObject();
     void nestedListsKeepFormatsAndNumbering();
@@ -747,6 +748,33 @@ void TestRtfCodec::damagedMergedCellsReadBackAsWritten()
     const QByteArray written = rtf::write(&doc);
     QTextDocument again;
     rtf::read(written, &again);
+    QCOMPARE(again.toPlainText(), doc.toPlainText());
+    QCOMPARE(rtf::write(&again), written);
+}
+
+// A reduced input the fuzz target found: the first save must not double the hidden "Price".
+void TestRtfCodec::hiddenTextInMergedCellsIsNotDoubled()
+{
+    const QByteArray input(
+        "{\\v \\cellx4000\\clvmgf\x0f\\cellx6000r\\intbl{}\\cell Price\\row\r\\trowd\\cell\r{\\cell"
+        "\\cell Price\\row\\cellx4000\\clvmrg\\cellx\\cell\\");
+    QTextDocument doc;
+    rtf::read(input, &doc);
+    const auto hiddenTexts = [](const QTextDocument &d) {
+        QStringList texts;
+        for (QTextBlock block = d.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.objectType() == rtf::HiddenTextObject)
+                    texts << format.property(rtf::HiddenTextProperty).toString();
+            }
+        }
+        return texts;
+    };
+    const QByteArray written = rtf::write(&doc);
+    QTextDocument again;
+    rtf::read(written, &again);
+    QCOMPARE(hiddenTexts(again), hiddenTexts(doc));
     QCOMPARE(again.toPlainText(), doc.toPlainText());
     QCOMPARE(rtf::write(&again), written);
 }
