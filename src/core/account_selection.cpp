@@ -79,4 +79,15 @@ QString accountNameProblem(const QString &name, const QVector<Account> &accounts
     return QString();
 }
 
+QString accountName(const QVector<Account> &accounts, qint64 idNoAccount)
+{
+    if (idNoAccount == 0)
+        return QStringLiteral("All");
+    for (const Account &account : accounts) {
+        if (account.idNoAccount == idNoAccount)
+            return account.description;
+    }
+    return QStringLiteral("account %1").arg(idNoAccount);
+}
+
 } // namespace tj

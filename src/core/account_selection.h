@@ -34,6 +34,10 @@ QStringList selectionOfPickList(const AccountPickList &list);
 // account plainly. The account renamed (ownId) does not count against itself.
 QString accountNameProblem(const QString &name, const QVector<Account> &accounts, qint64 ownId = -1);
 
+// The name an account goes by: "All" for account 0, else its description ("account N" for an id
+// that is not among `accounts`).
+QString accountName(const QVector<Account> &accounts, qint64 idNoAccount);
+
 inline constexpr int kAccountLabelCount = 9;
 
 // The texts of the nine account labels for a selection, accounts looked up among all of them.

@@ -1,5 +1,6 @@
 #include "importers/import_session.h"
 
+#include "core/account_selection.h"
 #include "core/clock.h"
 #include "core/import_line_reader.h"
 #include "core/work_reporter.h"
@@ -255,13 +256,7 @@ QString ImportRun::describeAccounts() const
     QVector<Account> accounts;
     QString error;
     AccountRepository(m_database.connection()).list(&accounts, &error);
-    const auto nameOf = [&accounts](qint64 id) {
-        for (const Account &account : std::as_const(accounts)) {
-            if (account.idNoAccount == id)
-                return id == 0 ? QStringLiteral("All") : account.description;
-        }
-        return id == 0 ? QStringLiteral("All") : QStringLiteral("account %1").arg(id);
-    };
+    const auto nameOf = [&accounts](qint64 id) { return accountName(accounts, id); };
     if (m_accountIds.isEmpty())
         return nameOf(m_accountId);
     QStringList pairs;

@@ -1,5 +1,6 @@
 #include "ui/main/day_naming.h"
 
+#include "core/account_selection.h"
 #include "store/lookup_repositories.h"
 
 #include <QLocale>
@@ -8,16 +9,11 @@ namespace tj {
 
 QString accountTitle(const QSqlDatabase &db, qint64 idNoAccount)
 {
-    if (idNoAccount == 0)
-        return QStringLiteral("All");
     QVector<Account> accounts;
     QString error;
-    AccountRepository(db).list(&accounts, &error);
-    for (const Account &account : std::as_const(accounts)) {
-        if (account.idNoAccount == idNoAccount)
-            return account.description;
-    }
-    return QStringLiteral("account %1").arg(idNoAccount);
+    if (idNoAccount != 0)
+        AccountRepository(db).list(&accounts, &error);
+    return accountName(accounts, idNoAccount);
 }
 
 QString dayTitle(const QSqlDatabase &db, const Day &day)

@@ -1,5 +1,6 @@
 #include "ui/settings/imports_page.h"
 
+#include "core/account_selection.h"
 #include "importers/import_formats.h"
 #include "store/import_undo.h"
 #include "store/journal_database.h"
@@ -154,8 +155,7 @@ void ImportsPage::reload()
     }
     for (const Account &account : std::as_const(accounts)) {
         if (account.isActive)
-            m_accounts.append({account.idNoAccount,
-                               account.idNoAccount == 0 ? QStringLiteral("All") : account.description});
+            m_accounts.append({account.idNoAccount, accountName(accounts, account.idNoAccount)});
     }
     std::stable_sort(m_accounts.begin(), m_accounts.end(),
                      [](const auto &a, const auto &b) { return (a.first == 0) > (b.first == 0); });
@@ -173,7 +173,7 @@ void ImportsPage::reload()
     showWatchedFolders();
 }
 
-QString ImportsPage::accountName(qint64 idNoAccount) const
+QString ImportsPage::watchedAccountName(qint64 idNoAccount) const
 {
     if (idNoAccount == WatchedFolder::kAccountsFromFile)
         return QStringLiteral("The accounts the file names");
@@ -234,7 +234,7 @@ void ImportsPage::showWatchedFolders()
         const WatchedFolder &folder = m_folders.at(row);
         m_watched->setItem(row, 0, item(QDir::toNativeSeparators(folder.folder)));
         m_watched->setItem(row, 1, item(formatTitle(folder.formatId)));
-        m_watched->setItem(row, 2, item(accountName(folder.idNoAccount)));
+        m_watched->setItem(row, 2, item(watchedAccountName(folder.idNoAccount)));
     }
     m_watched->resizeColumnsToContents();
     updateButtons();

@@ -48,7 +48,7 @@ private:
     void showWatchedFolders();
     void updateButtons();
     void browseForFolder();
-    QString accountName(qint64 idNoAccount) const;
+    QString watchedAccountName(qint64 idNoAccount) const;
     QString formatTitle(const QString &formatId) const;
 
     JournalDatabase &m_database;
