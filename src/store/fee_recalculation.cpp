@@ -63,7 +63,8 @@ bool FeeRecalculation::apply(double cost, QString *error)
     while (trades.next()) {
         const qint64 contracts = trades.value(2).toLongLong() + trades.value(3).toLongLong();
         const double fees = roundAmount(double(contracts) * cost).value;
-        const double total = roundAmount(trades.value(5).toDouble() + trades.value(4).toDouble() - fees).value;
+        const double total =
+            roundAmount(trades.value(5).toDouble() + trades.value(4).toDouble() - fees).value;
         if (!execStatement(update,
                            QStringLiteral("UPDATE Trades SET SumFees = :SumFees, SumTotal = :SumTotal"
                                           " WHERE IdNoTrade = :IdNoTrade"),
