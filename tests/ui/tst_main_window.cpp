@@ -6,6 +6,7 @@
 #include "ui/main/app_paths.h"
 #include "ui/main/day_list_model.h"
 #include "ui/main/main_window.h"
+#include "ui/trades/trade_list_model.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -242,6 +243,38 @@ private slots:
                  total);
         QCOMPARE(repaint.count(), 1);
         QCOMPARE(dayList()->model()->index(0, DayListModel::ResultColumn).data().toString(), total);
+    }
+
+    // Money reads alike in every list: two decimals and the locale's grouping; cut texts have a tooltip.
+    void moneyReadsTheSameInEveryList()
+    {
+        const qint64 day = m_fixture->addDay(QDate(2024, 12, 5));
+        Trade trade;
+        trade.idNoDays = day;
+        trade.market = QStringLiteral("ES");
+        trade.tradeSetup = QStringLiteral("Opening range breakout");
+        trade.sumFees = 13.5;
+        trade.sumTotal = 3170.39;
+        m_fixture->addTrade(trade);
+        m_fixture->exec(QStringLiteral(
+            "UPDATE Days SET SumTrades = 3170.39, Description = 'Trend continuation after the open'"));
+        start();
+        const QAbstractItemModel *days = dayList()->model();
+        QCOMPARE(days->index(0, DayListModel::ResultColumn).data().toString(), QStringLiteral("3,170.39"));
+        QCOMPARE(days->index(0, DayListModel::DescriptionColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Trend continuation after the open"));
+        const QAbstractItemModel *trades = find<QTableView>(QStringLiteral("DBGrid2"))->model();
+        QStringList row;
+        for (int column :
+             {TradeListModel::SetupColumn, TradeListModel::CostsColumn, TradeListModel::ResultColumn})
+            row << trades->index(0, column).data().toString();
+        QCOMPARE(row, (QStringList{"Opening range breakout", "13.50", "3,170.39"}));
+        QCOMPARE(trades->index(0, TradeListModel::SetupColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Opening range breakout"));
+        // The widest short date fits its column.
+        const QString date = QLocale().toString(QDate(2026, 9, 28), QLocale::ShortFormat);
+        QVERIFY(dayList()->columnWidth(DayListModel::DateColumn) >
+                dayList()->fontMetrics().horizontalAdvance(date));
     }
 
     void deleteAllTradesOfTheDay()

@@ -14,8 +14,11 @@
 #include "ui/widgets/prompter.h"
 #include "ui/widgets/result_color_delegate.h"
 
+#include <QDate>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLocale>
 #include <QMenu>
 #include <QSet>
 #include <QSplitter>
@@ -26,6 +29,21 @@
 #include <cmath>
 
 namespace tj {
+
+namespace {
+
+// The width the locale's short date needs at its widest (the longest month name, two-digit day),
+// with the cell's margins: a date is never cut.
+int widestDateWidth(const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      QLocale().toString(QDate(2026, month, 28), QLocale::ShortFormat)));
+    return widest + 2 * metrics.averageCharWidth() + 8;
+}
+
+} // namespace
 
 DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), m_hub(hub)
 {
@@ -38,7 +56,8 @@ DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), 
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Description takes what the list is wider than the other columns.
     m_list->horizontalHeader()->setSectionResizeMode(DayListModel::DescriptionColumn, QHeaderView::Stretch);
-    m_list->setColumnWidth(DayListModel::DateColumn, px(192));
+    m_list->setColumnWidth(DayListModel::DateColumn,
+                           std::max(px(192), widestDateWidth(m_list->fontMetrics())));
     m_list->setColumnWidth(DayListModel::DescriptionColumn, px(488));
     m_list->setColumnWidth(DayListModel::ResultColumn, px(147));
     m_colors = new ResultColorDelegate(DayListModel::ResultColumn, this);
