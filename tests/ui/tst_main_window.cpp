@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -243,6 +244,44 @@ private slots:
                  total);
         QCOMPARE(repaint.count(), 1);
         QCOMPARE(dayList()->model()->index(0, DayListModel::ResultColumn).data().toString(), total);
+    }
+
+    // The search box narrows the list to days whose description, tags or notes text hold every word.
+    void searchFindsDaysByDescriptionTagsAndNotes()
+    {
+        const qint64 gap = m_fixture->addDay(QDate(2024, 12, 2), 0, QStringLiteral("FOMO"));
+        const qint64 range = m_fixture->addDay(QDate(2024, 12, 3));
+        const qint64 trend = m_fixture->addDay(QDate(2024, 12, 4));
+        m_fixture->exec(
+            QStringLiteral("UPDATE Days SET Description = 'Gap day' WHERE IdNoDays = %1").arg(gap));
+        m_fixture->exec(
+            QStringLiteral("UPDATE Days SET Description = 'Range', Notes = CAST('{\\rtf1 Waited for the "
+                           "{\\b ret}est, caf\\''e9\\par}' AS BLOB) WHERE IdNoDays = %1")
+                .arg(range));
+        m_fixture->exec(
+            QStringLiteral("UPDATE Days SET Description = 'Trend' WHERE IdNoDays = %1").arg(trend));
+        start();
+        auto *search = find<QLineEdit>(QStringLiteral("edSearchDays"));
+        const auto listed = [this] {
+            QStringList descriptions;
+            for (const Day &day : hub()->model()->days())
+                descriptions << day.description;
+            return descriptions;
+        };
+        QCOMPARE(listed().size(), 3);
+        const QList<std::pair<QString, QStringList>> searches{{"retest", {"Range"}},
+                                                              {"CAFÉ", {"Range"}},
+                                                              {"gap fomo", {"Gap day"}},
+                                                              {"trend fomo", {}},
+                                                              {"", {"Trend", "Range", "Gap day"}}};
+        for (const auto &[text, expected] : searches) {
+            search->setText(text);
+            QTRY_COMPARE(listed(), expected);
+        }
+        // Notes stored since are searched as they are now.
+        QVERIFY(hub()->storeNotes(trend, "{\\rtf1 No retest today\\par}"));
+        search->setText("retest");
+        QTRY_COMPARE(listed(), (QStringList{"Trend", "Range"}));
     }
 
     // Money reads alike in every list: two decimals and the locale's grouping; cut texts have a tooltip.

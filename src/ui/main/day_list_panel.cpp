@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QSet>
@@ -84,6 +85,15 @@ DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), 
     m_list->setMinimumHeight(45);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("edSearchDays"));
+    m_search->setPlaceholderText(QStringLiteral("Search days: description, tags, notes"));
+    m_search->setClearButtonEnabled(true);
+    m_searchDelay.setSingleShot(true);
+    m_searchDelay.setInterval(kSearchDelayMs); // one search once the typing pauses
+    connect(m_search, &QLineEdit::textChanged, &m_searchDelay, qOverload<>(&QTimer::start));
+    connect(&m_searchDelay, &QTimer::timeout, this, [this] { m_hub->setSearchText(m_search->text()); });
+    layout->addWidget(m_search);
     layout->addWidget(m_splitter);
     connect(m_splitter, &QSplitter::splitterMoved, this, &DayListPanel::splitterMoved);
 
