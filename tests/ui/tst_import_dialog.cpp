@@ -398,11 +398,22 @@ private slots:
         QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days"), 0);
     }
 
+    void importAccountIsNamedBeforehand_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("an account") << "4"
+                                    << "Live";
+        QTest::newRow("account 0 goes by All") << "0"
+                                               << "All";
+    }
     void importAccountIsNamedBeforehand()
     {
+        QFETCH(QString, selected);
+        QFETCH(QString, name);
         m_fixture->exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (4, 'Live', 1)");
-        open({"4"});
-        QCOMPARE(find<QLabel>("lblImportAccount")->text(), "Days are filed under the account: Live");
+        open({selected});
+        QCOMPARE(find<QLabel>("lblImportAccount")->text(), "Days are filed under the account: " + name);
     }
 
     void accountSelection_data()

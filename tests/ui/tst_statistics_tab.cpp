@@ -113,8 +113,7 @@ private slots:
         QCOMPARE(rows(QStringLiteral("breakdownSetup")),
                  (QStringList{"Breakout|100.00", "Fade|-40.00", "(no setup)|-30.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownTag")), (QStringList{"Calm|60.00", "(no tag)|-30.00"}));
-        QCOMPARE(rows(QStringLiteral("breakdownAccount")),
-                 (QStringList{"Default account|60.00", "Live|-30.00"}));
+        QCOMPARE(rows(QStringLiteral("breakdownAccount")), (QStringList{"All|60.00", "Live|-30.00"}));
         auto *progress = inPanel<QProgressBar>(QStringLiteral("prBar"));
         QCOMPARE(progress->value(), progress->maximum());
 

@@ -1,5 +1,6 @@
 #include "ui/import/import_dialog.h"
 
+#include "core/account_selection.h"
 #include "core/app_settings.h"
 #include "core/import_parsing.h"
 #include "core/ini_file.h"
@@ -263,7 +264,7 @@ QString ImportDialog::importAccountProblem(QString *name) const
         return QStringLiteral("The account selected for the import (number %1) no longer exists. Select "
                               "another account first.")
             .arg(id);
-    *name = account->description;
+    *name = accountName(accounts, id);
     if (!account->isActive)
         return QStringLiteral("The account %1 is not active, so its days are listed nowhere. Activate it or "
                               "select another account first.")
