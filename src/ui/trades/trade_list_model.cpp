@@ -48,7 +48,7 @@ QVariant TradeListModel::data(const QModelIndex &index, int role) const
             return generalNumber(trade.sumFees);
         case ResultColumn:
             return fixedTwoDecimals(trade.sumTotal);
-        case NoteColumn:
+        case RemarkColumn:
             return trade.description;
         }
     }
@@ -64,7 +64,7 @@ QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal)
         return {}; // the indicator column shows no row numbers
     static const char *const kTitles[ColumnCount] = {"Market", "Setup", "Type",  "Scalp",  "Ticks",
-                                                     "Runner", "Ticks", "Costs", "Result", "Note"};
+                                                     "Runner", "Ticks", "Costs", "Result", "Remark"};
     if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return QString::fromLatin1(kTitles[section]);
     if (role == Qt::TextAlignmentRole && section >= ContScalpColumn && section <= ResultColumn)
