@@ -10,6 +10,7 @@
 #include "importers/trade_importers.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
+#include "ui/import/import_guide.h"
 #include "ui/widgets/prompter.h"
 
 #include <QCheckBox>
@@ -153,12 +154,13 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     m_progressBar->setMinimumWidth(460);
     layout->addWidget(m_progressBar);
 
-    for (auto *hint : {makeLabel(QStringLiteral("Label1"),
-                                 QStringLiteral("Read the TolvaneJournal guide for instructions.")),
-                       makeLabel(QStringLiteral("Label2"), QStringLiteral("Import are still in BETA"))}) {
-        hint->setStyleSheet(QStringLiteral("color: red;"));
-        layout->addWidget(hint);
-    }
+    auto *guide =
+        makeLabel(QStringLiteral("Label1"),
+                  QStringLiteral("Read the <a href=\"guide\">TolvaneJournal guide</a> for instructions."));
+    guide->setTextFormat(Qt::RichText);
+    guide->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(guide, &QLabel::linkActivated, this, [this] { openImportGuide(this); });
+    layout->addWidget(guide);
 
     m_accountLabel = makeLabel(QStringLiteral("lblImportAccount"), QString());
     m_accountLabel->setTextFormat(Qt::PlainText);
