@@ -374,6 +374,16 @@ void SettingsDialog::resetColors()
     setSwatch(m_colorLoose, kDefaultColorLooseValue);
 }
 
+void SettingsDialog::done(int result)
+{
+    if (m_tagsPage->hasUnsavedChanges()) {
+        m_pages->setCurrentWidget(m_tagsPage); // the question is about what this page shows
+        if (!m_tagsPage->settleUnsavedChanges())
+            return;
+    }
+    QDialog::done(result);
+}
+
 void SettingsDialog::closeDiscarding()
 {
     m_marketsPage->cancelEdit();
