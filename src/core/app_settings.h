@@ -13,6 +13,7 @@ inline constexpr auto kSettingsFileName = "settings.ini";
 inline constexpr auto kStartupFileName = "Startup.ini";
 inline constexpr auto kSettingsSection = "Settings";
 inline constexpr auto kImportSection = "Import";
+inline constexpr auto kLastImportFileKey = "LastFile"; // [Import]: the file the import window offers
 inline constexpr auto kStartupDaysSection = "DAYS";
 inline constexpr auto kStartupAccountsSection = "ACCOUNTS";
 inline constexpr auto kRestructureKey = "Restructure";
