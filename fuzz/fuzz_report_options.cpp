@@ -1,15 +1,15 @@
 // The options that choose what a report or an export covers, on any text: --month, --year, --all,
 // --account and --tag values and the --format name. A selection either comes with a reason it
 // was refused or is a real one (a month 1-12 of a year from 1, accounts that are ids), and the
-// tags it filters on reach the day list's statement only as bound values.
+// tags it filters on reach the day list's statement only as a bound value that reads back as them.
 #include "commands/journal_commands.h"
 #include "core/day_list_query.h"
 #include "fuzz_support.h"
 
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QList>
-
-#include <algorithm>
 
 namespace {
 
@@ -71,14 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         TJ_FUZZ_CHECK(account.toLongLong(&ok) >= 0 && ok);
     }
 
+    // The tags travel as one bound JSON array that reads back as the terms, whatever they hold.
     const tj::SqlStatement statement = tj::dayListStatement(filter);
-    for (const QString &term : tj::tagFilterTerms(filter.tagFilterText)) {
-        const bool bound =
-            std::any_of(statement.bindings.cbegin(), statement.bindings.cend(),
-                        [&term](const QVariant &value) { return value.toString().contains(term); });
-        TJ_FUZZ_CHECK(bound);
-        if (term.contains(u'\'') || term.contains(u';'))
-            TJ_FUZZ_CHECK(!statement.text.contains(term));
+    const QStringList terms = tj::tagFilterTerms(filter.tagFilterText);
+    if (!terms.isEmpty()) {
+        const QJsonDocument bound = QJsonDocument::fromJson(
+            statement.bindings.value(QStringLiteral(":TagFilter")).toString().toUtf8());
+        QStringList boundTerms;
+        for (const QJsonValue &value : bound.array())
+            boundTerms << value.toString();
+        TJ_FUZZ_CHECK(boundTerms == terms);
+        for (const QString &term : terms)
+            TJ_FUZZ_CHECK(!(term.contains(u'\'') || term.contains(u';')) || !statement.text.contains(term));
     }
     return 0;
 }

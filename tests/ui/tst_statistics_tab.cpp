@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedBarSeries>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -131,6 +132,32 @@ private slots:
         QCOMPARE(figure(QStringLiteral("statProfitFactor")), QStringLiteral("0.00"));
         QCOMPARE(rows(QStringLiteral("breakdownAccount")), QStringList{"Live|-30.00"});
         QCOMPARE(rows(QStringLiteral("breakdownTag")), QStringList{"(no tag)|-30.00"});
+    }
+
+    // Once generated, the statistics follow the day list while they are shown, and say what they cover.
+    void statisticsFollowTheListAndNameIt()
+    {
+        auto *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        tabs->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("tabStatistics")));
+        auto *caption = inPanel<QLabel>(QStringLiteral("lbStatisticsCaption"));
+        generate();
+        QCOMPARE(caption->text(), QStringLiteral("December 2024 · All accounts · 3 trades"));
+
+        m_window->findChild<QAbstractButton *>(QStringLiteral("rbgDisplayRange_Year"))->click();
+        QTRY_COMPARE(caption->text(), QStringLiteral("2024 · All accounts · 4 trades"));
+        QCOMPARE(figure(QStringLiteral("statNetPnl")).remove(u','),
+                 journalNet(QStringLiteral("d.YearNo = 2024")));
+        hub()->setSelectedAccounts({QString::number(m_live)});
+        QTRY_COMPARE(caption->text(), QStringLiteral("2024 · Live · 1 trade"));
+        QCOMPARE(figure(QStringLiteral("statNetPnl")), QStringLiteral("-30.00"));
+
+        // Hidden, they wait; shown again, they catch up.
+        tabs->setCurrentIndex(0);
+        m_window->findChild<QAbstractButton *>(QStringLiteral("rbgDisplayRange_Month"))->click();
+        QTest::qWait(2 * MainWindow::kStatisticsFollowDelayMs);
+        QCOMPARE(caption->text(), QStringLiteral("2024 · Live · 1 trade"));
+        tabs->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("tabStatistics")));
+        QTRY_COMPARE(caption->text(), QStringLiteral("December 2024 · Live · 1 trade"));
     }
 
     void tablesSortNumerically()

@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -118,7 +119,13 @@ StatisticsPanel::StatisticsPanel(QWidget *parent)
     m_generateButton->setText(QStringLiteral("Generate"));
     m_generateButton->setToolTip(QStringLiteral("Generate statistics for days selected on left"));
     buttonLayout->addWidget(m_generateButton);
-    buttonLayout->addStretch();
+    m_caption = new QLabel(buttonBar);
+    m_caption->setObjectName(QStringLiteral("lbStatisticsCaption"));
+    m_caption->setTextFormat(Qt::PlainText); // account names and tags are the trader's own text
+    QFont captionFont = m_caption->font();
+    captionFont.setBold(true);
+    m_caption->setFont(captionFont);
+    buttonLayout->addWidget(m_caption, 1);
     layout->addWidget(buttonBar);
 
     m_progressBar = new QProgressBar(this);
@@ -358,6 +365,11 @@ void StatisticsPanel::generate()
     m_progressBar->setValue(0);
     emit generateRequested();
     m_generateButton->setEnabled(true);
+}
+
+void StatisticsPanel::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
 }
 
 void StatisticsPanel::showStatistics(const StatisticsResult &result)

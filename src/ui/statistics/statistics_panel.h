@@ -11,6 +11,7 @@
 class QAreaSeries;
 class QCategoryAxis;
 class QDateTimeAxis;
+class QLabel;
 class QValueAxis;
 class QChart;
 class QChartView;
@@ -40,6 +41,8 @@ public:
     ~StatisticsPanel() override;
 
     void showStatistics(const StatisticsResult &result);
+    // What the statistics shown cover, beside "Generate".
+    void setCaption(const QString &caption);
     // True once statistics have been shown (after the first "Generate").
     bool hasStatistics() const { return m_shown; }
     // The balance curve of the one selected account with rules, with its trailing floor and its
@@ -69,6 +72,7 @@ private:
     void labelDateAxis();
 
     QToolButton *m_generateButton = nullptr;
+    QLabel *m_caption = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QChartView *m_totalSumView = nullptr;
     QChartView *m_winRateView = nullptr;
