@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
 #include <QHeaderView>
@@ -216,7 +217,12 @@ private slots:
         start();
         const ModalRun run =
             runModal([&] { QTest::keyClick(m_window.get(), Qt::Key_T, Qt::ControlModifier); },
-                     [&](QDialog *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(closeKey)); });
+                     [&](QDialog *dialog) {
+                         // A new trade is saved only once it names its market.
+                         auto *market = child<QComboBox>(dialog, QStringLiteral("dbLookUpMarket"));
+                         market->setCurrentIndex(market->count() - 1);
+                         QTest::keyClick(QApplication::focusWidget(), Qt::Key(closeKey));
+                     });
         QCOMPARE(run.objectName, QStringLiteral("frNewTrade"));
         QVERIFY(!run.leftOpen);
         QTEST(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), "trades");
