@@ -81,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (const QJsonValue &value : bound.array())
             boundTerms << value.toString();
         TJ_FUZZ_CHECK(boundTerms == terms);
-        for (const QString &term : terms)
-            TJ_FUZZ_CHECK(!(term.contains(u'\'') || term.contains(u';')) || !statement.text.contains(term));
+        // No tag text reaches the statement itself: it reads the same for a plain tag.
+        tj::DayListFilter plain = filter;
+        plain.tagFilterText = QStringLiteral("x");
+        TJ_FUZZ_CHECK(tj::dayListStatement(plain).text == statement.text);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/main_window.h"
+#include "ui/statistics/bar_value_labels.h"
 #include "ui/statistics/breakdown_table.h"
 #include "ui/statistics/statistics_panel.h"
 #include "ui/statistics/statistics_summary.h"
@@ -113,6 +114,10 @@ private slots:
         QCOMPARE(rows(QStringLiteral("breakdownMarket")), (QStringList{"ES|70.00", "NQ|-40.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownSetup")),
                  (QStringList{"Breakout|100.00", "Fade|-40.00", "(no setup)|-30.00"}));
+        // The setup bars say their value as money.
+        auto *barLabels = panel()->findChild<BarValueLabels *>(QStringLiteral("setupBarLabels"));
+        QVERIFY(barLabels);
+        QCOMPARE(barLabels->texts(), (QStringList{"100.00", "-40.00", "-30.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownTag")), (QStringList{"Calm|60.00", "(no tag)|-30.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownAccount")), (QStringList{"All|60.00", "Live|-30.00"}));
         auto *progress = inPanel<QProgressBar>(QStringLiteral("prBar"));
@@ -125,6 +130,7 @@ private slots:
                  journalNet(QStringLiteral("d.YearNo = 2024")));
         QCOMPARE(rows(QStringLiteral("breakdownSetup")),
                  (QStringList{"Breakout|1,100.00", "Fade|-40.00", "(no setup)|-30.00"}));
+        QCOMPARE(barLabels->texts(), (QStringList{"1,100.00", "-40.00", "-30.00"}));
 
         hub()->setSelectedAccounts({QString::number(m_live)});
         generate();

@@ -1,5 +1,6 @@
 #include "ui/statistics/statistics_panel.h"
 
+#include "ui/statistics/bar_value_labels.h"
 #include "ui/statistics/breakdown_table.h"
 #include "ui/statistics/statistics_summary.h"
 #include "ui/widgets/prompter.h"
@@ -219,9 +220,7 @@ void StatisticsPanel::setUpCharts()
     // each setup has its value in exactly one of them. Each bar shows its value.
     m_barSeries = new QStackedBarSeries;
     m_barSeries->setObjectName(QStringLiteral("Series3"));
-    m_barSeries->setLabelsVisible(true);
-    m_barSeries->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    m_barSeries->setLabelsPrecision(12);
+    m_barSeries->setLabelsVisible(false); // BarValueLabels writes them as money
     auto *won = new QBarSet(QString());
     won->setColor(QColor::fromRgba(kStatisticsWinColor));
     won->setLabelColor(Qt::black);
@@ -240,6 +239,8 @@ void StatisticsPanel::setUpCharts()
     m_barSeries->attachAxis(barX);
     m_barSeries->attachAxis(barY);
     showAxes(bars, false);
+    m_barLabels = new BarValueLabels(bars, m_barSeries, this);
+    m_barLabels->setObjectName(QStringLiteral("setupBarLabels"));
 }
 
 void StatisticsPanel::setUpBalanceChart()
@@ -468,9 +469,11 @@ void StatisticsPanel::showBars(const StatisticsResult &result)
     won->remove(0, won->count());
     lost->remove(0, lost->count());
     QStringList categories;
+    QList<double> values;
     double low = 0.0;
     double high = 0.0;
     for (const StatisticsValue &bar : result.bars) {
+        values.append(bar.value);
         const bool loss = bar.color == kStatisticsLossColor;
         won->append(loss ? 0.0 : bar.value);
         lost->append(loss ? bar.value : 0.0);
@@ -489,6 +492,7 @@ void StatisticsPanel::showBars(const StatisticsResult &result)
         }
     }
     showAxes(m_setupsView->chart(), true);
+    m_barLabels->setValues(values);
 }
 
 void StatisticsPanel::resizeEvent(QResizeEvent *event)

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace tj {
 
+class BarValueLabels;
 class BreakdownTable;
 class StatisticsSummary;
 
@@ -93,6 +94,7 @@ private:
     QList<BreakdownTable *> m_breakdownTables; // weekday, market, setup, tag, account
     QPieSeries *m_pieSeries = nullptr;
     QStackedBarSeries *m_barSeries = nullptr;
+    BarValueLabels *m_barLabels = nullptr;
     QStringList m_lineLabels;
     bool m_emptyProgressRange = false;
     bool m_shown = false;
