@@ -1,5 +1,6 @@
 #include "store/statistics_queries.h"
 
+#include "core/account_selection.h"
 #include "store/day_repository.h"
 #include "store/sql_util.h"
 #include "store/trade_timing_repository.h"
@@ -161,6 +162,10 @@ bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error)
     names->clear();
     while (query.next())
         names->insert(query.value(0).toLongLong(), query.value(1).toString());
+    // Account 0 holds the days filed under "All" and goes by that name in the windows, the
+    // statistics and the exports alike.
+    if (names->contains(0))
+        names->insert(0, accountName({}, 0));
     return true;
 }
 

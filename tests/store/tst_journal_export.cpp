@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(header.mid(0, 3), (QStringList{"Date", "Account", "Trades"}));
         QVERIFY(!header.contains(QStringLiteral("Notes")));
         QVERIFY(header.contains(QStringLiteral("SumTrades")));
-        QCOMPARE(rows.at(1).mid(0, 3), (QStringList{"2026-03-02", "Default account", "2"}));
-        QCOMPARE(rows.at(2).mid(0, 3), (QStringList{"2026-03-03", "Default account", "0"}));
+        QCOMPARE(rows.at(1).mid(0, 3), (QStringList{"2026-03-02", "All", "2"}));
+        QCOMPARE(rows.at(2).mid(0, 3), (QStringList{"2026-03-03", "All", "0"}));
         QCOMPARE(rows.at(3).mid(0, 3), (QStringList{"2026-03-04", "Funded, \"A\"", "1"}));
         QCOMPARE(rows.at(1).at(header.indexOf(QStringLiteral("Description"))),
                  QStringLiteral("Gap, \"fade\"\nthen chop"));
