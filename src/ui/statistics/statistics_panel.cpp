@@ -14,6 +14,7 @@
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -93,6 +94,15 @@ void setNiceRange(QValueAxis *axis, double low, double high)
         high = low + 1.0;
     axis->setRange(low, high);
     axis->applyNiceNumbers();
+}
+
+// A money axis reads as the lists do: two decimals, the locale's separators.
+QValueAxis *moneyAxis(QChart *chart)
+{
+    auto *axis = new QValueAxis;
+    axis->setLabelFormat(QStringLiteral("%.2f"));
+    chart->setLocalizeNumbers(true);
+    return axis;
 }
 
 // Axes stay hidden until there is something to measure, so an empty chart shows no numbers.
@@ -178,6 +188,12 @@ void StatisticsPanel::setUpCharts()
     m_lineSeries->setColor(QColor(0, 128, 255));
     QChart *line = m_totalSumView->chart();
     line->addSeries(m_lineSeries);
+    // The last date is centred on the right end of the axis: room for its half, so it is not cut.
+    QMargins margins = line->margins();
+    margins.setRight(
+        std::max(margins.right(),
+                 QFontMetrics(line->font()).horizontalAdvance(QStringLiteral("28 Sep 2026")) / 2 + 4));
+    line->setMargins(margins);
 
     // The drawdown band fills the gap between the running peak and the line. Its edges are
     // series of their own: an area series drawn over the line must not own it.
@@ -194,7 +210,7 @@ void StatisticsPanel::setUpCharts()
 
     m_dateAxis = new QCategoryAxis;
     m_dateAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    auto *lineY = new QValueAxis;
+    auto *lineY = moneyAxis(line);
     line->addAxis(m_dateAxis, Qt::AlignBottom);
     line->addAxis(lineY, Qt::AlignLeft);
     for (QAbstractSeries *series :
@@ -230,10 +246,9 @@ void StatisticsPanel::setUpCharts()
     m_barSeries->append(won);
     m_barSeries->append(lost);
     QChart *bars = m_setupsView->chart();
-    bars->setLocalizeNumbers(true);
     bars->addSeries(m_barSeries);
     auto *barX = new QBarCategoryAxis;
-    auto *barY = new QValueAxis;
+    auto *barY = moneyAxis(bars);
     bars->addAxis(barX, Qt::AlignBottom);
     bars->addAxis(barY, Qt::AlignLeft);
     m_barSeries->attachAxis(barX);
@@ -267,7 +282,7 @@ void StatisticsPanel::setUpBalanceChart()
     m_balanceX = new QDateTimeAxis;
     m_balanceX->setFormat(QStringLiteral("d MMM"));
     m_balanceX->setTickCount(6);
-    m_balanceY = new QValueAxis;
+    m_balanceY = moneyAxis(chart);
     chart->addAxis(m_balanceX, Qt::AlignBottom);
     chart->addAxis(m_balanceY, Qt::AlignLeft);
     for (QLineSeries *series : {m_balanceSeries, m_floorSeries, m_targetSeries}) {
