@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -307,6 +308,45 @@ private slots:
         QVERIFY(hub()->storeNotes(trend, "{\\rtf1 No retest today\\par}"));
         search->setText("retest");
         QTRY_COMPARE(listed(), (QStringList{"Trend", "Range"}));
+    }
+
+    // A click on a title of the trade list sorts by it; the current trade stays current.
+    void tradeListSortsByAClickedTitle()
+    {
+        const qint64 day = m_fixture->addDay(QDate(2024, 12, 5));
+        for (const auto &[market, total] : {std::pair{"ES", 100.0}, {"NQ", -50.0}, {"MES", 20.0}}) {
+            Trade trade;
+            trade.idNoDays = day;
+            trade.market = QString::fromLatin1(market);
+            trade.sumTotal = total;
+            m_fixture->addTrade(trade);
+        }
+        start();
+        auto *list = find<QTableView>(QStringLiteral("DBGrid2"));
+        const auto markets = [list] {
+            QStringList shown;
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                shown << list->model()->index(row, TradeListModel::MarketColumn).data().toString();
+            return shown;
+        };
+        QCOMPARE(markets(), (QStringList{"ES", "NQ", "MES"})); // as entered
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QHeaderView *header = list->horizontalHeader();
+        const auto clickTitle = [header](int column) {
+            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        clickTitle(TradeListModel::ResultColumn);
+        QCOMPARE(markets(), (QStringList{"NQ", "MES", "ES"}));
+        QCOMPARE(m_window->tradesPage()->currentTrade()->market, QStringLiteral("ES"));
+        clickTitle(TradeListModel::ResultColumn);
+        QCOMPARE(markets(), (QStringList{"ES", "MES", "NQ"}));
+        clickTitle(TradeListModel::MarketColumn);
+        clickTitle(TradeListModel::MarketColumn);
+        QCOMPARE(markets(), (QStringList{"NQ", "MES", "ES"}));
+        // The list filled again keeps the order chosen.
+        hub()->reload();
+        QCOMPARE(markets(), (QStringList{"NQ", "MES", "ES"}));
     }
 
     // Money reads alike in every list: two decimals and the locale's grouping; cut texts have a tooltip.

@@ -44,6 +44,9 @@ TradesPage::TradesPage(const QString &homePath, DayListHub *hub, QWidget *parent
             column, std::max(px(kTradeWidths[column]), titleMetrics.horizontalAdvance(title) + 14));
     }
     m_list->horizontalHeader()->setStretchLastSection(true);
+    // A title click sorts by its column; until then the trades stand in the order entered.
+    m_list->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_list->setSortingEnabled(true);
     m_colors = new ResultColorDelegate(TradeListModel::ResultColumn, this);
     m_list->setItemDelegate(m_colors);
     layout->addWidget(m_list);

@@ -3,15 +3,96 @@
 #include "core/amount_format.h"
 #include "ui/widgets/display_format.h"
 
+#include <QCollator>
+
+#include <algorithm>
+
 namespace tj {
 
 TradeListModel::TradeListModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+namespace {
+
+// What a column sorts by: numbers as numbers, texts in the trader's language.
+QVariant sortKey(const Trade &trade, int column)
+{
+    switch (column) {
+    case TradeListModel::MarketColumn:
+        return trade.market;
+    case TradeListModel::SetupColumn:
+        return trade.tradeSetup;
+    case TradeListModel::TypeColumn:
+        return trade.longOrShort ? QStringLiteral("Long") : QStringLiteral("Short");
+    case TradeListModel::ContScalpColumn:
+        return double(trade.contScalp);
+    case TradeListModel::TicksScalpColumn:
+        return double(trade.ticksScalp);
+    case TradeListModel::ContRunnerColumn:
+        return double(trade.contRunner);
+    case TradeListModel::TicksRunnerColumn:
+        return double(trade.ticksRunner);
+    case TradeListModel::CostsColumn:
+        return trade.sumFees;
+    case TradeListModel::ResultColumn:
+        return trade.sumTotal;
+    case TradeListModel::RemarkColumn:
+        return trade.description;
+    }
+    return {};
+}
+
+} // namespace
 
 void TradeListModel::setTrades(QVector<Trade> trades)
 {
     beginResetModel();
     m_trades = std::move(trades);
+    sortTrades();
     endResetModel();
+}
+
+void TradeListModel::sort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<qint64> ids;
+    for (const QModelIndex &index : before)
+        ids.append(index.row() < m_trades.size() ? m_trades.at(index.row()).idNoTrade : -1);
+    sortTrades();
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const auto row = std::find_if(m_trades.cbegin(), m_trades.cend(),
+                                      [&](const Trade &trade) { return trade.idNoTrade == ids.at(i); });
+        after.append(row == m_trades.cend() ? QModelIndex()
+                                            : index(int(row - m_trades.cbegin()), before.at(i).column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TradeListModel::sortTrades()
+{
+    if (m_sortColumn < 0) { // as entered
+        std::stable_sort(m_trades.begin(), m_trades.end(),
+                         [](const Trade &a, const Trade &b) { return a.idNoTrade < b.idNoTrade; });
+        return;
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    const auto less = [this, &collator](const Trade &a, const Trade &b) {
+        const QVariant x = sortKey(a, m_sortColumn);
+        const QVariant y = sortKey(b, m_sortColumn);
+        if (x.typeId() == QMetaType::Double)
+            return x.toDouble() < y.toDouble();
+        return collator.compare(x.toString(), y.toString()) < 0;
+    };
+    if (m_sortOrder == Qt::AscendingOrder)
+        std::stable_sort(m_trades.begin(), m_trades.end(), less);
+    else
+        std::stable_sort(m_trades.begin(), m_trades.end(),
+                         [&less](const Trade &a, const Trade &b) { return less(b, a); });
 }
 
 int TradeListModel::rowCount(const QModelIndex &parent) const
