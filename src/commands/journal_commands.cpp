@@ -1,7 +1,6 @@
 #include "commands/journal_commands.h"
 
 #include "core/clock.h"
-#include "core/file_io.h"
 #include "core/tag_text.h"
 #include "demo/demo_journal.h"
 #include "store/account_rules_repository.h"
@@ -32,6 +31,9 @@ bool openExistingJournal(const QString &folder, JournalDatabase *journal, QStrin
     if (!journal->open(error))
         return false;
     QSqlQuery query(journal->connection());
+    // A command reads what it needs in one pass and ends: through SQLite's page cache its memory
+    // stays flat at any journal size, where the window's memory map would count every page it read.
+    query.exec(QStringLiteral("PRAGMA mmap_size = 0"));
     const bool read =
         query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name"
                                   " IN ('Days', 'Trades', 'Accounts')")) &&
@@ -190,14 +192,12 @@ int runExport(const QString &journalFolder, const DaySelection &selection, Expor
         return kExitJournalError;
     }
     QList<Day> days;
-    QByteArray csv;
     const bool done =
         openExistingJournal(journalFolder, &journal, &error) &&
         listSelectedDays(journal.connection(), selection, &days, &error) &&
         (kind == ExportKind::Trades
-             ? exportTradesCsv(journal.connection(), QVector<Day>(days.begin(), days.end()), &csv, &error)
-             : exportDaysCsv(journal.connection(), QVector<Day>(days.begin(), days.end()), &csv, &error)) &&
-        writeFileBytes(file, csv, &error);
+             ? exportTradesCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), file, &error)
+             : exportDaysCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), file, &error));
     if (!done) {
         err << error << Qt::endl;
         return kExitJournalError;
