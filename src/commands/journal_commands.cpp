@@ -148,16 +148,21 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
     JournalDatabase journal(journalFilePath(journalFolder));
     QString error;
     QList<Day> days;
-    QList<Trade> trades;
-    StatisticsResult statistics;
-    QList<qint64> dayIds;
-    const bool read = openExistingJournal(journalFolder, &journal, &error) &&
-                      listSelectedDays(journal.connection(), selection, &days, &error) &&
-                      computeStatistics(journal.connection(), days, &statistics, &error) && [&] {
-                          for (const Day &day : std::as_const(days))
-                              dayIds.append(day.idNoDays);
-                          return statisticsTrades(journal.connection(), dayIds, &trades, &error);
-                      }();
+    AccountNames names;
+    const bool opened = openExistingJournal(journalFolder, &journal, &error) &&
+                        listSelectedDays(journal.connection(), selection, &days, &error) &&
+                        accountNames(journal.connection(), &names, &error);
+    // One walk over the days and their trades, streamed, serves the figures and the calendar.
+    TradingFiguresBuilder figures(names);
+    QHash<qint64, int> tradesOfDay;
+    const bool read =
+        opened && walkDaysAndTrades(
+                      journal.connection(), days, [&figures](const Day &day) { figures.addDay(day); },
+                      [&](const Trade &trade) {
+                          figures.addTrade(trade);
+                          ++tradesOfDay[trade.idNoDays];
+                      },
+                      &error);
     if (!read) {
         err << error << Qt::endl;
         return kExitJournalError;
@@ -167,8 +172,8 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
     report.range = selection.filter.range;
     report.accounts = selection.filter.selectedAccounts;
     report.tags = selection.tags;
-    report.figures = statistics.figures;
-    report.calendar = reportCalendar(days, trades, selection.filter.range);
+    report.figures = figures.finish();
+    report.calendar = reportCalendar(days, tradesOfDay, selection.filter.range);
     if (!AccountRulesRepository(journal.connection())
              .selectedStandings(selection.filter.selectedAccounts, Clock::today(), &report.accountRules,
                                 &error)) {
