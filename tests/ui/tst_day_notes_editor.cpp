@@ -6,7 +6,9 @@
 #include "ui/widgets/prompter.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +71,9 @@ private slots:
     void listMarkersQtCannotDrawArePainted();
     void webAddressesShowTheirAddress();
     void shortcutsAreOnlyActiveInTheNotes();
+    void largeNotesFollowTheFirstPaint();
+    void aWordWiderThanAnyLineBreaksAnywhere_data();
+    void aWordWiderThanAnyLineBreaksAnywhere();
 
 private:
     ScriptedPrompter *m_prompter = nullptr;
@@ -393,6 +398,65 @@ void TestDayNotesEditor::shortcutsAreOnlyActiveInTheNotes()
     select(edit, QStringLiteral("word"));
     QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
     QCOMPARE(formatOf(edit, QStringLiteral("word")).fontWeight(), int(QFont::Bold));
+}
+
+void TestDayNotesEditor::largeNotesFollowTheFirstPaint()
+{
+    const QByteArray words = QByteArray("Held the level, waited for the retest. ").repeated(5000);
+    const QByteArray notes = "{\\rtf1 " + words + "\\par}";
+    QVERIFY(notes.size() > DayNotesEditor::kNotesShownAfterPaint);
+    QSignalSpy saved(m_editor, &DayNotesEditor::saveRequested);
+
+    m_editor->setDay(7, notes);
+    // Until the editor has been painted the notes wait; they are kept whole and can't be typed over.
+    QVERIFY(!m_editor->isShowingNotes());
+    QVERIFY(m_editor->editor()->isReadOnly());
+    QVERIFY(!action(QStringLiteral("Action3"))->isEnabled());
+    QCOMPARE(m_editor->notesRtf(), notes);
+    // Notes kept after a failed store keep their unsaved mark when they come in.
+    m_editor->markUnsaved();
+
+    QTRY_VERIFY(m_editor->isShowingNotes());
+    QCOMPARE(m_editor->editor()->toPlainText().trimmed(), QString::fromLatin1(words.trimmed()));
+    QVERIFY(!m_editor->editor()->isReadOnly());
+    QVERIFY(m_editor->isModified());
+    QCOMPARE(saved.count(), 0);
+
+    // Another day before the paint: the notes of the day left are never shown in its place.
+    m_editor->setDay(8, notes);
+    m_editor->setDay(9, R"({\rtf1 Small\par})");
+    QVERIFY(m_editor->isShowingNotes());
+    QTest::qWait(50);
+    QCOMPARE(m_editor->editor()->toPlainText(), QStringLiteral("Small"));
+    QCOMPARE(m_editor->day(), std::optional<qint64>(9));
+}
+
+void TestDayNotesEditor::aWordWiderThanAnyLineBreaksAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<int>("wrapMode");
+    QTest::newRow("words") << QByteArray("{\\rtf1 ") + QByteArray("Waited for it. ").repeated(400) + "\\par}"
+                           << int(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QTest::newRow("a pasted code") << QByteArray("{\\rtf1 Ref ") + QByteArray(3000, 'x') + " end\\par}"
+                                   << int(QTextOption::WrapAnywhere);
+    QTest::newRow("a row of signs in plain text")
+        << QByteArray("Line\n") + QByteArray(2500, '=') + "\nLine" << int(QTextOption::WrapAnywhere);
+}
+
+void TestDayNotesEditor::aWordWiderThanAnyLineBreaksAnywhere()
+{
+    QFETCH(QByteArray, notes);
+    QFETCH(int, wrapMode);
+    m_editor->setDay(3, notes);
+    QCOMPARE(int(m_editor->editor()->wordWrapMode()), wrapMode);
+    // The next day's ordinary notes break between words again.
+    m_editor->setDay(4, R"({\rtf1 Ordinary words\par})");
+    QCOMPARE(m_editor->editor()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // A long word pasted into ordinary notes switches too.
+    QGuiApplication::clipboard()->setText(QString(2500, QLatin1Char('#')));
+    m_editor->editor()->paste();
+    QCOMPARE(m_editor->editor()->wordWrapMode(), QTextOption::WrapAnywhere);
 }
 
 QTEST_MAIN(TestDayNotesEditor)

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextList>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace tj {
 
@@ -91,6 +93,25 @@ private:
     QColor m_color;
 };
 
+// A word longer than this is never laid out word by word (see fitLineBreakingToText).
+constexpr qsizetype kLongestWordBrokenAtBoundaries = 2000;
+
+bool hasWordLongerThan(const QTextDocument *doc, qsizetype limit)
+{
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (text.size() <= limit)
+            continue;
+        qsizetype run = 0;
+        for (const QChar c : text) {
+            run = c.isSpace() ? 0 : run + 1;
+            if (run > limit)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // --- NotesTextEdit -----------------------------------------------------------------------------
@@ -127,6 +148,15 @@ QString NotesTextEdit::linkAt(const QPoint &viewportPos) const
             return match.captured();
     }
     return {};
+}
+
+void NotesTextEdit::fitLineBreakingToText()
+{
+    const QTextOption::WrapMode mode = hasWordLongerThan(document(), kLongestWordBrokenAtBoundaries)
+                                           ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (wordWrapMode() != mode)
+        setWordWrapMode(mode);
 }
 
 void NotesTextEdit::paintEvent(QPaintEvent *event)
@@ -198,6 +228,12 @@ bool NotesTextEdit::insertRtf(const QMimeData *source)
 }
 
 void NotesTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    insertPastedData(source);
+    fitLineBreakingToText();
+}
+
+void NotesTextEdit::insertPastedData(const QMimeData *source)
 {
     if (insertRtf(source))
         return;
@@ -276,6 +312,7 @@ DayNotesEditor::DayNotesEditor(QWidget *parent) : QWidget(parent)
     m_template = addCommand(QStringLiteral("InsertTemplate"), tr("Template"), QStringLiteral("template"));
 
     m_edit->installEventFilter(this);
+    m_edit->viewport()->installEventFilter(this);
     for (QAction *toggle : {m_bold, m_italic, m_underline})
         toggle->setCheckable(true);
 
@@ -342,6 +379,9 @@ bool DayNotesEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && qobject_cast<QToolButton *>(watched))
         return true;
+    // The notes that wait come in once the empty editor is on the screen.
+    if (watched == m_edit->viewport() && event->type() == QEvent::Paint && m_notesToShow)
+        QTimer::singleShot(0, this, &DayNotesEditor::showNotesToShow);
     // While typing, the format keys win over window keys bound to the same combination (Ctrl+I is
     // italic here and import elsewhere).
     if (watched == m_edit &&
@@ -363,17 +403,45 @@ bool DayNotesEditor::eventFilter(QObject *watched, QEvent *event)
 void DayNotesEditor::setDay(std::optional<qint64> idNoDays, const QByteArray &notes)
 {
     m_day = idNoDays;
+    m_notesToShow.reset();
+    if (m_day && notes.size() > kNotesShownAfterPaint) {
+        m_notesToShow = notes;
+        showNotes({});
+        return;
+    }
+    showNotes(m_day ? notes : QByteArray());
+}
+
+void DayNotesEditor::showNotes(const QByteArray &notes)
+{
     QTextDocument *doc = m_edit->document();
-    loadRichText(doc, m_day ? notes : QByteArray());
+    // The notes come in laid out line by line anywhere (quick for any text), then by words
+    // where they allow it.
+    doc->clear();
+    m_edit->setWordWrapMode(QTextOption::WrapAnywhere);
+    loadRichText(doc, notes);
+    m_edit->fitLineBreakingToText();
     doc->setModified(false);
+    m_edit->setPlaceholderText(m_notesToShow ? tr("Opening the notes…") : QString());
     m_edit->moveCursor(QTextCursor::Start);
     updateDayState();
     updateFormatButtons();
 }
 
+void DayNotesEditor::showNotesToShow()
+{
+    if (!m_notesToShow)
+        return;
+    const QByteArray notes = *std::exchange(m_notesToShow, std::nullopt);
+    // Notes kept after a failed store stay marked as unsaved.
+    const bool unsaved = isModified();
+    showNotes(notes);
+    m_edit->document()->setModified(unsaved);
+}
+
 void DayNotesEditor::updateDayState()
 {
-    const bool hasDay = m_day.has_value();
+    const bool hasDay = m_day.has_value() && !m_notesToShow;
     m_edit->setReadOnly(!hasDay);
     m_save->setEnabled(hasDay);
     m_template->setEnabled(hasDay);
@@ -384,6 +452,8 @@ void DayNotesEditor::updateDayState()
 
 QByteArray DayNotesEditor::notesRtf() const
 {
+    if (m_notesToShow)
+        return *m_notesToShow;
     return rtf::write(m_edit->document());
 }
 
@@ -428,6 +498,7 @@ void DayNotesEditor::insertTemplate()
     }
     QTextDocument *doc = m_edit->document();
     loadRichText(doc, notes);
+    m_edit->fitLineBreakingToText();
     doc->setModified(true);
     m_edit->moveCursor(QTextCursor::Start);
     updateDayState();

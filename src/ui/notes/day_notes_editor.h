@@ -25,6 +25,11 @@ public:
     // The web address or link target under a point of the viewport, or an empty string.
     QString linkAt(const QPoint &viewportPos) const;
 
+    // Lines break between words, unless the notes hold a word far wider than any line (a pasted
+    // code or a row of signs): laying that out word by word takes time that grows with the square
+    // of its length, so such notes break anywhere instead. Called whenever the notes are replaced.
+    void fitLineBreakingToText();
+
 protected:
     bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -34,6 +39,7 @@ protected:
 private:
     // Pastes RTF through the notes reader; false when the clipboard holds no RTF.
     bool insertRtf(const QMimeData *source);
+    void insertPastedData(const QMimeData *source);
 };
 
 // The "Day notes" tab: a tool bar of formatting and editing commands over the notes of one day.
@@ -49,7 +55,11 @@ public:
 
     // Shows the notes of a day (RTF, or plain text from elsewhere); no day shows empty,
     // read-only notes on which Save and Template do nothing. Clears the modified state and undo.
+    // Notes larger than kNotesShownAfterPaint come into the editor just after it has been painted
+    // (read-only until then), so no window waits for them.
     void setDay(std::optional<qint64> idNoDays, const QByteArray &notes);
+    bool isShowingNotes() const { return !m_notesToShow.has_value(); }
+    static constexpr qsizetype kNotesShownAfterPaint = 128 * 1024;
     std::optional<qint64> day() const { return m_day; }
 
     // The notes as they stand, as RTF.
@@ -87,6 +97,8 @@ private:
     void mergeFormat(const QTextCharFormat &format);
     void updateFormatButtons();
     void updateDayState();
+    void showNotes(const QByteArray &notes);
+    void showNotesToShow();
 
     NotesTextEdit *m_edit = nullptr;
     QToolBar *m_toolBar = nullptr;
@@ -99,6 +111,7 @@ private:
     QAction *m_copy = nullptr;
     QAction *m_undo = nullptr;
     std::optional<qint64> m_day;
+    std::optional<QByteArray> m_notesToShow; // the day's notes, while they wait for a paint
     QString m_templatePath;
     QColor m_lastColor = Qt::black;
     QFont m_lastFont;
