@@ -71,6 +71,7 @@ private:
     // 60 more days over two accounts, most with trades of every kind of stored value.
     void addManyTrades()
     {
+        QVERIFY(db().transaction()); // one commit, not one per row
         QSqlQuery insert(db());
         QVERIFY(insert.prepare(QStringLiteral(
             "INSERT INTO Trades (IdNoDays, ContScalp, TicksScalp, SumFees, SumTotal, LongOrShort, "
@@ -97,6 +98,7 @@ private:
                 QVERIFY(insert.exec());
             }
         }
+        QVERIFY(db().commit());
     }
 
     // The trade export made the plain way: each listed day's trades read through Qt's driver and
