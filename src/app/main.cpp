@@ -58,11 +58,12 @@ int runWindow(int argc, char *argv[], CommandLine &commandLine)
     const QString folder = journalFolder(commandLine.journalOption());
     const QString databasePath = journalFilePath(folder);
     if (!QFileInfo::exists(databasePath)) {
-        const bool create =
-            commandLine.createJournal() ||
-            Prompter::instance().askYesNo(
-                nullptr, QStringLiteral("There is no journal at %1.\n\nCreate a new journal there?")
-                             .arg(QDir::toNativeSeparators(folder)));
+        const bool create = commandLine.createJournal() ||
+                            Prompter::instance().askYesNo(
+                                nullptr,
+                                QStringLiteral("There is no journal at %1.\n\nCreate a new journal there?")
+                                    .arg(QDir::toNativeSeparators(folder)),
+                                Prompter::DefaultAnswer::Yes);
         if (!create)
             return 0;
         QString error;

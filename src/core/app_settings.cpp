@@ -175,6 +175,37 @@ bool writeTradeDefaults(const QString &homePath, const TradeDefaults &defaults, 
            writeSettingsString(ini, "TargetRunner", defaults.targetRunner, error);
 }
 
+namespace {
+const QString kLastTrade = QStringLiteral("LastTrade");
+} // namespace
+
+NewTradeStart readNewTradeStart(const QString &homePath)
+{
+    const IniFile ini(settingsFilePath(homePath));
+    NewTradeStart start{QString(), readTradeDefaults(homePath)};
+    start.market = ini.readString(kLastTrade, QStringLiteral("Market"), QString());
+    if (start.market.isEmpty())
+        return start;
+    TradeDefaults &counts = start.counts;
+    counts.contractScalp = ini.readString(kLastTrade, QStringLiteral("ContractScalp"), counts.contractScalp);
+    counts.contractRunner =
+        ini.readString(kLastTrade, QStringLiteral("ContractRunner"), counts.contractRunner);
+    counts.targetScalp = ini.readString(kLastTrade, QStringLiteral("TargetScalp"), counts.targetScalp);
+    counts.targetRunner = ini.readString(kLastTrade, QStringLiteral("TargetRunner"), counts.targetRunner);
+    return start;
+}
+
+bool writeLastEnteredTrade(const QString &homePath, const NewTradeStart &entered, QString *error)
+{
+    IniFile ini(settingsFilePath(homePath));
+    const TradeDefaults &counts = entered.counts;
+    return ini.writeString(kLastTrade, QStringLiteral("Market"), entered.market, error) &&
+           ini.writeString(kLastTrade, QStringLiteral("ContractScalp"), counts.contractScalp, error) &&
+           ini.writeString(kLastTrade, QStringLiteral("ContractRunner"), counts.contractRunner, error) &&
+           ini.writeString(kLastTrade, QStringLiteral("TargetScalp"), counts.targetScalp, error) &&
+           ini.writeString(kLastTrade, QStringLiteral("TargetRunner"), counts.targetRunner, error);
+}
+
 QString readNt8DateFormat(const QString &homePath)
 {
     return IniFile(settingsFilePath(homePath))

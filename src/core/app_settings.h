@@ -13,6 +13,7 @@ inline constexpr auto kSettingsFileName = "settings.ini";
 inline constexpr auto kStartupFileName = "Startup.ini";
 inline constexpr auto kSettingsSection = "Settings";
 inline constexpr auto kImportSection = "Import";
+inline constexpr auto kLastImportFileKey = "LastFile"; // [Import]: the file the import window offers
 inline constexpr auto kStartupDaysSection = "DAYS";
 inline constexpr auto kStartupAccountsSection = "ACCOUNTS";
 inline constexpr auto kRestructureKey = "Restructure";
@@ -107,6 +108,16 @@ struct TradeDefaults
 };
 TradeDefaults readTradeDefaults(const QString &homePath);
 bool writeTradeDefaults(const QString &homePath, const TradeDefaults &defaults, QString *error);
+
+// What a new trade starts from: the market and counts of the trade entered last ([LastTrade]), or,
+// before the first one, no market and the default counts of the settings.
+struct NewTradeStart
+{
+    QString market;
+    TradeDefaults counts;
+};
+NewTradeStart readNewTradeStart(const QString &homePath);
+bool writeLastEnteredTrade(const QString &homePath, const NewTradeStart &entered, QString *error);
 
 // [Import] NT8DateFormat, default "DD.MM.YYYY".
 QString readNt8DateFormat(const QString &homePath);

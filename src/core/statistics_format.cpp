@@ -1,5 +1,6 @@
 #include "core/statistics_format.h"
 
+#include "core/account_selection.h"
 #include "core/amount_format.h"
 
 #include <algorithm>
@@ -127,6 +128,39 @@ double contrastRatio(quint32 argbA, quint32 argbB)
     const double a = relativeLuminance(argbA);
     const double b = relativeLuminance(argbB);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QString statisticsCaption(const DayListFilter &filter, const QVector<Account> &accounts, int trades,
+                          const QLocale &locale)
+{
+    QStringList parts;
+    switch (filter.range) {
+    case DisplayRange::Month:
+        parts << locale.standaloneMonthName(filter.month) + u' ' + QString::number(filter.year);
+        break;
+    case DisplayRange::Year:
+        parts << QString::number(filter.year);
+        break;
+    case DisplayRange::All:
+        parts << QStringLiteral("All days");
+        break;
+    }
+    if (meansAllAccounts(filter.selectedAccounts)) {
+        parts << QStringLiteral("All accounts");
+    } else {
+        QStringList names;
+        for (const QString &id : filter.selectedAccounts)
+            names << accountName(accounts, id.trimmed().toLongLong());
+        parts << names.join(QStringLiteral(", "));
+    }
+    if (filter.tagFilterOn) {
+        const QStringList tags = tagFilterTerms(filter.tagFilterText);
+        if (!tags.isEmpty())
+            parts << (tags.size() == 1 ? QStringLiteral("tag ") : QStringLiteral("tags ")) +
+                         tags.join(QStringLiteral(", "));
+    }
+    parts << (trades == 1 ? QStringLiteral("1 trade") : locale.toString(trades) + QStringLiteral(" trades"));
+    return parts.join(QStringLiteral(" · "));
 }
 
 } // namespace tj

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/day_list_query.h"
+#include "core/journal_types.h"
 #include "core/trading_figures.h"
 
 #include <QList>
@@ -41,6 +43,11 @@ struct FigureText
 };
 
 QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocale &locale = QLocale());
+
+// What the statistics cover, for their caption: the days' range, the accounts, the tags filtered
+// on and the number of trades ("December 2026 · Funded 50K · tag FOMO · 62 trades").
+QString statisticsCaption(const DayListFilter &filter, const QVector<Account> &accounts, int trades,
+                          const QLocale &locale = QLocale());
 
 // The contrast ratio of two opaque colours (1 to 21), as the accessibility guidelines define it.
 double contrastRatio(quint32 argbA, quint32 argbB);

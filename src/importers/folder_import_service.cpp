@@ -60,10 +60,10 @@ void FolderImportService::importPending()
     bool filed = false;
     while (!m_pending.isEmpty()) {
         const auto [folderPath, file] = m_pending.takeFirst();
-        const auto folder =
-            std::find_if(m_folders.cbegin(), m_folders.cend(), [&](const WatchedFolder &watched) {
-                return QDir::cleanPath(watched.folder) == folderPath;
-            });
+        const auto folder = std::find_if(m_folders.cbegin(), m_folders.cend(),
+                                         [&path = folderPath](const WatchedFolder &watched) {
+                                             return QDir::cleanPath(watched.folder) == path;
+                                         });
         if (folder == m_folders.cend())
             continue; // no longer watched
         const WatchedImportOutcome outcome = importWatchedFile(m_database, *folder, file, settings);

@@ -336,6 +336,47 @@ private slots:
         // Pure red on white is the classic near miss.
         QVERIFY(contrastRatio(0xFFFF0000, 0xFFFFFFFF) < 4.5);
     }
+
+    void captionNamesWhatTheStatisticsCover_data()
+    {
+        QTest::addColumn<int>("range");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QString>("tags");
+        QTest::addColumn<int>("trades");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("month, one account, one tag")
+            << int(DisplayRange::Month) << QStringList{"3"} << "FOMO" << 62
+            << "December 2026 · Funded 50K · tag FOMO · 62 trades";
+        QTest::newRow("year, every account")
+            << int(DisplayRange::Year) << QStringList{"0"} << "" << 1 << "2026 · All accounts · 1 trade";
+        QTest::newRow("all days, two accounts, two tags")
+            << int(DisplayRange::All) << QStringList{"3", "7"} << "FOMO,\"Late entry\"" << 1384
+            << "All days · Funded 50K, Live · tags FOMO, Late entry · 1,384 trades";
+    }
+    void captionNamesWhatTheStatisticsCover()
+    {
+        QFETCH(int, range);
+        QFETCH(QStringList, accounts);
+        QFETCH(QString, tags);
+        QFETCH(int, trades);
+        QFETCH(QString, caption);
+        DayListFilter filter;
+        filter.range = DisplayRange(range);
+        filter.month = 12;
+        filter.year = 2026;
+        filter.selectedAccounts = accounts;
+        filter.tagFilterOn = !tags.isEmpty();
+        filter.tagFilterText = tags;
+        Account funded;
+        funded.idNoAccount = 3;
+        funded.description = "Funded 50K";
+        Account live;
+        live.idNoAccount = 7;
+        live.description = "Live";
+        QCOMPARE(statisticsCaption(filter, {funded, live}, trades,
+                                   QLocale(QLocale::English, QLocale::UnitedStates)),
+                 caption);
+    }
 };
 
 QTEST_GUILESS_MAIN(TradingFiguresTest)

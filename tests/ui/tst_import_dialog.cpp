@@ -117,6 +117,30 @@ private slots:
         QCOMPARE(ini.readString("import", "nt8dateformat", "?"), "my own");
     }
 
+    // The window offers the file imported last while it is there, and Enter starts the import.
+    void keepsTheLastFileAndStartsOnEnter()
+    {
+        const QString file = copyFixture("tradovate.csv");
+        open();
+        choose(file);
+        m_fixture->prompter().answers = {false};
+        click("SpeedButton4");
+        const ScriptedPrompter::Prompt start = m_fixture->prompter().prompts.last();
+        QCOMPARE(start.text, "Tradovate: Do you want to start importing the file?");
+        QVERIFY(start.yesByDefault);
+        click("SpeedButton1");
+
+        open();
+        QCOMPARE(find<QLineEdit>("Edit1")->text(), file);
+        QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), 2); // the Tradovate tab
+        m_dialog->close();
+
+        QVERIFY(QFile::remove(file));
+        open();
+        QCOMPARE(find<QLineEdit>("Edit1")->text(), "");
+        QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), 0);
+    }
+
     void checksBeforeStarting_data()
     {
         QTest::addColumn<QString>("button");

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -172,6 +173,7 @@ private slots:
         startWindow();
         m_window->folderImports()->setSettleTime(200ms);
         QCOMPARE(hub()->model()->rowCount(), 0);
+        find<QTabWidget>("PageControl1")->setCurrentWidget(find<QWidget>("tabStatistics"));
         m_window->generateStatistics();
         QCOMPARE(find<QLabel>("statTrades")->text(), QStringLiteral("0"));
         auto *notice = find<ImportNoticeBar>("ImportNotice");
@@ -182,7 +184,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(notice->isVisibleTo(m_window.get()), 5000);
         QCOMPARE(notice->text(), QStringLiteral("Imported 6 trades from Performance.csv into All"));
         QCOMPARE(hub()->model()->rowCount(), 3);
-        QCOMPARE(find<QLabel>("statTrades")->text(), QStringLiteral("6"));
+        QTRY_COMPARE(find<QLabel>("statTrades")->text(), QStringLiteral("6"));
         QCOMPARE(m_fixture->prompter().prompts.size(), 0);
 
         QFile junk(exports + "/notes.txt");

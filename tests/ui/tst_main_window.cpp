@@ -6,12 +6,14 @@
 #include "ui/main/app_paths.h"
 #include "ui/main/day_list_model.h"
 #include "ui/main/main_window.h"
+#include "ui/trades/trade_list_model.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -242,6 +244,76 @@ private slots:
                  total);
         QCOMPARE(repaint.count(), 1);
         QCOMPARE(dayList()->model()->index(0, DayListModel::ResultColumn).data().toString(), total);
+    }
+
+    // The search box narrows the list to days whose description, tags or notes text hold every word.
+    void searchFindsDaysByDescriptionTagsAndNotes()
+    {
+        const qint64 gap = m_fixture->addDay(QDate(2024, 12, 2), 0, QStringLiteral("FOMO"));
+        const qint64 range = m_fixture->addDay(QDate(2024, 12, 3));
+        const qint64 trend = m_fixture->addDay(QDate(2024, 12, 4));
+        m_fixture->exec(
+            QStringLiteral("UPDATE Days SET Description = 'Gap day' WHERE IdNoDays = %1").arg(gap));
+        m_fixture->exec(
+            QStringLiteral("UPDATE Days SET Description = 'Range', Notes = CAST('{\\rtf1 Waited for the "
+                           "{\\b ret}est, caf\\''e9\\par}' AS BLOB) WHERE IdNoDays = %1")
+                .arg(range));
+        m_fixture->exec(
+            QStringLiteral("UPDATE Days SET Description = 'Trend' WHERE IdNoDays = %1").arg(trend));
+        start();
+        auto *search = find<QLineEdit>(QStringLiteral("edSearchDays"));
+        const auto listed = [this] {
+            QStringList descriptions;
+            for (const Day &day : hub()->model()->days())
+                descriptions << day.description;
+            return descriptions;
+        };
+        QCOMPARE(listed().size(), 3);
+        const QList<std::pair<QString, QStringList>> searches{{"retest", {"Range"}},
+                                                              {"CAFÉ", {"Range"}},
+                                                              {"gap fomo", {"Gap day"}},
+                                                              {"trend fomo", {}},
+                                                              {"", {"Trend", "Range", "Gap day"}}};
+        for (const auto &[text, expected] : searches) {
+            search->setText(text);
+            QTRY_COMPARE(listed(), expected);
+        }
+        // Notes stored since are searched as they are now.
+        QVERIFY(hub()->storeNotes(trend, "{\\rtf1 No retest today\\par}"));
+        search->setText("retest");
+        QTRY_COMPARE(listed(), (QStringList{"Trend", "Range"}));
+    }
+
+    // Money reads alike in every list: two decimals and the locale's grouping; cut texts have a tooltip.
+    void moneyReadsTheSameInEveryList()
+    {
+        const qint64 day = m_fixture->addDay(QDate(2024, 12, 5));
+        Trade trade;
+        trade.idNoDays = day;
+        trade.market = QStringLiteral("ES");
+        trade.tradeSetup = QStringLiteral("Opening range breakout");
+        trade.sumFees = 13.5;
+        trade.sumTotal = 3170.39;
+        m_fixture->addTrade(trade);
+        m_fixture->exec(QStringLiteral(
+            "UPDATE Days SET SumTrades = 3170.39, Description = 'Trend continuation after the open'"));
+        start();
+        const QAbstractItemModel *days = dayList()->model();
+        QCOMPARE(days->index(0, DayListModel::ResultColumn).data().toString(), QStringLiteral("3,170.39"));
+        QCOMPARE(days->index(0, DayListModel::DescriptionColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Trend continuation after the open"));
+        const QAbstractItemModel *trades = find<QTableView>(QStringLiteral("DBGrid2"))->model();
+        QStringList row;
+        for (int column :
+             {TradeListModel::SetupColumn, TradeListModel::CostsColumn, TradeListModel::ResultColumn})
+            row << trades->index(0, column).data().toString();
+        QCOMPARE(row, (QStringList{"Opening range breakout", "13.50", "3,170.39"}));
+        QCOMPARE(trades->index(0, TradeListModel::SetupColumn).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Opening range breakout"));
+        // The widest short date fits its column.
+        const QString date = QLocale().toString(QDate(2026, 9, 28), QLocale::ShortFormat);
+        QVERIFY(dayList()->columnWidth(DayListModel::DateColumn) >
+                dayList()->fontMetrics().horizontalAdvance(date));
     }
 
     void deleteAllTradesOfTheDay()

@@ -245,6 +245,32 @@ private slots:
         QCOMPARE(shown, text);
     }
 
+    // Enter answers a question with its default button: No, unless Yes is the answer that keeps work.
+    void enterAnswersWithTheDefaultButton_data()
+    {
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No by default") << int(Prompter::DefaultAnswer::No) << false;
+        QTest::newRow("Yes by default") << int(Prompter::DefaultAnswer::Yes) << true;
+    }
+    void enterAnswersWithTheDefaultButton()
+    {
+        QFETCH(int, defaultAnswer);
+        QFETCH(bool, answer);
+        bool asked = false;
+        QTimer::singleShot(0, this, [&asked] {
+            QWidget *box = QApplication::activeModalWidget();
+            asked = qobject_cast<QMessageBox *>(box) != nullptr;
+            if (box)
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        DialogPrompter prompter;
+        QCOMPARE(prompter.askYesNo(nullptr, QStringLiteral("Create a new journal there?"),
+                                   Prompter::DefaultAnswer(defaultAnswer)),
+                 answer);
+        QVERIFY(asked);
+    }
+
     void silentServerTimesOut()
     {
         CannedServer server{QByteArray()};

@@ -346,6 +346,56 @@ private slots:
         QCOMPARE(delegate->displayText(value.data(), QLocale()), QString("31,25"));
     }
 
+    // A changed round-trip cost prices the trades entered by hand on that market again, fees and
+    // day totals in one go; imported trades and other markets keep theirs.
+    void changedCostOffersToRecalculateFees_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void changedCostOffersToRecalculateFees()
+    {
+        QFETCH(bool, yes);
+        QSqlQuery query(db());
+        for (const char *statement :
+             {"INSERT INTO Days (IdNoDays, Date, DayNo, MonthNo, YearNo, SumTrades, IdNoAccount)"
+              " VALUES (1, '2026-12-14', 14, 12, 2026, 430, 0)",
+              "INSERT INTO Trades (IdNoTrade, IdNoDays, Market, ContScalp, ContRunner, SumFees, SumTotal)"
+              " VALUES (1, 1, 'NQ', 2, 1, 0, 100), (2, 1, 'NQ', 1, 0, 0, 50), (3, 1, 'NQ', 4, 0, 8, 200),"
+              " (4, 1, 'ES', 1, 1, 0, 80)",
+              "CREATE TABLE ImportedTrades (IdNoTrade INTEGER PRIMARY KEY, Source TEXT NOT NULL,"
+              " SourceKey TEXT NOT NULL, ImportedAt TEXT NOT NULL)",
+              "INSERT INTO ImportedTrades VALUES (3, 'NT8', 'k', '2026-12-14')"})
+            QVERIFY2(query.exec(QString::fromLatin1(statement)), statement);
+        showDialog();
+        m_prompter.answers = {yes};
+        QTableView *grid = child<QTableView>("DBGrid1");
+        auto *model = qobject_cast<QSqlTableModel *>(grid->model());
+        const QModelIndexList nq =
+            model->match(model->index(0, model->fieldIndex("TickId")), Qt::DisplayRole, "NQ");
+        QCOMPARE(nq.size(), 1);
+        typeInto(grid, nq.first().row(), "Cost", "2");
+        navigatorButton("DBNavigator1", "btnPost")->click();
+
+        QCOMPARE(m_prompter.textsOf("yesno"), QStringList{"Recalculate the fees of 2 trades on NQ?"});
+        QStringList trades;
+        QVERIFY(query.exec(
+            "SELECT IdNoTrade || ':' || SumFees || '/' || SumTotal FROM Trades ORDER BY IdNoTrade"));
+        while (query.next())
+            trades << query.value(0).toString();
+        const QStringList expected =
+            yes ? QStringList{"1:6.0/94.0", "2:2.0/48.0", "3:8.0/200.0", "4:0.0/80.0"}
+                : QStringList{"1:0.0/100.0", "2:0.0/50.0", "3:8.0/200.0", "4:0.0/80.0"};
+        QCOMPARE(trades, expected);
+        QCOMPARE(count("SELECT SumTrades FROM Days WHERE IdNoDays = 1"), yes ? 422 : 430);
+
+        // Storing the row again without a new cost asks nothing.
+        typeInto(grid, nq.first().row(), "MarketName", "Nasdaq");
+        navigatorButton("DBNavigator1", "btnPost")->click();
+        QCOMPARE(m_prompter.textsOf("yesno").size(), 1);
+    }
+
     void marketNeedsTickFields_data()
     {
         QTest::addColumn<QString>("left");

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/main_window.h"
+#include "ui/statistics/bar_value_labels.h"
 #include "ui/statistics/breakdown_table.h"
 #include "ui/statistics/statistics_panel.h"
 #include "ui/statistics/statistics_summary.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStackedBarSeries>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -112,6 +114,10 @@ private slots:
         QCOMPARE(rows(QStringLiteral("breakdownMarket")), (QStringList{"ES|70.00", "NQ|-40.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownSetup")),
                  (QStringList{"Breakout|100.00", "Fade|-40.00", "(no setup)|-30.00"}));
+        // The setup bars say their value as money.
+        auto *barLabels = panel()->findChild<BarValueLabels *>(QStringLiteral("setupBarLabels"));
+        QVERIFY(barLabels);
+        QCOMPARE(barLabels->texts(), (QStringList{"100.00", "-40.00", "-30.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownTag")), (QStringList{"Calm|60.00", "(no tag)|-30.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownAccount")),
                  (QStringList{"Default account|60.00", "Live|-30.00"}));
@@ -125,6 +131,7 @@ private slots:
                  journalNet(QStringLiteral("d.YearNo = 2024")));
         QCOMPARE(rows(QStringLiteral("breakdownSetup")),
                  (QStringList{"Breakout|1,100.00", "Fade|-40.00", "(no setup)|-30.00"}));
+        QCOMPARE(barLabels->texts(), (QStringList{"1,100.00", "-40.00", "-30.00"}));
 
         hub()->setSelectedAccounts({QString::number(m_live)});
         generate();
@@ -132,6 +139,32 @@ private slots:
         QCOMPARE(figure(QStringLiteral("statProfitFactor")), QStringLiteral("0.00"));
         QCOMPARE(rows(QStringLiteral("breakdownAccount")), QStringList{"Live|-30.00"});
         QCOMPARE(rows(QStringLiteral("breakdownTag")), QStringList{"(no tag)|-30.00"});
+    }
+
+    // Once generated, the statistics follow the day list while they are shown, and say what they cover.
+    void statisticsFollowTheListAndNameIt()
+    {
+        auto *tabs = m_window->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+        tabs->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("tabStatistics")));
+        auto *caption = inPanel<QLabel>(QStringLiteral("lbStatisticsCaption"));
+        generate();
+        QCOMPARE(caption->text(), QStringLiteral("December 2024 · All accounts · 3 trades"));
+
+        m_window->findChild<QAbstractButton *>(QStringLiteral("rbgDisplayRange_Year"))->click();
+        QTRY_COMPARE(caption->text(), QStringLiteral("2024 · All accounts · 4 trades"));
+        QCOMPARE(figure(QStringLiteral("statNetPnl")).remove(u','),
+                 journalNet(QStringLiteral("d.YearNo = 2024")));
+        hub()->setSelectedAccounts({QString::number(m_live)});
+        QTRY_COMPARE(caption->text(), QStringLiteral("2024 · Live · 1 trade"));
+        QCOMPARE(figure(QStringLiteral("statNetPnl")), QStringLiteral("-30.00"));
+
+        // Hidden, they wait; shown again, they catch up.
+        tabs->setCurrentIndex(0);
+        m_window->findChild<QAbstractButton *>(QStringLiteral("rbgDisplayRange_Month"))->click();
+        QTest::qWait(2 * MainWindow::kStatisticsFollowDelayMs);
+        QCOMPARE(caption->text(), QStringLiteral("2024 · Live · 1 trade"));
+        tabs->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("tabStatistics")));
+        QTRY_COMPARE(caption->text(), QStringLiteral("December 2024 · Live · 1 trade"));
     }
 
     void tablesSortNumerically()

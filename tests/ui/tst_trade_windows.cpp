@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -46,6 +47,20 @@ QStringList counts(QDialog *dialog)
         texts << field(dialog, QString::fromLatin1(name))->text();
     return texts;
 }
+
+// Chooses a market of the trade window's list as the trader does.
+void chooseMarket(QDialog *dialog, const QString &tickId)
+{
+    auto *market = dialog->findChild<QComboBox *>(QStringLiteral("dbLookUpMarket"));
+    if (!market) // the edit window's
+        market = child<QComboBox>(dialog, QStringLiteral("DBLookupComboBox2"));
+    const int index = market->findText(tickId);
+    QVERIFY2(index >= 0, qPrintable(tickId));
+    market->setCurrentIndex(index);
+    emit market->activated(index);
+}
+
+const QString kChooseMarket = QStringLiteral("Choose the market of this trade");
 
 QStringList listItems(QDialog *dialog, const QString &name)
 {
@@ -164,11 +179,12 @@ private slots:
         QLocale::setDefault(kEnglish);
     }
 
-    void newTradeSavedUntouchedStoresTheDefaults_data()
+    void newTradeNeedsAMarketAndStartsFromTheLastOne_data()
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("ini");
         QTest::addColumn<bool>("esTradeBefore");
+        QTest::addColumn<QString>("market");
         QTest::addColumn<QStringList>("shownCounts"); // scalp contracts, ticks, runner contracts, ticks
         QTest::addColumn<QString>("feesText");
         QTest::addColumn<QString>("totalText");
@@ -177,29 +193,31 @@ private slots:
 
         const QStringList defaults{QStringLiteral("15"), QStringLiteral("4"), QStringLiteral("5"),
                                    QStringLiteral("20")};
-        // The list stands on the market of the current trade: ES, 12.5 a tick, 4.50 a contract.
+        // ES: 12.5 a tick, 4.50 a contract.
         QTest::newRow("no settings.ini, ES")
-            << kEnglish << QString() << true << defaults << QStringLiteral("90.00")
+            << kEnglish << QString() << true << QStringLiteral("ES") << defaults << QStringLiteral("90.00")
             << QStringLiteral("1,910.00") << 90.0 << 1910.0;
-        QTest::newRow("comma decimals") << kGerman << QString() << true << defaults << QStringLiteral("90,00")
-                                        << QStringLiteral("1.910,00") << 90.0 << 1910.0;
+        QTest::newRow("comma decimals")
+            << kGerman << QString() << true << QStringLiteral("ES") << defaults << QStringLiteral("90,00")
+            << QStringLiteral("1.910,00") << 90.0 << 1910.0;
         QTest::newRow("settings.ini") << kEnglish
                                       << QStringLiteral("[Settings]\r\nContractScalp=2\r\nTargetScalp=-8\r\n"
                                                         "ContractRunner=0\r\nTargetRunner=0\r\n")
-                                      << true
+                                      << true << QStringLiteral("ES")
                                       << QStringList{QStringLiteral("2"), QStringLiteral("-8"),
                                                      QStringLiteral("0"), QStringLiteral("0")}
                                       << QStringLiteral("9.00") << QStringLiteral("-209.00") << 9.0 << -209.0;
-        // No trade before: the list stands on its first row, "Zeta test" (2 a tick, 1 a contract).
-        QTest::newRow("first market row")
-            << kEnglish << QString() << false << defaults << QStringLiteral("20.00")
+        // "Zeta test": 2 a tick, 1 a contract.
+        QTest::newRow("no trade before, ZT")
+            << kEnglish << QString() << false << QStringLiteral("ZT") << defaults << QStringLiteral("20.00")
             << QStringLiteral("300.00") << 20.0 << 300.0;
     }
-    void newTradeSavedUntouchedStoresTheDefaults()
+    void newTradeNeedsAMarketAndStartsFromTheLastOne()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, ini);
         QFETCH(bool, esTradeBefore);
+        QFETCH(QString, market);
         QFETCH(QStringList, shownCounts);
         QFETCH(QString, feesText);
         QFETCH(QString, totalText);
@@ -219,17 +237,26 @@ private slots:
         tabs->setCurrentIndex(0);
 
         QStringList opened;
+        QString openedMarket;
         QStringList shown;
+        bool refused = false;
         const ModalRun run = newTrade([&](QDialog *dialog) {
             opened = counts(dialog);
+            openedMarket = child<QComboBox>(dialog, QStringLiteral("dbLookUpMarket"))->currentText();
             QVERIFY(child<QRadioButton>(dialog, QStringLiteral("rbLong"))->isChecked());
+            // Enter on the untouched window: no market, nothing is stored.
+            QTest::keyClick(dialog, Qt::Key_Return);
+            refused = dialog->isVisible() && tradeCount() == (esTradeBefore ? 1 : 0);
+            chooseMarket(dialog, market);
             click(dialog, QStringLiteral("SpeedButton1"));
             shown = {field(dialog, QStringLiteral("dbeditTotalCost"))->text(),
                      field(dialog, QStringLiteral("dbEditSumTotal"))->text()};
         });
         QCOMPARE(run.objectName, QStringLiteral("frNewTrade"));
         QVERIFY(!run.leftOpen);
-        QVERIFY(m_fixture->prompter().prompts.isEmpty());
+        QVERIFY(refused);
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("warning")), QStringList{kChooseMarket});
+        QCOMPARE(openedMarket, QString());
         QCOMPARE(opened, shownCounts);
         QCOMPARE(shown, (QStringList{feesText, totalText}));
 
@@ -254,6 +281,15 @@ private slots:
         QCOMPARE(hub()->currentDay()->sumTrades, before + total);
         QCOMPARE(m_window->tradesPage()->currentTrade()->idNoTrade, id);
         QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Trades and charts"));
+
+        // The next new trade starts from this one's market and counts.
+        QStringList reopened;
+        newTrade([&](QDialog *dialog) {
+            reopened = counts(dialog)
+                       << child<QComboBox>(dialog, QStringLiteral("dbLookUpMarket"))->currentText();
+            click(dialog, QStringLiteral("SpeedButton2"));
+        });
+        QCOMPARE(reopened, QStringList(shownCounts) << market);
     }
 
     void zeroTicksRuleOnLeavingATicksField_data()
@@ -292,10 +328,10 @@ private slots:
         QFETCH(QString, ticksShown);
         QFETCH(QString, contractsShown);
         QFETCH(double, total);
-        m_fixture->addTrade(m_day, 0); // the list stands on ES
         start();
         QStringList shown;
         const ModalRun run = newTrade([&](QDialog *dialog) {
+            chooseMarket(dialog, QStringLiteral("ES"));
             // The contracts text as it stands when the ticks field is left (not left itself yet).
             field(dialog, contracts)->setText(contractsText);
             type(field(dialog, ticks), ticksTyped);
@@ -332,7 +368,8 @@ private slots:
         QCOMPARE(ticksShown, QStringLiteral("0"));
     }
 
-    // Choosing a market does not recalculate; the next field exit or the save does.
+    // Choosing a market does not recalculate; the next field exit or the save does. Before a market
+    // is chosen nothing is priced, whatever market the trade list shows.
     void chosenMarketCountsAtTheNextExitOrSave()
     {
         m_fixture->addTrade(m_day, 0); // the list stands on ES
@@ -351,9 +388,26 @@ private slots:
             click(dialog, QStringLiteral("SpeedButton1"));
         });
         // NQ: 5 a tick, no cost: (15 x 4 + 5 x 20) x 5 = 800.
-        QCOMPARE(totals, (QStringList{QStringLiteral("1,910.00"), QStringLiteral("1,910.00")}));
+        QCOMPARE(totals, (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00")}));
         QCOMPARE(trade(lastTradeId(), QStringLiteral("Market, SumFees, SumTotal")),
                  (QVariantList{QStringLiteral("NQ"), 0.0, 800.0}));
+    }
+
+    // A market without a round-trip cost would file every trade without fees: the window says so.
+    void marketWithoutCostIsPointedOut()
+    {
+        start();
+        QStringList warnings;
+        newTrade([&](QDialog *dialog) {
+            auto *warning = child<QLabel>(dialog, QStringLiteral("lbNoMarketCost"));
+            for (const QString &market : {QStringLiteral("NQ"), QStringLiteral("ES")}) {
+                chooseMarket(dialog, market);
+                warnings << (warning->isVisible() ? warning->text() : QString());
+            }
+            click(dialog, QStringLiteral("SpeedButton2"));
+        });
+        QCOMPARE(warnings, (QStringList{QStringLiteral("NQ has no round-trip cost set: Settings → Markets"),
+                                        QString()}));
     }
 
     void countThatIsNotAWholeNumber_data()
@@ -486,34 +540,51 @@ private slots:
     void doubleClickOnAnEmptyTradeList_data()
     {
         QTest::addColumn<bool>("withDay");
-        QTest::addColumn<QStringList>("errors");
+        QTest::addColumn<QString>("market"); // chosen before Save; empty: none
+        QTest::addColumn<QStringList>("said");
         QTest::addColumn<int>("trades");
-        QTest::newRow("selected day") << true << QStringList() << 1;
-        QTest::newRow("no day") << false << QStringList{QStringLiteral("Field 'IdNoDays' must have a value")}
+        // A chosen market is a change since the window opened: Save asks, and No stores it as shown.
+        const QString calculateFirst = QStringLiteral(
+            "yesnocancel:The counts changed since the result was calculated. Calculate before saving?");
+        QTest::newRow("selected day") << true << QStringLiteral("ES") << QStringList{calculateFirst} << 1;
+        QTest::newRow("no market") << true << QString() << QStringList{"warning:" + kChooseMarket} << 0;
+        QTest::newRow("no day") << false << QStringLiteral("ES")
+                                << QStringList{calculateFirst,
+                                               QStringLiteral("error:Field 'IdNoDays' must have a value")}
                                 << 0;
     }
     void doubleClickOnAnEmptyTradeList()
     {
         QFETCH(bool, withDay);
-        QFETCH(QStringList, errors);
+        QFETCH(QString, market);
+        QFETCH(QStringList, said);
         QFETCH(int, trades);
         if (!withDay)
             m_fixture->exec(QStringLiteral("DELETE FROM Days"));
         start();
+        m_fixture->prompter().choices = {Prompter::Choice::No};
         QStringList opened;
         bool stayedOpen = false;
         const ModalRun run = editTrade(-1, [&](QDialog *dialog) {
             opened = counts(dialog) << field(dialog, QStringLiteral("dbEditSumTotal"))->text();
+            if (!market.isEmpty())
+                chooseMarket(dialog, market);
             click(dialog, QStringLiteral("SpeedButton1"));
             stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                click(dialog, QStringLiteral("SpeedButton2"));
         });
         QCOMPARE(run.objectName, QStringLiteral("frEditTrade"));
         QCOMPARE(opened, QStringList(5, QString()));
-        QCOMPARE(stayedOpen, !errors.isEmpty());
-        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("error")), errors);
+        QCOMPARE(stayedOpen, trades == 0);
+        QStringList prompts;
+        for (const ScriptedPrompter::Prompt &prompt : m_fixture->prompter().prompts)
+            prompts << prompt.kind + u':' + prompt.text;
+        QCOMPARE(prompts, said);
         QCOMPARE(tradeCount(), trades);
-        if (withDay) {
-            QCOMPARE(trade(lastTradeId(), QStringLiteral("IdNoDays, SumTotal")), (QVariantList{m_day, 0.0}));
+        if (trades) {
+            QCOMPARE(trade(lastTradeId(), QStringLiteral("IdNoDays, Market, SumTotal")),
+                     (QVariantList{m_day, market, 0.0}));
             QCOMPARE(m_window->tradesPage()->currentTrade()->idNoTrade, lastTradeId());
         }
     }
@@ -800,11 +871,16 @@ private slots:
             click(dialog, QStringLiteral("SpeedButton3"));
             click(dialog, QStringLiteral("SpeedButton2"));
         });
-        newTrade([&](QDialog *dialog) { click(dialog, QStringLiteral("SpeedButton1")); });
-        // NQ: 5 a tick, no cost. The stored trade: 2 x 4 + 1 x 8 ticks; a new one: 15 x 4 + 5 x 20.
+        // NQ: 5 a tick, no cost. The stored trade: 2 x 4 + 1 x 8 ticks.
         QCOMPARE(trade(missing, QStringLiteral("Market, SumFees, SumTotal")),
                  (QVariantList{QStringLiteral("XYZ"), 0.0, 80.0}));
-        QCOMPARE(trade(lastTradeId(), QStringLiteral("SumFees, SumTotal")), (QVariantList{0.0, 800.0}));
+        // A new trade never takes the market row the list stands on: it waits for its own market.
+        QString newMarket;
+        newTrade([&](QDialog *dialog) {
+            newMarket = child<QComboBox>(dialog, QStringLiteral("dbLookUpMarket"))->currentText();
+            click(dialog, QStringLiteral("SpeedButton2"));
+        });
+        QCOMPARE(newMarket, QString());
     }
 
     void saveAsksToCalculateAfterChangedCounts_data()

@@ -204,21 +204,35 @@ private slots:
 
     void tradeWindowKeys_data()
     {
+        QTest::addColumn<bool>("pickMarket"); // with the arrow key in the market list, first
         QTest::addColumn<int>("closeKey");
         QTest::addColumn<int>("trades");
-        QTest::newRow("enter saves") << int(Qt::Key_Return) << 1;
-        QTest::newRow("escape cancels") << int(Qt::Key_Escape) << 0;
+        QTest::newRow("enter saves") << true << int(Qt::Key_Return) << 1;
+        QTest::newRow("enter without a market") << false << int(Qt::Key_Return) << 0;
+        QTest::newRow("escape cancels") << true << int(Qt::Key_Escape) << 0;
     }
     void tradeWindowKeys()
     {
+        QFETCH(bool, pickMarket);
         QFETCH(int, closeKey);
         m_fixture->addDay(QDate(2024, 12, 2));
         start();
+        bool refused = false;
         const ModalRun run =
             runModal([&] { QTest::keyClick(m_window.get(), Qt::Key_T, Qt::ControlModifier); },
-                     [&](QDialog *) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(closeKey)); });
+                     [&](QDialog *dialog) {
+                         if (pickMarket)
+                             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                         QTest::keyClick(QApplication::focusWidget(), Qt::Key(closeKey));
+                         refused = dialog->isVisible();
+                         if (refused)
+                             QTest::keyClick(dialog, Qt::Key_Escape);
+                     });
         QCOMPARE(run.objectName, QStringLiteral("frNewTrade"));
         QVERIFY(!run.leftOpen);
+        QCOMPARE(refused, !pickMarket);
+        QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("warning")),
+                 pickMarket ? QStringList() : QStringList{QStringLiteral("Choose the market of this trade")});
         QTEST(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Trades")), "trades");
     }
 

@@ -240,11 +240,9 @@ void ImportDialog::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     m_pathEdit->clear();
-    loadDateFormat();
-    m_tradingDayStart->setTime(readTradingDayStart(m_journalFolder));
-    m_oneTradePerRow->setChecked(readOneTradePerRow(m_journalFolder));
     m_pages->setCurrentIndex(0);
     showFormatSettings(0);
+    loadSettings();
     showImportAccount();
     m_pathEdit->setFocus();
 }
@@ -292,26 +290,34 @@ void ImportDialog::done(int result)
 {
     if (m_importing)
         return; // an import runs inside this window's click; it ends first
-    saveDateFormat();
+    saveSettings();
     QDialog::done(result);
 }
 
-void ImportDialog::loadDateFormat()
+void ImportDialog::loadSettings()
 {
     const IniFile ini(settingsFilePath(m_journalFolder));
-    m_dateFormat->setEditText(ini.readString(QString::fromLatin1(kImportSection),
-                                             QStringLiteral("NT8DateFormat"),
-                                             QString::fromLatin1(kDefaultNt8DateFormat)));
+    const QString section = QString::fromLatin1(kImportSection);
+    m_dateFormat->setEditText(
+        ini.readString(section, QStringLiteral("NT8DateFormat"), QString::fromLatin1(kDefaultNt8DateFormat)));
+    m_tradingDayStart->setTime(readTradingDayStart(m_journalFolder));
+    m_oneTradePerRow->setChecked(readOneTradePerRow(m_journalFolder));
+    // The file imported last is offered again while it is still there.
+    const QString lastFile = ini.readString(section, QString::fromLatin1(kLastImportFileKey), QString());
+    if (!lastFile.isEmpty() && QFileInfo(lastFile).isFile())
+        useFile(lastFile);
 }
 
-void ImportDialog::saveDateFormat()
+void ImportDialog::saveSettings()
 {
     IniFile ini(settingsFilePath(m_journalFolder));
+    const QString section = QString::fromLatin1(kImportSection);
     QString error;
-    if (!ini.writeString(QString::fromLatin1(kImportSection), QStringLiteral("NT8DateFormat"),
-                         m_dateFormat->currentText(), &error) ||
+    if (!ini.writeString(section, QStringLiteral("NT8DateFormat"), m_dateFormat->currentText(), &error) ||
         !writeTradingDayStart(m_journalFolder, m_tradingDayStart->time(), &error) ||
-        !writeOneTradePerRow(m_journalFolder, m_oneTradePerRow->isChecked(), &error))
+        !writeOneTradePerRow(m_journalFolder, m_oneTradePerRow->isChecked(), &error) ||
+        (!m_pathEdit->text().isEmpty() &&
+         !ini.writeString(section, QString::fromLatin1(kLastImportFileKey), m_pathEdit->text(), &error)))
         Prompter::instance().error(this, error);
 }
 
@@ -330,13 +336,19 @@ void ImportDialog::selectFile()
                 patterns.append(pattern);
     }
     const QString filter = QStringLiteral("CSV files (%1);;All files (*)").arg(patterns.join(u' '));
-    const auto path = Prompter::instance().openFileName(this, QStringLiteral("Open"), QString(), filter);
-    if (!path)
-        return;
-    m_pathEdit->setText(*path);
+    const QString folder =
+        m_pathEdit->text().isEmpty() ? QString() : QFileInfo(m_pathEdit->text()).absolutePath();
+    const auto path = Prompter::instance().openFileName(this, QStringLiteral("Open"), folder, filter);
+    if (path)
+        useFile(*path);
+}
+
+void ImportDialog::useFile(const QString &path)
+{
+    m_pathEdit->setText(path);
     // The tab of the export the file's header names.
     ExportRecognition recognition;
-    if (recogniseExport(*path, &recognition, nullptr) && recognition.known) {
+    if (recogniseExport(path, &recognition, nullptr) && recognition.known) {
         const QList<ImportFormat> &formats = importFormats();
         for (qsizetype i = 0; i < formats.size(); ++i) {
             if (formats.at(i).id == recognition.known->formatId)
@@ -344,7 +356,7 @@ void ImportDialog::selectFile()
         }
     }
     // The date format that the file's dates prove, when exactly one of the nine reads them all.
-    const QStringList fitting = nt8DateFormatsOfFile(*path);
+    const QStringList fitting = nt8DateFormatsOfFile(path);
     if (fitting.size() == 1)
         m_dateFormat->setEditText(fitting.first());
 }
@@ -372,7 +384,8 @@ void ImportDialog::startImport(const ImportFormat &format)
         return;
     }
     if (!prompter.askYesNo(this,
-                           format.shortName + QStringLiteral(": Do you want to start importing the file?")))
+                           format.shortName + QStringLiteral(": Do you want to start importing the file?"),
+                           Prompter::DefaultAnswer::Yes))
         return;
     if (!QFileInfo(path).isFile()) {
         prompter.warning(this, QStringLiteral("File does not exists"));

@@ -50,9 +50,12 @@ protected:
 
 private:
     void selectFile();
+    // Shows the file and turns to the tab (and date format) its header and dates name.
+    void useFile(const QString &path);
     void startImport(const ImportFormat &format);
-    void loadDateFormat();
-    void saveDateFormat(); // with the trading day's start and the one-trade-per-row choice
+    // The date format, the trading day's start, the one-trade-per-row choice and the last file.
+    void loadSettings();
+    void saveSettings();
     void showFormatSettings(int page);
     void setImporting(bool importing);
     // Why the days cannot be filed under the selected account (missing or inactive), or empty;

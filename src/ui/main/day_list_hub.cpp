@@ -108,6 +108,12 @@ void DayListHub::setTagFilter(bool on, const QString &text)
     reloadForFilter();
 }
 
+void DayListHub::setSearchText(const QString &text)
+{
+    m_search.setText(text);
+    reloadForFilter();
+}
+
 void DayListHub::setOrder(DayListModel::Order order)
 {
     const std::optional<Day> day = currentDay();
@@ -127,7 +133,8 @@ bool DayListHub::reload()
     }
     QVector<Day> days;
     QString error;
-    const bool read = DayRepository(m_journal->connection()).listDays(m_filter, &days, &error);
+    const bool read = DayRepository(m_journal->connection()).listDays(m_filter, &days, &error) &&
+                      m_search.filter(m_journal->connection(), &days, &error);
     {
         const QScopedValueRollback changing(m_changingList, true);
         m_model->setDays(read ? std::move(days) : QVector<Day>());
@@ -206,6 +213,7 @@ bool DayListHub::deleteDay(qint64 idNoDays)
     if (!isJournalOpen())
         return false;
     QString error;
+    m_search.forgetNotes(idNoDays);
     if (!DayRepository(m_journal->connection()).deleteDayCascade(idNoDays, &error)) {
         emit listChanged();
         return fail(error);
@@ -248,6 +256,7 @@ bool DayListHub::storeNotes(qint64 idNoDays, const QByteArray &notes, QString *e
     if (idNoDays <= 0 || !isJournalOpen())
         return false;
     QString reason;
+    m_search.forgetNotes(idNoDays);
     if (DayRepository(m_journal->connection()).setNotes(idNoDays, notes, &reason))
         return true;
     if (!error)

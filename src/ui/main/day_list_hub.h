@@ -3,6 +3,7 @@
 #include "core/day_list_query.h"
 #include "core/journal_types.h"
 #include "ui/main/day_list_model.h"
+#include "ui/main/day_search_filter.h"
 
 #include <QObject>
 
@@ -44,6 +45,9 @@ public:
     void setSelectedAccounts(const QStringList &accounts);
     void setTagFilterOn(bool on);
     void setTagFilter(bool on, const QString &text);
+    // Lists only the days whose description, tags or notes hold every word of the text.
+    void setSearchText(const QString &text);
+    bool isSearching() const { return m_search.isActive(); }
     // Sorting is the model's: the list is not read again and the current day stays current.
     void setOrder(DayListModel::Order order);
 
@@ -93,6 +97,7 @@ private:
 
     JournalDatabase *m_journal;
     DayListFilter m_filter;
+    DaySearchFilter m_search;
     DayListModel *m_model;
     int m_currentRow = -1;
     qint64 m_shownDayId = 0;

@@ -1,5 +1,6 @@
 #include "ui/main/day_list_model.h"
 
+#include "core/amount_format.h"
 #include "ui/widgets/display_format.h"
 
 #include <QLocale>
@@ -126,8 +127,12 @@ QVariant DayListModel::data(const QModelIndex &index, int role) const
         case DescriptionColumn:
             return day.description;
         case ResultColumn:
-            return fixedTwoDecimals(day.sumTrades);
+            return formatAmountGrouped(day.sumTrades);
         }
+        break;
+    case Qt::ToolTipRole: // a description wider than its column is cut
+        if (index.column() == DescriptionColumn && !day.description.isEmpty())
+            return day.description;
         break;
     case ResultValueRole:
         return day.sumTrades;

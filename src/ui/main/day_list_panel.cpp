@@ -14,8 +14,12 @@
 #include "ui/widgets/prompter.h"
 #include "ui/widgets/result_color_delegate.h"
 
+#include <QDate>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSet>
 #include <QSplitter>
@@ -26,6 +30,21 @@
 #include <cmath>
 
 namespace tj {
+
+namespace {
+
+// The width the locale's short date needs at its widest (the longest month name, two-digit day),
+// with the cell's margins: a date is never cut.
+int widestDateWidth(const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      QLocale().toString(QDate(2026, month, 28), QLocale::ShortFormat)));
+    return widest + 2 * metrics.averageCharWidth() + 8;
+}
+
+} // namespace
 
 DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), m_hub(hub)
 {
@@ -38,7 +57,8 @@ DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), 
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // Description takes what the list is wider than the other columns.
     m_list->horizontalHeader()->setSectionResizeMode(DayListModel::DescriptionColumn, QHeaderView::Stretch);
-    m_list->setColumnWidth(DayListModel::DateColumn, px(192));
+    m_list->setColumnWidth(DayListModel::DateColumn,
+                           std::max(px(192), widestDateWidth(m_list->fontMetrics())));
     m_list->setColumnWidth(DayListModel::DescriptionColumn, px(488));
     m_list->setColumnWidth(DayListModel::ResultColumn, px(147));
     m_colors = new ResultColorDelegate(DayListModel::ResultColumn, this);
@@ -65,6 +85,15 @@ DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), 
     m_list->setMinimumHeight(45);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("edSearchDays"));
+    m_search->setPlaceholderText(QStringLiteral("Search days: description, tags, notes"));
+    m_search->setClearButtonEnabled(true);
+    m_searchDelay.setSingleShot(true);
+    m_searchDelay.setInterval(kSearchDelayMs); // one search once the typing pauses
+    connect(m_search, &QLineEdit::textChanged, &m_searchDelay, qOverload<>(&QTimer::start));
+    connect(&m_searchDelay, &QTimer::timeout, this, [this] { m_hub->setSearchText(m_search->text()); });
+    layout->addWidget(m_search);
     layout->addWidget(m_splitter);
     connect(m_splitter, &QSplitter::splitterMoved, this, &DayListPanel::splitterMoved);
 

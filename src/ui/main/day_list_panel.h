@@ -3,8 +3,10 @@
 #include "core/app_settings.h"
 #include "core/calendar_layout.h"
 
+#include <QTimer>
 #include <QWidget>
 
+class QLineEdit;
 class QSplitter;
 class QTableView;
 
@@ -14,8 +16,9 @@ class CalendarWidget;
 class DayListHub;
 class ResultColorDelegate;
 
-// The left column's list of days with the calendar under it, split by a movable bar. The list
-// shows the hub's model and follows its current day; the calendar follows the listed days.
+// The left column's search box over the list of days with the calendar under it, split by a
+// movable bar. The list shows the hub's model and follows its current day; the calendar follows
+// the listed days.
 // Deleting a day (context menu, Delete) asks the trader first.
 class DayListPanel : public QWidget
 {
@@ -33,6 +36,9 @@ public:
     double listShare() const;
 
     void deleteCurrentDay();
+
+    // How long the search waits for the typing to pause.
+    static constexpr int kSearchDelayMs = 250;
 
 signals:
     // A double click on a day, or on the empty list.
@@ -60,6 +66,8 @@ private:
     QWidget *m_calendarPanel = nullptr;
     CalendarWidget *m_calendar = nullptr;
     QSplitter *m_splitter = nullptr;
+    QLineEdit *m_search = nullptr;
+    QTimer m_searchDelay;
 };
 
 } // namespace tj

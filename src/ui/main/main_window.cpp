@@ -3,6 +3,7 @@
 #include "core/account_selection.h"
 #include "core/clock.h"
 #include "core/statistics.h"
+#include "core/statistics_format.h"
 #include "core/window_geometry.h"
 #include "importers/folder_import_service.h"
 #include "rtf/rtf_codec.h"
@@ -222,16 +223,25 @@ QWidget *MainWindow::buildTabs()
     connect(m_tradesPage, &TradesPage::showRequested, this,
             [this] { m_tabs->setCurrentWidget(m_tradesPage); });
     m_notes = new DayNotesBinding(m_notesEditor, m_hub, this);
-    auto *statisticsPage = new QWidget;
-    statisticsPage->setObjectName(QStringLiteral("tabStatistics"));
-    new QVBoxLayout(statisticsPage);
-    statisticsPage->layout()->setContentsMargins(0, 0, 0, 0);
+    m_statisticsPage = new QWidget;
+    m_statisticsPage->setObjectName(QStringLiteral("tabStatistics"));
+    new QVBoxLayout(m_statisticsPage);
+    m_statisticsPage->layout()->setContentsMargins(0, 0, 0, 0);
     m_statistics = new StatisticsPanel;
-    statisticsPage->layout()->addWidget(m_statistics);
+    m_statisticsPage->layout()->addWidget(m_statistics);
     connect(m_statistics, &StatisticsPanel::generateRequested, this, &MainWindow::generateStatistics);
     m_tabs->addTab(m_notesPage, QStringLiteral("Day notes"));
     m_tabs->addTab(m_tradesPage, QStringLiteral("Trades and charts"));
-    m_tabs->addTab(statisticsPage, QStringLiteral("Statistics"));
+    m_tabs->addTab(m_statisticsPage, QStringLiteral("Statistics"));
+
+    m_statisticsFollow.setSingleShot(true);
+    m_statisticsFollow.setInterval(kStatisticsFollowDelayMs);
+    connect(&m_statisticsFollow, &QTimer::timeout, this, &MainWindow::followDayListInStatistics);
+    connect(m_hub, &DayListHub::listChanged, this, &MainWindow::statisticsListChanged);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (m_statisticsStale && m_tabs->currentWidget() == m_statisticsPage)
+            m_statisticsFollow.start();
+    });
     return m_tabs;
 }
 
@@ -419,14 +429,33 @@ void MainWindow::generateStatistics()
         m_hub->selectDay(std::max_element(listed.begin(), listed.end(), dayOrderLess)->idNoDays);
 }
 
+void MainWindow::statisticsListChanged()
+{
+    if (!m_statistics->hasStatistics())
+        return;
+    m_statisticsStale = true;
+    if (m_tabs->currentWidget() == m_statisticsPage)
+        m_statisticsFollow.start(); // a burst of changes (typing a tag filter) computes once
+}
+
+void MainWindow::followDayListInStatistics()
+{
+    if (m_statisticsStale && m_hub->isJournalOpen())
+        showStatisticsOf(QVector<Day>(m_hub->model()->days()));
+}
+
 bool MainWindow::showStatisticsOf(const QVector<Day> &listed)
 {
     StatisticsResult result;
     QString error;
+    m_statisticsStale = false;
     if (!computeStatistics(m_journal->connection(), listed, &result, &error,
                            m_statistics->progressReporter()))
         return showError(error);
     m_statistics->showStatistics(result);
+    QVector<Account> accounts;
+    AccountRepository(m_journal->connection()).list(&accounts, &error); // unnamed accounts show their number
+    m_statistics->setCaption(statisticsCaption(m_hub->filter(), accounts, result.figures.trades.trades));
     // The balance against the rules of the one account with rules the list shows.
     QList<AccountRulesReport> withRules;
     if (!AccountRulesRepository(m_journal->connection())
@@ -518,11 +547,7 @@ void MainWindow::watchFolders()
                 &ImportNoticeBar::showNotice);
         connect(m_folderImports, &FolderImportService::failed, m_importNotice, &ImportNoticeBar::showFailure);
         // The list, its calendar and statistics already shown take in the trades filed.
-        connect(m_folderImports, &FolderImportService::journalChanged, this, [this] {
-            reloadKeepingDay();
-            if (m_statistics->hasStatistics())
-                showStatisticsOf(QVector<Day>(m_hub->model()->days()));
-        });
+        connect(m_folderImports, &FolderImportService::journalChanged, this, &MainWindow::reloadKeepingDay);
     }
     QString error;
     if (!m_folderImports->reload(&error))

@@ -4,6 +4,7 @@
 #include "core/journal_types.h"
 
 #include <QMainWindow>
+#include <QTimer>
 
 class QScreen;
 class QTabWidget;
@@ -62,6 +63,8 @@ public:
     void selectAccounts();
     void importTrades();
     void generateStatistics();
+    // How long the statistics shown wait after a change of the day list before they follow it.
+    static constexpr int kStatisticsFollowDelayMs = 300;
     void showAbout();
     // The session guard window (Ctrl+G), shown for the selected account and kept up to date.
     void showSessionGuard();
@@ -101,6 +104,10 @@ private:
     void reloadKeepingDay();
     // Computes and shows the statistics of these days; false (with the error shown) when it failed.
     bool showStatisticsOf(const QVector<Day> &listed);
+    // Statistics once generated follow the day list: computed again shortly after each change of
+    // the list while they are shown, or when they are shown again after one.
+    void statisticsListChanged();
+    void followDayListInStatistics();
     void watchFolders();
     double splitterRatio() const;
 
@@ -121,6 +128,9 @@ private:
     DayNotesBinding *m_notes = nullptr;
     TradesPage *m_tradesPage = nullptr;
     StatisticsPanel *m_statistics = nullptr;
+    QWidget *m_statisticsPage = nullptr;
+    QTimer m_statisticsFollow;
+    bool m_statisticsStale = false;
     DayTagDialog *m_dayTagDialog = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
     SessionGuard *m_guard = nullptr;

@@ -1,7 +1,9 @@
 #include "ui/settings/settings_dialog.h"
 
+#include "store/fee_recalculation.h"
 #include "store/field_rules.h"
 #include "store/journal_database.h"
+#include "store/lookup_repositories.h"
 #include "ui/accounts/accounts_page.h"
 #include "ui/settings/imports_page.h"
 #include "ui/settings/maintenance_page.h"
@@ -20,6 +22,8 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tj {
 
@@ -60,7 +64,7 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
 } // namespace
 
 SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &database, QWidget *parent)
-    : QDialog(parent), m_homePath(homePath)
+    : QDialog(parent), m_homePath(homePath), m_db(database.connection())
 {
     setObjectName(QStringLiteral("FrSettings"));
     setWindowTitle(QStringLiteral("Settings"));
@@ -95,6 +99,7 @@ SettingsDialog::SettingsDialog(const QString &homePath, JournalDatabase &databas
     m_marketsPage->setObjectName(QStringLiteral("TabSheet2"));
     m_pages->addTab(m_marketsPage, QStringLiteral("Markets"));
     connect(m_marketsPage, &TablePage::tableChanged, this, &SettingsDialog::marketsChanged);
+    connect(m_marketsPage, &TablePage::tableChanged, this, &SettingsDialog::offerFeeRecalculation);
 
     TablePage::Options setups;
     setups.table = QStringLiteral("Setups");
@@ -260,9 +265,46 @@ void SettingsDialog::showEvent(QShowEvent *event)
     m_tagsPage->reload();
     loadPreferences();
     m_marketsPage->reload();
+    m_marketCosts = readMarketCosts();
     m_setupsPage->reload();
     m_accountsPage->reload();
     m_importsPage->reload();
+}
+
+QHash<QString, double> SettingsDialog::readMarketCosts() const
+{
+    QVector<Market> markets;
+    QString error;
+    QHash<QString, double> costs;
+    if (MarketRepository(m_db).list(&markets, &error)) {
+        for (const Market &market : std::as_const(markets))
+            costs.insert(market.tickId, market.cost);
+    }
+    return costs;
+}
+
+void SettingsDialog::offerFeeRecalculation()
+{
+    const QHash<QString, double> before = std::exchange(m_marketCosts, readMarketCosts());
+    Prompter &prompter = Prompter::instance();
+    for (auto it = m_marketCosts.cbegin(); it != m_marketCosts.cend(); ++it) {
+        const auto old = before.constFind(it.key());
+        if (old == before.cend() || *old == it.value())
+            continue;
+        FeeRecalculation recalculation(m_db, it.key());
+        QString error;
+        const int trades = recalculation.countHandEnteredTrades(&error);
+        if (trades < 0)
+            prompter.error(this, error);
+        else if (trades > 0 &&
+                 prompter.askYesNo(this,
+                                   QStringLiteral("Recalculate the fees of %1 %2 on %3?")
+                                       .arg(trades)
+                                       .arg(trades == 1 ? QStringLiteral("trade") : QStringLiteral("trades"))
+                                       .arg(it.key())) &&
+                 !recalculation.apply(it.value(), &error))
+            prompter.error(this, error);
+    }
 }
 
 void SettingsDialog::loadPreferences()

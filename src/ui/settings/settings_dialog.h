@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QHash>
+#include <QSqlDatabase>
 
 class QCheckBox;
 class QLineEdit;
@@ -59,8 +61,14 @@ private:
     void pickColor(QLineEdit *swatch);
     void resetColors();
     void closeDiscarding();
+    // The round-trip costs of the markets as last read; a cost that changed since offers to price
+    // the trades entered by hand on that market again.
+    QHash<QString, double> readMarketCosts() const;
+    void offerFeeRecalculation();
 
     QString m_homePath;
+    QSqlDatabase m_db;
+    QHash<QString, double> m_marketCosts;
     QTabWidget *m_pages = nullptr;
     TablePage *m_marketsPage = nullptr;
     TablePage *m_setupsPage = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/statistics/statistics_panel.h"
 
+#include "ui/statistics/bar_value_labels.h"
 #include "ui/statistics/breakdown_table.h"
 #include "ui/statistics/statistics_summary.h"
 #include "ui/widgets/prompter.h"
@@ -16,6 +17,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -118,7 +120,13 @@ StatisticsPanel::StatisticsPanel(QWidget *parent)
     m_generateButton->setText(QStringLiteral("Generate"));
     m_generateButton->setToolTip(QStringLiteral("Generate statistics for days selected on left"));
     buttonLayout->addWidget(m_generateButton);
-    buttonLayout->addStretch();
+    m_caption = new QLabel(buttonBar);
+    m_caption->setObjectName(QStringLiteral("lbStatisticsCaption"));
+    m_caption->setTextFormat(Qt::PlainText); // account names and tags are the trader's own text
+    QFont captionFont = m_caption->font();
+    captionFont.setBold(true);
+    m_caption->setFont(captionFont);
+    buttonLayout->addWidget(m_caption, 1);
     layout->addWidget(buttonBar);
 
     m_progressBar = new QProgressBar(this);
@@ -212,9 +220,7 @@ void StatisticsPanel::setUpCharts()
     // each setup has its value in exactly one of them. Each bar shows its value.
     m_barSeries = new QStackedBarSeries;
     m_barSeries->setObjectName(QStringLiteral("Series3"));
-    m_barSeries->setLabelsVisible(true);
-    m_barSeries->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
-    m_barSeries->setLabelsPrecision(12);
+    m_barSeries->setLabelsVisible(false); // BarValueLabels writes them as money
     auto *won = new QBarSet(QString());
     won->setColor(QColor::fromRgba(kStatisticsWinColor));
     won->setLabelColor(Qt::black);
@@ -233,6 +239,8 @@ void StatisticsPanel::setUpCharts()
     m_barSeries->attachAxis(barX);
     m_barSeries->attachAxis(barY);
     showAxes(bars, false);
+    m_barLabels = new BarValueLabels(bars, m_barSeries, this);
+    m_barLabels->setObjectName(QStringLiteral("setupBarLabels"));
 }
 
 void StatisticsPanel::setUpBalanceChart()
@@ -360,6 +368,11 @@ void StatisticsPanel::generate()
     m_generateButton->setEnabled(true);
 }
 
+void StatisticsPanel::setCaption(const QString &caption)
+{
+    m_caption->setText(caption);
+}
+
 void StatisticsPanel::showStatistics(const StatisticsResult &result)
 {
     m_shown = true;
@@ -456,9 +469,11 @@ void StatisticsPanel::showBars(const StatisticsResult &result)
     won->remove(0, won->count());
     lost->remove(0, lost->count());
     QStringList categories;
+    QList<double> values;
     double low = 0.0;
     double high = 0.0;
     for (const StatisticsValue &bar : result.bars) {
+        values.append(bar.value);
         const bool loss = bar.color == kStatisticsLossColor;
         won->append(loss ? 0.0 : bar.value);
         lost->append(loss ? bar.value : 0.0);
@@ -477,6 +492,7 @@ void StatisticsPanel::showBars(const StatisticsResult &result)
         }
     }
     showAxes(m_setupsView->chart(), true);
+    m_barLabels->setValues(values);
 }
 
 void StatisticsPanel::resizeEvent(QResizeEvent *event)

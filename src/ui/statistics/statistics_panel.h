@@ -11,6 +11,7 @@
 class QAreaSeries;
 class QCategoryAxis;
 class QDateTimeAxis;
+class QLabel;
 class QValueAxis;
 class QChart;
 class QChartView;
@@ -22,6 +23,7 @@ class QToolButton;
 
 namespace tj {
 
+class BarValueLabels;
 class BreakdownTable;
 class StatisticsSummary;
 
@@ -40,6 +42,8 @@ public:
     ~StatisticsPanel() override;
 
     void showStatistics(const StatisticsResult &result);
+    // What the statistics shown cover, beside "Generate".
+    void setCaption(const QString &caption);
     // True once statistics have been shown (after the first "Generate").
     bool hasStatistics() const { return m_shown; }
     // The balance curve of the one selected account with rules, with its trailing floor and its
@@ -69,6 +73,7 @@ private:
     void labelDateAxis();
 
     QToolButton *m_generateButton = nullptr;
+    QLabel *m_caption = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QChartView *m_totalSumView = nullptr;
     QChartView *m_winRateView = nullptr;
@@ -89,6 +94,7 @@ private:
     QList<BreakdownTable *> m_breakdownTables; // weekday, market, setup, tag, account
     QPieSeries *m_pieSeries = nullptr;
     QStackedBarSeries *m_barSeries = nullptr;
+    BarValueLabels *m_barLabels = nullptr;
     QStringList m_lineLabels;
     bool m_emptyProgressRange = false;
     bool m_shown = false;

@@ -73,6 +73,13 @@ void TradeDialog::buildUi()
     m_market->setObjectName(m_mode == Mode::New ? QStringLiteral("dbLookUpMarket")
                                                 : QStringLiteral("DBLookupComboBox2"));
     form->addRow(QStringLiteral("Market"), m_market);
+    m_costWarning = new QLabel;
+    m_costWarning->setObjectName(QStringLiteral("lbNoMarketCost"));
+    m_costWarning->setTextFormat(Qt::PlainText);
+    m_costWarning->setWordWrap(true);
+    m_costWarning->setStyleSheet(QStringLiteral("color: #9a5b00;"));
+    m_costWarning->hide();
+    form->addRow(QString(), m_costWarning);
 
     auto *direction = new QGroupBox(QStringLiteral("Direction"));
     direction->setObjectName(QStringLiteral("DBRadioGroup1"));
@@ -183,21 +190,67 @@ void TradeDialog::setTrade(const Trade &trade, qsizetype marketRow, const QDate 
 {
     m_trade = trade;
     m_asStored = trade;
+    const NewTradeStart start = m_mode == Mode::New ? readNewTradeStart(m_homePath) : NewTradeStart();
+    if (m_mode == Mode::New && m_trade.market.isEmpty())
+        m_trade.market = start.market;
     loadLists();
-    m_marketRow = followMarket(m_markets, m_trade.market, marketRow);
+    if (m_mode == Mode::New && !isListedMarket(m_trade.market)) {
+        // The market entered last is gone from the list: the trader chooses one.
+        m_trade.market.clear();
+        m_market->setCurrentIndex(-1);
+    }
+    // A new trade is priced with its own market only, never with the one the trade list shows.
+    m_marketRow = followMarket(m_markets, m_trade.market, m_mode == Mode::New ? -1 : marketRow);
     setWindowTitle(
         (m_mode == Mode::New ? QStringLiteral("Add a trade - ") : QStringLiteral("Edit a trade - ")) +
         QLocale().toString(dayDate, QLocale::ShortFormat));
     showTrade();
-    showTiming();
     if (m_mode == Mode::New) {
-        const TradeDefaults defaults = readTradeDefaults(m_homePath);
-        m_contScalp->setText(defaults.contractScalp);
-        m_contRunner->setText(defaults.contractRunner);
-        m_ticksScalp->setText(defaults.targetScalp);
-        m_ticksRunner->setText(defaults.targetRunner);
+        m_contScalp->setText(start.counts.contractScalp);
+        m_contRunner->setText(start.counts.contractRunner);
+        m_ticksScalp->setText(start.counts.targetScalp);
+        m_ticksRunner->setText(start.counts.targetRunner);
     }
+    showMarketCostWarning();
+    showTiming();
     m_market->setFocus();
+}
+
+bool TradeDialog::isListedMarket(const QString &tickId) const
+{
+    return std::any_of(m_markets.cbegin(), m_markets.cend(),
+                       [&tickId](const Market &market) { return market.tickId == tickId; });
+}
+
+bool TradeDialog::hasMarket()
+{
+    if (!m_market->currentText().trimmed().isEmpty())
+        return true;
+    Prompter::instance().warning(this, QStringLiteral("Choose the market of this trade"));
+    m_market->setFocus();
+    return false;
+}
+
+// A market without a round-trip cost prices every trade on it without fees: say so while it is chosen.
+void TradeDialog::showMarketCostWarning()
+{
+    const auto market = std::find_if(m_markets.cbegin(), m_markets.cend(), [this](const Market &candidate) {
+        return candidate.tickId == m_market->currentText();
+    });
+    const bool noCost = market != m_markets.cend() && market->cost == 0.0;
+    m_costWarning->setText(
+        noCost ? QStringLiteral("%1 has no round-trip cost set: Settings → Markets").arg(market->tickId)
+               : QString());
+    if (m_costWarning->isVisibleTo(this) != noCost) {
+        m_costWarning->setVisible(noCost);
+        fitSize();
+    }
+}
+
+void TradeDialog::fitSize()
+{
+    layout()->invalidate();
+    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
 }
 
 void TradeDialog::showTrade()
@@ -235,8 +288,7 @@ void TradeDialog::showTiming()
     m_fillsPanel->setVisible(!timing.isEmpty());
     if (!timing.isEmpty())
         m_fillsPanel->showTiming(timing);
-    layout()->invalidate();
-    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
+    fitSize();
 }
 
 QString TradeDialog::marketTickId() const
@@ -250,6 +302,7 @@ void TradeDialog::onMarketChosen(int index)
         return;
     m_trade.market = m_market->itemText(index);
     m_marketRow = followMarket(m_markets, m_trade.market, m_marketRow);
+    showMarketCostWarning();
 }
 
 TradeCountTexts TradeDialog::countTexts() const
@@ -376,6 +429,13 @@ bool TradeDialog::store()
     m_shownFees = m_fees->text();
     m_shownTotal = m_total->text();
     emit tradeStored(m_trade.idNoTrade);
+    if (m_mode == Mode::New) {
+        const TradeCountTexts counts = countTexts();
+        const NewTradeStart entered{
+            m_trade.market, {counts.contScalp, counts.contRunner, counts.ticksScalp, counts.ticksRunner}};
+        if (!writeLastEnteredTrade(m_homePath, entered, &error))
+            Prompter::instance().warning(this, error);
+    }
     return true;
 }
 
@@ -403,6 +463,8 @@ bool TradeDialog::calculateIfWanted()
 
 void TradeDialog::onSave()
 {
+    if (!hasMarket())
+        return;
     if (m_mode == Mode::New ? !calculate() : !countsAreWholeNumbers() || !calculateIfWanted())
         return;
     if (store())
@@ -411,7 +473,7 @@ void TradeDialog::onSave()
 
 void TradeDialog::onCalculate()
 {
-    if (calculate())
+    if (hasMarket() && calculate())
         store();
 }
 

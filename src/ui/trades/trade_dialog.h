@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
@@ -35,7 +36,9 @@ public:
     TradeDialog(Mode mode, const QString &homePath, JournalDatabase &journal, QWidget *parent = nullptr);
 
     // The trade to show, the row the market list stands on before, and the day's date for the
-    // caption. A new trade gets the default counts from settings.ini.
+    // caption. A new trade starts from the market and counts of the trade entered last (the
+    // settings' default counts and no market before the first); it is priced only once its market
+    // is chosen.
     void setTrade(const Trade &trade, qsizetype marketRow, const QDate &dayDate);
 
     Trade trade() const { return m_trade; }
@@ -58,6 +61,11 @@ protected:
 private:
     void buildUi();
     void loadLists();
+    bool isListedMarket(const QString &tickId) const;
+    // False, with the market list focused and the trader told, when no market is chosen.
+    bool hasMarket();
+    void showMarketCostWarning();
+    void fitSize();
     void showTrade();
     void showTiming();
     void readFields();
@@ -94,6 +102,7 @@ private:
     bool m_amountsTyped = false;
 
     QComboBox *m_market = nullptr;
+    QLabel *m_costWarning = nullptr; // the chosen market has no round-trip cost
     QButtonGroup *m_direction = nullptr;
     QComboBox *m_setup = nullptr;
     QLineEdit *m_contScalp = nullptr;

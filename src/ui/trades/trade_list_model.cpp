@@ -1,5 +1,6 @@
 #include "ui/trades/trade_list_model.h"
 
+#include "core/amount_format.h"
 #include "ui/widgets/display_format.h"
 
 namespace tj {
@@ -45,12 +46,18 @@ QVariant TradeListModel::data(const QModelIndex &index, int role) const
         case TicksRunnerColumn:
             return trade.ticksRunner;
         case CostsColumn:
-            return generalNumber(trade.sumFees);
+            return formatAmountGrouped(trade.sumFees);
         case ResultColumn:
-            return fixedTwoDecimals(trade.sumTotal);
+            return formatAmountGrouped(trade.sumTotal);
         case NoteColumn:
             return trade.description;
         }
+    }
+    if (role == Qt::ToolTipRole) { // texts wider than their column are cut
+        const QString text = index.column() == SetupColumn  ? trade.tradeSetup
+                             : index.column() == NoteColumn ? trade.description
+                                                            : QString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     if (role == ResultValueRole)
         return trade.sumTotal;

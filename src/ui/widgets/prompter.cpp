@@ -61,10 +61,11 @@ void DialogPrompter::error(QWidget *parent, const QString &text)
     execPlainBox(QMessageBox::Critical, parent, text, QMessageBox::Ok);
 }
 
-bool DialogPrompter::askYesNo(QWidget *parent, const QString &text)
+bool DialogPrompter::askYesNo(QWidget *parent, const QString &text, DefaultAnswer defaultAnswer)
 {
     return execPlainBox(QMessageBox::Question, parent, text, QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::No) == QMessageBox::Yes;
+                        defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool DialogPrompter::askOkCancel(QWidget *parent, const QString &text)
@@ -201,9 +202,11 @@ void ScriptedPrompter::error(QWidget *, const QString &text)
     prompts.append({QStringLiteral("error"), text});
 }
 
-bool ScriptedPrompter::askYesNo(QWidget *, const QString &text)
+bool ScriptedPrompter::askYesNo(QWidget *, const QString &text, DefaultAnswer defaultAnswer)
 {
-    return nextAnswer(QStringLiteral("yesno"), text);
+    const bool answer = nextAnswer(QStringLiteral("yesno"), text);
+    prompts.last().yesByDefault = defaultAnswer == DefaultAnswer::Yes;
+    return answer;
 }
 
 bool ScriptedPrompter::askOkCancel(QWidget *, const QString &text)

@@ -20,13 +20,20 @@ class Prompter
 {
 public:
     using Choice = YesNoCancel;
+    // The button Enter presses in a Yes/No question: No, unless Yes is the answer that keeps work.
+    enum class DefaultAnswer
+    {
+        No,
+        Yes
+    };
 
     virtual ~Prompter() = default;
 
     virtual void information(QWidget *parent, const QString &text) = 0;
     virtual void warning(QWidget *parent, const QString &text) = 0;
     virtual void error(QWidget *parent, const QString &text) = 0;
-    virtual bool askYesNo(QWidget *parent, const QString &text) = 0;
+    virtual bool askYesNo(QWidget *parent, const QString &text,
+                          DefaultAnswer defaultAnswer = DefaultAnswer::No) = 0;
     virtual bool askOkCancel(QWidget *parent, const QString &text) = 0;
     virtual YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) = 0;
     // A Yes/No question shown with the information icon (the colour reset asks this way).
@@ -58,7 +65,8 @@ public:
     void information(QWidget *parent, const QString &text) override;
     void warning(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
-    bool askYesNo(QWidget *parent, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &text,
+                  DefaultAnswer defaultAnswer = DefaultAnswer::No) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
     YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
@@ -86,6 +94,7 @@ public:
         // "file", "folder", "color", "font"
         QString kind;
         QString text;
+        bool yesByDefault = false; // a Yes/No question whose Enter answers Yes
     };
 
     std::deque<bool> answers;
@@ -104,7 +113,8 @@ public:
     void information(QWidget *parent, const QString &text) override;
     void warning(QWidget *parent, const QString &text) override;
     void error(QWidget *parent, const QString &text) override;
-    bool askYesNo(QWidget *parent, const QString &text) override;
+    bool askYesNo(QWidget *parent, const QString &text,
+                  DefaultAnswer defaultAnswer = DefaultAnswer::No) override;
     bool askOkCancel(QWidget *parent, const QString &text) override;
     YesNoCancel askYesNoCancel(QWidget *parent, const QString &text) override;
     bool askYesNoInformation(QWidget *parent, const QString &text) override;
