@@ -17,11 +17,12 @@ bool readNotesOfDays(const QSqlDatabase &db, const QList<qint64> &idNoDays, QHas
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // The ids travel as one bound array, so any number of days takes one statement.
-    if (!execStatement(query,
-                       QStringLiteral("SELECT IdNoDays, Notes FROM Days WHERE Notes IS NOT NULL AND IdNoDays IN"
-                                      " (SELECT value FROM json_each(:Ids))"),
-                       {{QStringLiteral(":Ids"), QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}},
-                       error))
+    if (!execStatement(
+            query,
+            QStringLiteral("SELECT IdNoDays, Notes FROM Days WHERE Notes IS NOT NULL AND IdNoDays IN"
+                           " (SELECT value FROM json_each(:Ids))"),
+            {{QStringLiteral(":Ids"), QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))}},
+            error))
         return false;
     while (query.next())
         notes->insert(query.value(0).toLongLong(), query.value(1).toByteArray());
