@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -95,6 +96,32 @@ bool readVocabulary(const QString &path, Vocabulary *vocabulary, QString *error)
 bool writeVocabulary(const QString &path, const Vocabulary &vocabulary, QString *error)
 {
     return writeFileBytes(path, vocabularyBytes(vocabulary), error);
+}
+
+QStringList starterTags(TagKind kind)
+{
+    switch (kind) {
+    case TagKind::Positive:
+        return {QStringLiteral("Followed plan"), QStringLiteral("Good risk"),
+                QStringLiteral("Patient entry")};
+    case TagKind::Neutral:
+        return {QStringLiteral("Low volume"), QStringLiteral("News day"), QStringLiteral("Trend day")};
+    case TagKind::Negative:
+        return {QStringLiteral("FOMO"), QStringLiteral("Overtraded"), QStringLiteral("Revenge trade")};
+    }
+    return {};
+}
+
+bool writeStarterVocabularies(const QString &folder, QString *error)
+{
+    for (const TagKind kind : kTagKinds) {
+        const QString path = QDir(folder).filePath(vocabularyFileName(kind));
+        if (QFileInfo::exists(path))
+            continue;
+        if (!writeVocabulary(path, Vocabulary{starterTags(kind), TextEncoding::Utf8}, error))
+            return false;
+    }
+    return true;
 }
 
 QStringList withoutBlankTags(const QStringList &tags)

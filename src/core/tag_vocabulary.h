@@ -46,6 +46,13 @@ bool readVocabulary(const QString &path, Vocabulary *vocabulary, QString *error)
 // Replaces the file; on failure *error is the file layer's message.
 bool writeVocabulary(const QString &path, const Vocabulary &vocabulary, QString *error);
 
+// The few tags a new journal starts with, sorted as the settings window keeps them, so that the
+// day tag dialog has words to offer at once; the trader changes them on the Tags page.
+QStringList starterTags(TagKind kind);
+// Writes the starter vocabulary of every kind whose file is not in `folder` yet (a file the
+// trader already has stays as it is).
+bool writeStarterVocabularies(const QString &folder, QString *error);
+
 // Vocabularies as the settings window keeps them: without blank lines (the others stay
 // untrimmed), sorted alphabetically in the user's language, ignoring case.
 QStringList withoutBlankTags(const QStringList &tags);

@@ -199,6 +199,15 @@ bool DayRepository::findDay(const QDate &date, qint64 idNoAccount, qint64 except
     return true;
 }
 
+bool DayRepository::hasDays(bool *any, QString *error) const
+{
+    QSqlQuery query(m_db);
+    if (!execStatement(query, QStringLiteral("SELECT EXISTS (SELECT 1 FROM Days)"), {}, error))
+        return false;
+    *any = query.next() && query.value(0).toBool();
+    return true;
+}
+
 bool DayRepository::notes(qint64 idNoDays, QByteArray *notes, QString *error) const
 {
     QSqlQuery query(m_db);

@@ -21,6 +21,8 @@ public:
     // The first day other than `exceptId` on this date under this account, when there is one.
     bool findDay(const QDate &date, qint64 idNoAccount, qint64 exceptId, std::optional<Day> *found,
                  QString *error) const;
+    // Whether the journal holds any day at all, whatever the filter.
+    bool hasDays(bool *any, QString *error) const;
     bool notes(qint64 idNoDays, QByteArray *notes, QString *error) const;
     bool setNotes(qint64 idNoDays, const QByteArray &notes, QString *error);
     bool setTags(qint64 idNoDays, const QString &tags, QString *error);

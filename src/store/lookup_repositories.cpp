@@ -50,6 +50,8 @@ const QString kAllAccountNotDeactivated =
     QStringLiteral("This account holds the days filed under \"All\" and cannot be deactivated.");
 const QString kAllAccountNotDeleted =
     QStringLiteral("This account holds the days filed under \"All\" and cannot be deleted.");
+const QString kAllAccountNotRenamed =
+    QStringLiteral("This account holds the days filed under \"All\" and cannot be renamed.");
 
 } // namespace
 
@@ -199,6 +201,8 @@ bool AccountRepository::update(const Account &account, QString *error)
 
 bool AccountRepository::rename(qint64 idNoAccount, const QString &name, QString *error)
 {
+    if (!mayRename(idNoAccount, error))
+        return false;
     QSqlQuery query(m_db);
     return execStatement(
         query,
@@ -230,6 +234,15 @@ bool AccountRepository::toggleActive(qint64 idNoAccount, QString *error)
     return execStatement(
         query, QStringLiteral("UPDATE Accounts SET isActive = :isActive WHERE IdNoAccount = :IdNoAccount"),
         update, error);
+}
+
+bool AccountRepository::mayRename(qint64 idNoAccount, QString *error)
+{
+    if (idNoAccount != 0)
+        return true;
+    if (error)
+        *error = kAllAccountNotRenamed;
+    return false;
 }
 
 bool AccountRepository::mayDelete(qint64 idNoAccount, QString *error)

@@ -54,6 +54,8 @@ public:
     bool deleteCascade(qint64 idNoAccount, QString *error);
     // Account 0 holds the days filed under "All" and is never deleted.
     static bool mayDelete(qint64 idNoAccount, QString *error);
+    // Account 0 is "All" in every window and keeps that name.
+    static bool mayRename(qint64 idNoAccount, QString *error);
 
 private:
     QSqlDatabase m_db;

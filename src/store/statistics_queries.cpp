@@ -1,5 +1,6 @@
 #include "store/statistics_queries.h"
 
+#include "core/account_selection.h"
 #include "store/day_order_table.h"
 #include "store/day_repository.h"
 #include "store/sql_util.h"
@@ -119,10 +120,9 @@ QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes
     // The ids are integers read from the journal; written as numbers they cannot change the
     // statement, and a list of any length needs no bound-parameter limit.
     QByteArray sql = QByteArray("SELECT ") + kTradeColumns;
-    sql +=
-        withTimes
-            ? "tt.EntryTime, tt.ExitTime FROM Trades t LEFT JOIN TradeTimes tt ON tt.IdNoTrade = t.IdNoTrade"
-            : "NULL, NULL FROM Trades t";
+    sql += withTimes ? "tt.EntryTime, tt.ExitTime FROM Trades t LEFT JOIN TradeTimes tt ON tt.IdNoTrade "
+                       "= t.IdNoTrade"
+                     : "NULL, NULL FROM Trades t";
     sql += " WHERE t.IdNoDays IN (";
     sql.reserve(sql.size() + dayIds.size() * 8 + 40);
     for (qsizetype i = 0; i < dayIds.size(); ++i) {
@@ -179,6 +179,10 @@ bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error)
     names->clear();
     while (query.next())
         names->insert(query.value(0).toLongLong(), query.value(1).toString());
+    // Account 0 holds the days filed under "All" and goes by that name in the windows, the
+    // statistics and the exports alike.
+    if (names->contains(0))
+        names->insert(0, accountName({}, 0));
     return true;
 }
 

@@ -22,7 +22,7 @@ bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList
 // With `withTimes`, the times an import kept (TradeTimes) come along.
 QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes);
 
-// Every account's Description by IdNoAccount, inactive ones included.
+// Every account's name by IdNoAccount, inactive ones included: its Description, "All" for account 0.
 bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error);
 
 // Walks the days in the order given, each followed by its trades (ordered by IdNoTrade, read as

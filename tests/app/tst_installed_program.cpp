@@ -289,6 +289,16 @@ private slots:
         QCOMPARE(screenshots, shown);
     }
 
+    // The import window looks for its guide in share/doc/tolvane-journal beside bin/.
+    void importGuideIsInstalled()
+    {
+        QFile guide(installed(QStringLiteral("share/doc/tolvane-journal/importing.md")));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        QFile source(QStringLiteral(TJ_SOURCE_DIR "/docs/importing.md"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(guide.readAll(), source.readAll());
+    }
+
     void menuEntryAndIcons()
     {
         QFile desktopFile(installed(QStringLiteral("share/applications/tolvane-journal.desktop")));

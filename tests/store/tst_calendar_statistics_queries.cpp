@@ -227,9 +227,9 @@ private slots:
         QTest::addColumn<QStringList>("accountRows"); // label|trades|net
         QTest::addColumn<int>("days");
         QTest::newRow("all active accounts")
-            << QStringList{"0"} << QString() << QStringList{"Default account|2|100.00", "Live|3|-30.00"} << 1;
+            << QStringList{"0"} << QString() << QStringList{"All|2|100.00", "Live|3|-30.00"} << 1;
         QTest::newRow("tag filter") << QStringList{"0"} << QStringLiteral("Good")
-                                    << QStringList{"Default account|2|100.00"} << 1;
+                                    << QStringList{"All|2|100.00"} << 1;
         QTest::newRow("inactive account")
             << QStringList{"__inactive__"} << QString() << QStringList{"Closed|1|7.00"} << 1;
         QTest::newRow("no days") << QStringList{"987654"} << QString() << QStringList{} << 0;

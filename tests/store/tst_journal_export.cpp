@@ -4,6 +4,7 @@
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/journal_export.h"
+#include "store/statistics_queries.h"
 #include "store/trade_repository.h"
 
 #include <QDir>
@@ -113,8 +114,9 @@ private:
         for (int i = 0; i < query.record().count(); ++i)
             header.append(query.record().fieldName(i));
         QByteArray csv = csvRecord(header);
-        const QHash<qint64, QString> accounts{{0, QStringLiteral("Default account")},
-                                              {7, QStringLiteral("Funded, \"A\"")}};
+        AccountNames accounts;
+        if (!accountNames(db(), &accounts, nullptr))
+            qFatal("account names");
         for (const Day &day : std::as_const(days)) {
             query.prepare(QStringLiteral("SELECT * FROM Trades WHERE IdNoDays = ? ORDER BY IdNoTrade"));
             query.addBindValue(day.idNoDays);
@@ -207,8 +209,8 @@ private slots:
         QCOMPARE(header.mid(0, 3), (QStringList{"Date", "Account", "Trades"}));
         QVERIFY(!header.contains(QStringLiteral("Notes")));
         QVERIFY(header.contains(QStringLiteral("SumTrades")));
-        QCOMPARE(rows.at(1).mid(0, 3), (QStringList{"2026-03-02", "Default account", "2"}));
-        QCOMPARE(rows.at(2).mid(0, 3), (QStringList{"2026-03-03", "Default account", "0"}));
+        QCOMPARE(rows.at(1).mid(0, 3), (QStringList{"2026-03-02", "All", "2"}));
+        QCOMPARE(rows.at(2).mid(0, 3), (QStringList{"2026-03-03", "All", "0"}));
         QCOMPARE(rows.at(3).mid(0, 3), (QStringList{"2026-03-04", "Funded, \"A\"", "1"}));
         QCOMPARE(rows.at(1).at(header.indexOf(QStringLiteral("Description"))),
                  QStringLiteral("Gap, \"fade\"\nthen chop"));

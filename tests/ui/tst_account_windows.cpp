@@ -406,10 +406,10 @@ private slots:
             activation << gridRows(grid).join(u',');
             click(dialog, QStringLiteral("SpeedButton15")); // inactive when the window closes
         });
-        QCOMPARE(added, (QStringList{"Default account|1", "Futures A|1"}));
-        QCOMPARE(renamed, (QStringList{"Default account|1", QString(50, u'z') + "|1"}));
-        QCOMPARE(activation, (QStringList{"Default account|1," + QString(50, u'z') + "|0",
-                                          "Default account|1," + QString(50, u'z') + "|1"}));
+        QCOMPARE(added, (QStringList{"All|1", "Futures A|1"}));
+        QCOMPARE(renamed, (QStringList{"All|1", QString(50, u'z') + "|1"}));
+        QCOMPARE(activation,
+                 (QStringList{"All|1," + QString(50, u'z') + "|0", "All|1," + QString(50, u'z') + "|1"}));
         QCOMPARE(prompter.textsOf(QStringLiteral("input")),
                  (QStringList{"Please enter the account name:", "Please enter the account name:",
                               "Change account name:", "Change account name:", "Change account name:"}));
@@ -569,17 +569,20 @@ private slots:
         QCOMPARE(whileOpen, (QList<qint64>{7, 9, 7, 3, 0}));
     }
 
-    void accountZeroIsRenamedButNeverDeletedOrDeactivated_data()
+    // Account 0 holds the days filed under "All" and goes by that name on the Accounts page too.
+    void accountZeroIsNeverRenamedDeletedOrDeactivated_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("error");
+        QTest::newRow("rename") << "rename"
+                                << "This account holds the days filed under \"All\" and cannot be renamed.";
         QTest::newRow("delete") << "Deleteaccount1"
                                 << "This account holds the days filed under \"All\" and cannot be deleted.";
         QTest::newRow("activation") << "SpeedButton15"
                                     << "This account holds the days filed under \"All\" and cannot be "
                                        "deactivated.";
     }
-    void accountZeroIsRenamedButNeverDeletedOrDeactivated()
+    void accountZeroIsNeverRenamedDeletedOrDeactivated()
     {
         QFETCH(QString, command);
         QFETCH(QString, error);
@@ -587,20 +590,21 @@ private slots:
         start();
         QStringList rows;
         onAccountsPage([&](QDialog *dialog, QTableView *grid) {
-            selectAccountRow(grid, QStringLiteral("Default account"));
+            selectAccountRow(grid, QStringLiteral("All"));
             m_fixture->prompter().texts = {QStringLiteral("Main")};
-            doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
             m_fixture->prompter().answers = {true, true};
-            if (auto *action = dialog->findChild<QAction *>(command))
+            if (command == QLatin1String("rename"))
+                doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
+            else if (auto *action = dialog->findChild<QAction *>(command))
                 action->trigger();
             else
                 click(dialog, command);
             rows = gridRows(grid);
         });
-        QCOMPARE(prompts(), QStringLiteral("input:Change account name:\nerror:") + error);
-        QCOMPARE(rows, QStringList{"Main|1"});
+        QCOMPARE(prompts(), QStringLiteral("error:") + error);
+        QCOMPARE(rows, QStringList{"All|1"});
         QCOMPARE(m_fixture->value(QStringLiteral("SELECT Description || '|' || isActive FROM Accounts")),
-                 QVariant(QStringLiteral("Main|1")));
+                 QVariant(QStringLiteral("Default account|1")));
         QCOMPARE(listedAccounts(), QList<qint64>{0});
     }
 };

@@ -70,6 +70,7 @@ public:
 
 private:
     QList<QUrl> m_opened;
+    bool m_viewerInstalled = true;
 
     void start()
     {
@@ -123,7 +124,11 @@ private slots:
     {
         MainWindowTestCase::init();
         m_opened.clear();
-        setDesktopOpener([this](const QUrl &url) { m_opened << url; });
+        m_viewerInstalled = true;
+        setDesktopOpener([this](const QUrl &url) {
+            m_opened << url;
+            return m_viewerInstalled;
+        });
     }
     void cleanup()
     {
@@ -266,6 +271,31 @@ private slots:
         QCOMPARE(back.pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(find<QTabWidget>(QStringLiteral("PageControl1"))->currentWidget()->objectName(),
                  QStringLiteral("tabSheetTrades"));
+        // The saved chart is the list's current row and its picture shows without a click.
+        QCOMPARE(chartList()->currentIndex().row(), 0);
+        QCOMPARE(chartImage()->image().size(), QSize(12, 40));
+        QCOMPARE(chartImage()->image().pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    // Enter in the name field saves, as the Save button does; the new chart shows at once.
+    void enterSavesTheChart()
+    {
+        m_fixture->addDay(QDate(2024, 12, 9));
+        start();
+        const ModalRun run = addChart([&](QDialog *dialog) {
+            QApplication::clipboard()->setImage(filledImage(QSize(30, 20), Qt::red));
+            click(dialog, QStringLiteral("spBtnClipBoard"));
+            auto *name = find<QLineEdit>(dialog, QStringLiteral("dbeditChartName"));
+            name->setText(QStringLiteral("by Enter"));
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_Return);
+            QVERIFY(!dialog->isVisible());
+        });
+        QVERIFY(run.opened && !run.leftOpen);
+        QCOMPARE(m_fixture->value(QStringLiteral("SELECT Description FROM DayCharts")).toString(),
+                 QStringLiteral("by Enter"));
+        QCOMPARE(listedCharts(), QStringList{QStringLiteral("by Enter")});
+        QCOMPARE(chartImage()->image().size(), QSize(30, 20));
     }
 
     void clipboardWithoutPictureDoesNothing()
@@ -459,7 +489,7 @@ private slots:
         ModalRun run = runModal([this] { click(m_window.get(), QStringLiteral("BitBtn1")); },
                                 [&](QDialog *viewer) { viewerPicture(viewer, &size, &maximized); });
         QCOMPARE(run.objectName, QStringLiteral("frChart"));
-        QCOMPARE(run.title, QStringLiteral("frChart"));
+        QCOMPARE(run.title, QStringLiteral("chart - 12/9/24")); // the chart and its day
         QVERIFY(maximized);
         QCOMPARE(size, QSize(70, 35));
         hub()->selectDay(second);
@@ -469,6 +499,7 @@ private slots:
                        [&](QDialog *viewer) { viewerPicture(viewer, &size, &maximized); });
         QVERIFY(run.opened);
         QCOMPARE(size, QSize(70, 35));
+        QCOMPARE(run.title, QStringLiteral("chart - 12/9/24"));
     }
 
     // "Open" writes into a folder of the user's own, never straight into the shared one.
@@ -508,12 +539,24 @@ private slots:
         const QImage back = decoded(written.readAll());
         QCOMPARE(back.size(), QSize(40, 20));
 
+        // Without a program to open it, the picture stays written and the trader is told where.
+        m_viewerInstalled = false;
+        click(m_window.get(), QStringLiteral("BitBtn2"));
+        QCOMPARE(m_opened.size(), 3);
+        QCOMPARE(
+            m_fixture->prompter().textsOf(QStringLiteral("warning")),
+            QStringList{QStringLiteral("No picture viewer is installed to open the chart. The picture is "
+                                       "saved as %1 for another program to open.")
+                            .arg(QDir::toNativeSeparators(file.filePath()))});
+        QVERIFY(file.exists());
+        m_viewerInstalled = true;
+
         // A file that cannot be written is reported and nothing is opened.
         written.close();
         QVERIFY(QFile::remove(file.filePath()));
         QVERIFY(QDir().mkdir(file.filePath()));
         click(m_window.get(), QStringLiteral("BitBtn2"));
-        QCOMPARE(m_opened.size(), 2);
+        QCOMPARE(m_opened.size(), 3);
         QCOMPARE(m_fixture->prompter().textsOf(QStringLiteral("information")).last(),
                  QStringLiteral("Error saving image: Unable to write to ") +
                      QDir::toNativeSeparators(file.filePath()));

@@ -1,10 +1,13 @@
 #include "gui_actions.h"
 #include "journal_fixture.h"
+#include "test_files.h"
 
 #include "core/clock.h"
 #include "core/ini_file.h"
 #include "ui/import/import_dialog.h"
+#include "ui/import/import_guide.h"
 #include "ui/trades/trade_dialog.h"
+#include "ui/widgets/desktop_opener.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,11 +17,13 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QUrl>
 
 #include <memory>
 
@@ -68,8 +73,9 @@ private slots:
         open();
         QCOMPARE(m_dialog->windowTitle(), "Import trades");
         QVERIFY(find<QProgressBar>("ProgressBar1"));
-        QCOMPARE(find<QLabel>("Label1")->text(), "Read the TolvaneJournal guide for instructions.");
-        QCOMPARE(find<QLabel>("Label2")->text(), "Import are still in BETA");
+        QCOMPARE(find<QLabel>("Label1")->text(),
+                 "Read the <a href=\"guide\">TolvaneJournal guide</a> for instructions.");
+        QVERIFY(!m_dialog->findChild<QLabel *>("Label2")); // no BETA line
         QVERIFY(find<QLineEdit>("Edit1")->isReadOnly());
         QCOMPARE(find<QPushButton>("SpeedButton3")->text(), "Select import file");
         auto *pages = find<QTabWidget>("PageControl1");
@@ -93,6 +99,49 @@ private slots:
         QCOMPARE(find<QPushButton>("SpeedButton4")->text(), "Start import from Tradovate");
         QCOMPARE(find<QPushButton>("SpeedButton5")->text(), "Start import from R | Trader");
         QCOMPARE(find<QPushButton>("SpeedButton1")->text(), "Close");
+    }
+
+    // The guide's link opens importing.md from the first folder that holds it; a guide that is
+    // missing, or that nothing can open, is said to be so.
+    void guideLinkOpensTheGuide_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("warning"); // {program}, {doc}: the folders looked in; {guide}: the file
+        QTest::newRow("opened") << true << true << QString();
+        QTest::newRow("nothing opens it")
+            << true << false << "No program is installed to open the import guide. It is the file {guide}.";
+        QTest::newRow("not installed")
+            << false << true << "The import guide importing.md was not found in {program} or {doc}.";
+    }
+    void guideLinkOpensTheGuide()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, opens);
+        QFETCH(QString, warning);
+        const QDir folder(m_fixture->folder());
+        QVERIFY(folder.mkpath("program") && folder.mkpath("doc"));
+        const QString guide = folder.filePath("doc/importing.md");
+        if (installed)
+            writeFile(guide, "# Importing trades\n");
+        setImportGuideFolders({folder.filePath("program"), folder.filePath("doc")});
+        QList<QUrl> opened;
+        setDesktopOpener([&](const QUrl &url) {
+            opened << url;
+            return opens;
+        });
+        const auto restore = qScopeGuard([] {
+            setImportGuideFolders({});
+            setDesktopOpener({});
+        });
+        open();
+        emit find<QLabel>("Label1")->linkActivated("guide");
+        QCOMPARE(opened, installed ? QList<QUrl>{QUrl::fromLocalFile(guide)} : QList<QUrl>());
+        warning.replace("{program}", QDir::toNativeSeparators(folder.filePath("program")))
+            .replace("{doc}", QDir::toNativeSeparators(folder.filePath("doc")))
+            .replace("{guide}", QDir::toNativeSeparators(guide));
+        QCOMPARE(m_fixture->prompter().textsOf("warning"),
+                 warning.isEmpty() ? QStringList() : QStringList{warning});
     }
 
     void dateFormatFromAndToSettings()
@@ -422,11 +471,22 @@ private slots:
         QCOMPARE(m_fixture->count("SELECT COUNT(*) FROM Days"), 0);
     }
 
+    void importAccountIsNamedBeforehand_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("an account") << "4"
+                                    << "Live";
+        QTest::newRow("account 0 goes by All") << "0"
+                                               << "All";
+    }
     void importAccountIsNamedBeforehand()
     {
+        QFETCH(QString, selected);
+        QFETCH(QString, name);
         m_fixture->exec("INSERT INTO Accounts (IdNoAccount, Description, isActive) VALUES (4, 'Live', 1)");
-        open({"4"});
-        QCOMPARE(find<QLabel>("lblImportAccount")->text(), "Days are filed under the account: Live");
+        open({selected});
+        QCOMPARE(find<QLabel>("lblImportAccount")->text(), "Days are filed under the account: " + name);
     }
 
     void accountSelection_data()

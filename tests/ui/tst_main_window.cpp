@@ -73,6 +73,31 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Tolvane Journal"));
     }
 
+    // A journal without days says how to start; the hint goes with the first day and comes back
+    // when the last one is deleted, but a filter that lists nothing does not bring it back.
+    void emptyJournalShowsHowToStart()
+    {
+        start();
+        auto *hint = find<QWidget>(QStringLiteral("EmptyJournalHint"));
+        QVERIFY(!hint->isHidden());
+        const QString text = label(QStringLiteral("lbEmptyJournalHint"));
+        for (const char *key : {"Ctrl+N", "Ctrl+I", "--demo"})
+            QVERIFY2(text.contains(QLatin1String(key)), key);
+
+        Day day;
+        day.date = QDate(2024, 12, 3);
+        QVERIFY(hub()->storeDay(&day, true, {}));
+        QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Days")), 1);
+        QVERIFY(hint->isHidden());
+        click(QStringLiteral("sbMonthNext"));
+        QVERIFY(listedDates().isEmpty());
+        QVERIFY(hint->isHidden());
+        click(QStringLiteral("sbMonthPrior"));
+        QVERIFY(hub()->deleteDay(day.idNoDays));
+        QCOMPARE(m_fixture->count(QStringLiteral("SELECT COUNT(*) FROM Days")), 0);
+        QVERIFY(!hint->isHidden());
+    }
+
     void monthNavigationCrossesYearEnds()
     {
         m_fixture->addDay(QDate(2025, 1, 3));

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -137,6 +138,27 @@ private slots:
         m_dialog->hide();
         showDialog();
         QCOMPARE(pages->currentIndex(), 0);
+    }
+
+    // The notes beside the template name name the journal folder in use and an editor of this
+    // kind of computer; the loss colour is spelled as a word.
+    void settingsPageNamesThisJournalFolder()
+    {
+        showDialog();
+        QCOMPARE(child<QLabel>("lblTemplateFolder")->text(),
+                 "File must be located in the journal folder " + QDir::toNativeSeparators(home()));
+        const QString editor = child<QLabel>("lblTemplateEditor")->text();
+        QVERIFY2(editor.startsWith("Use ") &&
+                     editor.endsWith(" to edit or create a new template (saved as RTF)"),
+                 qPrintable(editor));
+#ifndef Q_OS_WIN
+        QVERIFY2(!editor.contains("WordPad"), qPrintable(editor));
+#endif
+        QStringList captions;
+        for (const QLabel *label : child<QWidget>("TabSheet1")->findChildren<QLabel *>())
+            captions << label->text();
+        QVERIFY(captions.contains("Colour loss"));
+        QVERIFY(!captions.contains("Color loose"));
     }
 
     void freshFolderShowsDefaults()

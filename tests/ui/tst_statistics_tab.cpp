@@ -119,8 +119,7 @@ private slots:
         QVERIFY(barLabels);
         QCOMPARE(barLabels->texts(), (QStringList{"100.00", "-40.00", "-30.00"}));
         QCOMPARE(rows(QStringLiteral("breakdownTag")), (QStringList{"Calm|60.00", "(no tag)|-30.00"}));
-        QCOMPARE(rows(QStringLiteral("breakdownAccount")),
-                 (QStringList{"Default account|60.00", "Live|-30.00"}));
+        QCOMPARE(rows(QStringLiteral("breakdownAccount")), (QStringList{"All|60.00", "Live|-30.00"}));
         auto *progress = inPanel<QProgressBar>(QStringLiteral("prBar"));
         QCOMPARE(progress->value(), progress->maximum());
 

@@ -3,7 +3,9 @@
 #include "core/clock.h"
 #include "core/file_io.h"
 #include "core/tag_text.h"
+#include "core/tag_vocabulary.h"
 #include "rtf/rtf_codec.h"
+#include "store/journal_database.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/main_window.h"
 #include "ui/notes/day_notes_editor.h"
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 
@@ -25,6 +28,8 @@
 
 using namespace tj;
 using namespace tj::test;
+
+Q_DECLARE_METATYPE(QList<tj::YesNoCancel>)
 
 namespace {
 
@@ -503,19 +508,90 @@ private slots:
         QCOMPARE(fileBytes(QStringLiteral("neg.tag")), QByteArray("Tired\r\n"));
     }
 
-    void tagsPageCloseDiscardsChanges()
+    // Closing with unsaved changes asks first: Yes saves, No discards, Cancel stays; unchanged
+    // lists (an added tag removed again) close without a question.
+    void tagsPageAsksBeforeLosingChanges_data()
     {
+        QTest::addColumn<QString>("closeBy"); // the page's Close button, or the window's close box
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QList<YesNoCancel>>("answers");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Close, No discards") << "SpeedButton14" << true << QList<YesNoCancel>{YesNoCancel::No}
+                                            << true << QByteArray("Calm\r\n");
+        QTest::newRow("Close, Yes saves") << "SpeedButton14" << true << QList<YesNoCancel>{YesNoCancel::Yes}
+                                          << true << QByteArray("Calm\r\nPatient\r\n");
+        QTest::newRow("Close, Cancel stays")
+            << "SpeedButton14" << true << QList<YesNoCancel>{YesNoCancel::Cancel} << false
+            << QByteArray("Calm\r\n");
+        QTest::newRow("close box, Yes saves") << "closeBox" << true << QList<YesNoCancel>{YesNoCancel::Yes}
+                                              << true << QByteArray("Calm\r\nPatient\r\n");
+        QTest::newRow("Settings page Close, Cancel stays")
+            << "SpeedButton3" << true << QList<YesNoCancel>{YesNoCancel::Cancel} << false
+            << QByteArray("Calm\r\n");
+        QTest::newRow("added and removed again")
+            << "SpeedButton14" << false << QList<YesNoCancel>{} << true << QByteArray("Calm\r\n");
+    }
+    void tagsPageAsksBeforeLosingChanges()
+    {
+        QFETCH(QString, closeBy);
+        QFETCH(bool, changed);
+        QFETCH(QList<YesNoCancel>, answers);
+        QFETCH(bool, closed);
+        QFETCH(QByteArray, file);
         writeVocabularies({"Calm"}, {}, {});
         SettingsDialog dialog(m_fixture->folder(), m_fixture->database());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        m_fixture->prompter().texts = {QStringLiteral("Patient")};
+        ScriptedPrompter &prompter = m_fixture->prompter();
+        prompter.texts = {QStringLiteral("Patient")};
+        prompter.choices.assign(answers.begin(), answers.end());
         click(&dialog, QStringLiteral("SpeedButton7"));
-        click(&dialog, QStringLiteral("SpeedButton14"));
-        QVERIFY(!dialog.isVisible());
-        QCOMPARE(fileBytes(QStringLiteral("pos.tag")), QByteArray("Calm\r\n"));
+        if (!changed) {
+            auto *positive = child<QListWidget>(&dialog, QStringLiteral("ListBoxPos"));
+            positive->setCurrentRow(1);
+            click(&dialog, QStringLiteral("SpeedButton8"));
+        }
+        if (closeBy == QLatin1String("closeBox"))
+            dialog.close();
+        else
+            click(&dialog, closeBy);
+        QCOMPARE(
+            prompter.textsOf(QStringLiteral("yesnocancel")),
+            changed ? QStringList{QStringLiteral("The tag lists have changes that are not saved. Save them?")}
+                    : QStringList());
+        QCOMPARE(dialog.isVisible(), !closed);
+        QCOMPARE(fileBytes(QStringLiteral("pos.tag")), file);
+        if (!closed) { // the question turned to the page it is about, which keeps the change
+            QCOMPARE(dialog.pages()->currentWidget()->objectName(), QStringLiteral("tabTags"));
+            QCOMPARE(child<QListWidget>(&dialog, QStringLiteral("ListBoxPos"))->count(), 2);
+            return;
+        }
+        dialog.show(); // the next showing reads the file again
+        QCOMPARE(child<QListWidget>(&dialog, QStringLiteral("ListBoxPos"))->count(), file.count('\n'));
+    }
+
+    // A new journal comes with a few tags of each kind, so the Tags page and the day tag dialog
+    // have words to offer and open without a message; a vocabulary already there is kept.
+    void newJournalStartsWithTagVocabularies()
+    {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("New journal"));
+        QVERIFY(QDir().mkpath(folder));
+        QString error;
+        QVERIFY(writeFileBytes(QDir(folder).filePath(QStringLiteral("neg.tag")), "Mine\r\n", &error));
+        QVERIFY2(createJournalWithTemplate(folder, &error), qPrintable(error));
+        JournalDatabase journal(journalFilePath(folder));
+        QVERIFY2(journal.open(&error), qPrintable(error));
+        SettingsDialog dialog(folder, journal);
         dialog.show();
-        QCOMPARE(child<QListWidget>(&dialog, QStringLiteral("ListBoxPos"))->count(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(m_fixture->prompter().allTexts(), QStringList());
+        QCOMPARE(itemsOf(&dialog, QStringLiteral("ListBoxPos")), starterTags(TagKind::Positive));
+        QCOMPARE(itemsOf(&dialog, QStringLiteral("ListBoxNeu")), starterTags(TagKind::Neutral));
+        QCOMPARE(itemsOf(&dialog, QStringLiteral("ListBoxNeg")), QStringList{QStringLiteral("Mine")});
+        for (const TagKind kind : {TagKind::Positive, TagKind::Neutral, TagKind::Negative})
+            QCOMPARE(starterTags(kind).size(), 3);
     }
 };
 

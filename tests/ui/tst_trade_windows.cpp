@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -177,6 +178,31 @@ private slots:
     {
         MainWindowTestCase::cleanup();
         QLocale::setDefault(kEnglish);
+    }
+
+    // The one-line text of a trade has one name in the trade window and in the trade list.
+    void remarkHasOneName()
+    {
+        const qint64 id = m_fixture->addTrade(m_day, 10);
+        m_fixture->exec(
+            QStringLiteral("UPDATE Trades SET Description = 'faded the open' WHERE IdNoTrade = %1").arg(id));
+        start();
+        QAbstractItemModel *list = tradeList()->model();
+        QString header;
+        for (int column = 0; column < list->columnCount(); ++column)
+            if (list->index(0, column).data().toString() == QLatin1String("faded the open"))
+                header = list->headerData(column, Qt::Horizontal).toString();
+        QString caption;
+        const ModalRun run = editTrade(0, [&](QDialog *dialog) {
+            auto *remark = child<QLineEdit>(dialog, QStringLiteral("DBEdit1"));
+            QCOMPARE(remark->text(), QStringLiteral("faded the open"));
+            for (auto *form : dialog->findChildren<QFormLayout *>())
+                if (auto *label = qobject_cast<QLabel *>(form->labelForField(remark)))
+                    caption = label->text();
+        });
+        QVERIFY(run.opened);
+        QCOMPARE(caption, QStringLiteral("Remark"));
+        QCOMPARE(header, caption);
     }
 
     void newTradeNeedsAMarketAndStartsFromTheLastOne_data()

@@ -1,5 +1,7 @@
 #include "ui/accounts/account_table_model.h"
 
+#include "core/account_selection.h"
+
 namespace tj {
 
 void AccountTableModel::setAccounts(QVector<Account> accounts)
@@ -32,7 +34,8 @@ QVariant AccountTableModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_accounts.size() || role != Qt::DisplayRole)
         return {};
     const Account &account = m_accounts.at(index.row());
-    return index.column() == 0 ? QVariant(account.description) : QVariant(account.isActive ? 1 : 0);
+    return index.column() == 0 ? QVariant(accountName(m_accounts, account.idNoAccount))
+                               : QVariant(account.isActive ? 1 : 0);
 }
 
 QVariant AccountTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -142,6 +142,10 @@ void AccountsPage::renameAccount()
     const std::optional<Account> account = currentAccount();
     if (!account)
         return;
+    QString error;
+    // Refused before the question, which would offer a name that never shows.
+    if (!showError(AccountRepository::mayRename(account->idNoAccount, &error), error))
+        return;
     const std::optional<QString> name = Prompter::instance().inputText(
         this, QStringLiteral("Edit account"), QStringLiteral("Change account name:"), account->description);
     // Cancel keeps the name; an account is never renamed to an empty name.
@@ -152,7 +156,6 @@ void AccountsPage::renameAccount()
         Prompter::instance().warning(this, problem);
         return;
     }
-    QString error;
     if (showError(AccountRepository(m_database.connection()).rename(account->idNoAccount, *name, &error),
                   error))
         reloadAndSelect(account->idNoAccount);
@@ -178,7 +181,7 @@ void AccountsPage::editRules()
     QString error;
     if (!showError(repository.load(account->idNoAccount, &rules, &error), error))
         return;
-    AccountRulesDialog dialog(account->description, this);
+    AccountRulesDialog dialog(accountName(m_model->accounts(), account->idNoAccount), this);
     dialog.setRules(rules);
     if (dialog.exec() != QDialog::Accepted || dialog.rules() == rules)
         return;

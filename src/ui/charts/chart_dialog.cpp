@@ -96,6 +96,7 @@ void ChartDialog::buildUi()
     auto *save = makeButton(QStringLiteral("spBrtnSave"), QStringLiteral("Save"), QStringLiteral("save"));
     auto *cancel =
         makeButton(QStringLiteral("spBtnCancel"), QStringLiteral("Cancel"), QStringLiteral("cancel"));
+    save->setDefault(true); // Enter saves, Esc cancels
     buttons->addWidget(save);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

@@ -13,9 +13,11 @@
 #include "ui/widgets/picture_view.h"
 #include "ui/widgets/prompter.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -24,6 +26,19 @@
 #include <QVBoxLayout>
 
 namespace tj {
+
+namespace {
+
+// The viewer's caption: which chart of which day it shows.
+QString chartCaption(const DayChart &chart, const std::optional<Day> &day)
+{
+    const QString name = chart.description.trimmed().isEmpty() ? QStringLiteral("Chart") : chart.description;
+    if (!day || !day->date.isValid())
+        return name;
+    return name + QStringLiteral(" - ") + QLocale().toString(day->date, QLocale::ShortFormat);
+}
+
+} // namespace
 
 ChartPanel::ChartPanel(DayListHub *hub, QWidget *parent)
     : QWidget(parent), m_hub(hub), m_journal(hub->journal())
@@ -158,6 +173,7 @@ ChartPanel::Loaded ChartPanel::loadCurrentChart(DayChart *chart)
         return Loaded::Failed;
     }
     m_image->setImage(picture);
+    m_shownCaption = chartCaption(*chart, m_hub->currentDay());
     return Loaded::Picture;
 }
 
@@ -214,14 +230,19 @@ void ChartPanel::runChartDialog(const DayChart &chart, const QDate &dayDate, con
     connect(&dialog, &ChartDialog::saved, this, &ChartPanel::chartSaved);
     dialog.exec();
     reload();
-    selectChart(dialog.chart().idNoDayChart);
+    // A stored chart (saved, or given a picture before Cancel) shows at once, as if clicked.
+    if (dialog.chart().idNoDayChart > 0) {
+        selectChart(dialog.chart().idNoDayChart);
+        loadImageFromDb();
+    }
 }
 
 void ChartPanel::maximize()
 {
     if (!m_viewer)
         m_viewer = new ChartViewer(this);
-    m_viewer->showPicture(m_image->image());
+    // Without a picture shown the viewer keeps the one it showed last, and its caption.
+    m_viewer->showPicture(m_image->image(), m_shownCaption);
 }
 
 void ChartPanel::openImage()
@@ -248,7 +269,10 @@ void ChartPanel::openImage()
         prompter.information(this, QStringLiteral("Error saving image: ") + error);
         return;
     }
-    openWithDesktop(QUrl::fromLocalFile(path));
+    if (!openWithDesktop(QUrl::fromLocalFile(path)))
+        prompter.warning(this, QStringLiteral("No picture viewer is installed to open the chart. The picture "
+                                              "is saved as %1 for another program to open.")
+                                   .arg(QDir::toNativeSeparators(path)));
 }
 
 void ChartPanel::deleteSelectedChart()

@@ -83,6 +83,7 @@ private:
     QHBoxLayout *m_strip = nullptr;
     PictureView *m_image = nullptr;
     ChartViewer *m_viewer = nullptr;
+    QString m_shownCaption; // the chart and day of the picture last shown, for the viewer
     std::unique_ptr<QTemporaryDir> m_openFolder; // private to the user, made at the first "Open"
 };
 

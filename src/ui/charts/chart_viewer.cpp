@@ -9,7 +9,6 @@ namespace tj {
 ChartViewer::ChartViewer(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frChart"));
-    setWindowTitle(QStringLiteral("frChart"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto *layout = new QVBoxLayout(this);
@@ -19,10 +18,12 @@ ChartViewer::ChartViewer(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_view);
 }
 
-void ChartViewer::showPicture(const QImage &picture)
+void ChartViewer::showPicture(const QImage &picture, const QString &caption)
 {
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         m_view->setImage(picture);
+        setWindowTitle(caption);
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }

@@ -14,8 +14,9 @@ class ChartViewer : public QDialog
 public:
     explicit ChartViewer(QWidget *parent = nullptr);
 
-    // Shows the picture maximised and modally; without one it shows the picture it showed last.
-    void showPicture(const QImage &picture);
+    // Shows the picture maximised and modally, captioned with the chart and its day; without a
+    // picture it shows the picture it showed last, under that picture's caption.
+    void showPicture(const QImage &picture, const QString &caption);
     const QImage &picture() const;
 
 private:

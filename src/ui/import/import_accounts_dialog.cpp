@@ -1,5 +1,7 @@
 #include "ui/import/import_accounts_dialog.h"
 
+#include "core/account_selection.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,10 +27,10 @@ ImportAccountsDialog::ImportAccountsDialog(const QList<ImportAccountChoice> &pro
         box->setObjectName(QStringLiteral("account_") + choice.fileAccount);
         box->addItem(QStringLiteral("New account \"%1\"").arg(choice.fileAccount),
                      ImportAccountChoice::kNewAccount);
-        for (const Account &account : accounts)
-            box->addItem(account.description.isEmpty() ? QString::number(account.idNoAccount)
-                                                       : account.description,
-                         account.idNoAccount);
+        for (const Account &account : accounts) {
+            const QString shown = accountName(accounts, account.idNoAccount);
+            box->addItem(shown.isEmpty() ? QString::number(account.idNoAccount) : shown, account.idNoAccount);
+        }
         box->setCurrentIndex(qMax(0, box->findData(choice.idNoAccount)));
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         // The file's name is text, never markup.

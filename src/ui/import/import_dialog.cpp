@@ -1,5 +1,6 @@
 #include "ui/import/import_dialog.h"
 
+#include "core/account_selection.h"
 #include "core/app_settings.h"
 #include "core/import_parsing.h"
 #include "core/ini_file.h"
@@ -9,6 +10,7 @@
 #include "importers/trade_importers.h"
 #include "store/journal_database.h"
 #include "store/lookup_repositories.h"
+#include "ui/import/import_guide.h"
 #include "ui/widgets/prompter.h"
 
 #include <QCheckBox>
@@ -152,12 +154,13 @@ ImportDialog::ImportDialog(const QString &journalFolder, JournalDatabase &databa
     m_progressBar->setMinimumWidth(460);
     layout->addWidget(m_progressBar);
 
-    for (auto *hint : {makeLabel(QStringLiteral("Label1"),
-                                 QStringLiteral("Read the TolvaneJournal guide for instructions.")),
-                       makeLabel(QStringLiteral("Label2"), QStringLiteral("Import are still in BETA"))}) {
-        hint->setStyleSheet(QStringLiteral("color: red;"));
-        layout->addWidget(hint);
-    }
+    auto *guide =
+        makeLabel(QStringLiteral("Label1"),
+                  QStringLiteral("Read the <a href=\"guide\">TolvaneJournal guide</a> for instructions."));
+    guide->setTextFormat(Qt::RichText);
+    guide->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(guide, &QLabel::linkActivated, this, [this] { openImportGuide(this); });
+    layout->addWidget(guide);
 
     m_accountLabel = makeLabel(QStringLiteral("lblImportAccount"), QString());
     m_accountLabel->setTextFormat(Qt::PlainText);
@@ -261,7 +264,7 @@ QString ImportDialog::importAccountProblem(QString *name) const
         return QStringLiteral("The account selected for the import (number %1) no longer exists. Select "
                               "another account first.")
             .arg(id);
-    *name = account->description;
+    *name = accountName(accounts, id);
     if (!account->isActive)
         return QStringLiteral("The account %1 is not active, so its days are listed nowhere. Activate it or "
                               "select another account first.")

@@ -2,6 +2,7 @@
 
 #include "core/app_settings.h"
 #include "core/file_io.h"
+#include "core/tag_vocabulary.h"
 #include "rtf/rtf_codec.h"
 #include "store/journal_database.h"
 
@@ -31,9 +32,10 @@ bool createJournalWithTemplate(const QString &folder, QString *error)
     if (!JournalDatabase::createJournal(folder, error))
         return false;
     const QString path = QDir(folder).filePath(QString::fromLatin1(kDefaultFileTemplate));
-    if (QFileInfo::exists(path))
-        return true; // a template the trader made stays
-    return writeFileBytes(path, starterTemplateRtf(), error);
+    // A template the trader made stays.
+    if (!QFileInfo::exists(path) && !writeFileBytes(path, starterTemplateRtf(), error))
+        return false;
+    return writeStarterVocabularies(folder, error);
 }
 
 void applyTheme()

@@ -25,6 +25,7 @@
 #include "ui/main/day_list_hub.h"
 #include "ui/main/day_list_panel.h"
 #include "ui/main/day_naming.h"
+#include "ui/main/empty_journal_hint.h"
 #include "ui/main/import_notice_bar.h"
 #include "ui/main/navigation_panel.h"
 #include "ui/main/trades_page.h"
@@ -114,6 +115,7 @@ void MainWindow::buildUi()
     outer->addWidget(buildTopBar());
     m_importNotice = new ImportNoticeBar;
     outer->addWidget(m_importNotice);
+    outer->addWidget(new EmptyJournalHint(m_hub));
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(4, 4, 4, 4);

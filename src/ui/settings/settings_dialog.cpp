@@ -13,6 +13,7 @@
 #include "ui/widgets/prompter.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,27 @@ QPushButton *button(const QString &name, const QString &caption, QWidget *parent
     result->setObjectName(name);
     result->setAutoDefault(false);
     return result;
+}
+
+// The template is read from the journal folder in use, whichever way it was chosen (--journal,
+// TOLVANE_JOURNAL_DIR or the documents folder).
+QString templateFolderNote(const QString &homePath)
+{
+    return QStringLiteral("File must be located in the journal folder %1")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(homePath)));
+}
+
+// A word processor this kind of computer has or commonly gets, that reads and writes RTF.
+QString templateEditorNote()
+{
+#if defined(Q_OS_WIN)
+    const QString editor = QStringLiteral("Word or LibreOffice Writer");
+#elif defined(Q_OS_MACOS)
+    const QString editor = QStringLiteral("TextEdit");
+#else
+    const QString editor = QStringLiteral("LibreOffice Writer");
+#endif
+    return QStringLiteral("Use %1 to edit or create a new template (saved as RTF)").arg(editor);
 }
 
 } // namespace
@@ -181,7 +203,7 @@ QWidget *SettingsDialog::createSettingsPage()
     colors->addWidget(m_colorWin);
     colors->addWidget(pickWin);
     colors->addSpacing(16);
-    colors->addWidget(new QLabel(QStringLiteral("Color loose"), page));
+    colors->addWidget(new QLabel(QStringLiteral("Colour loss"), page));
     colors->addWidget(m_colorLoose);
     colors->addWidget(pickLoose);
     colors->addSpacing(16);
@@ -201,9 +223,15 @@ QWidget *SettingsDialog::createSettingsPage()
         m_dayNoteTemplate->fontMetrics().horizontalAdvance(QStringLiteral("daynotetemplate.rtf")) + 24);
     connect(m_dayNoteTemplate, &QLineEdit::textChanged, m_dayNoteTemplate, &QLineEdit::setToolTip);
     auto *notes = new QVBoxLayout;
-    notes->addWidget(
-        new QLabel(QStringLiteral("File must be located in you Documents\\TolvaneJournal folder"), page));
-    notes->addWidget(new QLabel(QStringLiteral("Use WordPad to edit or create a new template"), page));
+    auto *folderNote = new QLabel(templateFolderNote(m_homePath), page);
+    folderNote->setObjectName(QStringLiteral("lblTemplateFolder"));
+    folderNote->setTextFormat(Qt::PlainText); // a folder name is never markup
+    folderNote->setWordWrap(true);
+    folderNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notes->addWidget(folderNote);
+    auto *editorNote = new QLabel(templateEditorNote(), page);
+    editorNote->setObjectName(QStringLiteral("lblTemplateEditor"));
+    notes->addWidget(editorNote);
     auto *templateRow = new QHBoxLayout;
     templateRow->addWidget(new QLabel(QStringLiteral("Daynote template"), page));
     templateRow->addWidget(m_dayNoteTemplate, 1);
@@ -386,6 +414,16 @@ void SettingsDialog::resetColors()
         return;
     setSwatch(m_colorWin, kDefaultColorWinValue);
     setSwatch(m_colorLoose, kDefaultColorLooseValue);
+}
+
+void SettingsDialog::done(int result)
+{
+    if (m_tagsPage->hasUnsavedChanges()) {
+        m_pages->setCurrentWidget(m_tagsPage); // the question is about what this page shows
+        if (!m_tagsPage->settleUnsavedChanges())
+            return;
+    }
+    QDialog::done(result);
 }
 
 void SettingsDialog::closeDiscarding()

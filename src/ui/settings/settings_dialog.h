@@ -46,6 +46,10 @@ public:
     // Writes the "Settings" page to settings.ini; false (with the error shown) if it failed.
     bool savePreferences();
 
+public slots:
+    // Every way of closing ends here: unsaved tag lists are offered to be saved first.
+    void done(int result) override;
+
 signals:
     // A market was stored or deleted: the trade window's market list must be re-read.
     void marketsChanged();

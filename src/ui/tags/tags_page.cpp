@@ -105,6 +105,8 @@ void TagsPage::reload()
         listOf(kind)->addItems(tags);
         m_encodings[static_cast<int>(kind)] = vocabulary->encoding;
     }
+    for (const TagKind kind : kTagKinds)
+        m_stored[static_cast<int>(kind)] = itemsOf(listOf(kind));
 }
 
 bool TagsPage::save()
@@ -121,12 +123,37 @@ bool TagsPage::save()
             Prompter::instance().error(this, error);
             return false;
         }
+        m_stored[static_cast<int>(kind)] = vocabulary.tags;
     }
     if (leftAsTheyAre.isEmpty())
         return true;
     Prompter::instance().warning(
         this, QStringLiteral("Not saved, as it could not be read: %1. The file was left as it is.")
                   .arg(leftAsTheyAre.join(QStringLiteral(", "))));
+    return false;
+}
+
+bool TagsPage::hasUnsavedChanges() const
+{
+    for (const TagKind kind : kTagKinds)
+        if (itemsOf(listOf(kind)) != m_stored[static_cast<int>(kind)])
+            return true;
+    return false;
+}
+
+bool TagsPage::settleUnsavedChanges()
+{
+    if (!hasUnsavedChanges())
+        return true;
+    switch (Prompter::instance().askYesNoCancel(
+        this, QStringLiteral("The tag lists have changes that are not saved. Save them?"))) {
+    case YesNoCancel::Yes:
+        return save();
+    case YesNoCancel::No:
+        return true; // the next showing reads the files again
+    case YesNoCancel::Cancel:
+        break;
+    }
     return false;
 }
 

@@ -28,6 +28,12 @@ public:
     // Save names it and the window stays open.
     bool save();
 
+    // Whether a list differs from its file as last read or written.
+    bool hasUnsavedChanges() const;
+    // Before the window closes with unsaved changes: asks whether to save them. True when the
+    // window may close (saved, or No: discarded); false for Cancel or a failed save.
+    bool settleUnsavedChanges();
+
     QListWidget *listOf(TagKind kind) const { return m_lists[static_cast<int>(kind)]; }
 
 signals:
@@ -43,6 +49,8 @@ private:
     std::array<TextEncoding, 3> m_encodings{TextEncoding::Utf8, TextEncoding::Utf8, TextEncoding::Utf8};
     // The file exists but could not be read: its list is not what the file holds.
     std::array<bool, 3> m_unreadable{};
+    // Each list as last loaded or saved, to tell unsaved changes.
+    std::array<QStringList, 3> m_stored;
 };
 
 } // namespace tj

@@ -49,14 +49,14 @@ QVariant TradeListModel::data(const QModelIndex &index, int role) const
             return formatAmountGrouped(trade.sumFees);
         case ResultColumn:
             return formatAmountGrouped(trade.sumTotal);
-        case NoteColumn:
+        case RemarkColumn:
             return trade.description;
         }
     }
     if (role == Qt::ToolTipRole) { // texts wider than their column are cut
-        const QString text = index.column() == SetupColumn  ? trade.tradeSetup
-                             : index.column() == NoteColumn ? trade.description
-                                                            : QString();
+        const QString text = index.column() == SetupColumn    ? trade.tradeSetup
+                             : index.column() == RemarkColumn ? trade.description
+                                                              : QString();
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
     if (role == ResultValueRole)
@@ -71,7 +71,7 @@ QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal)
         return {}; // the indicator column shows no row numbers
     static const char *const kTitles[ColumnCount] = {"Market", "Setup", "Type",  "Scalp",  "Ticks",
-                                                     "Runner", "Ticks", "Costs", "Result", "Note"};
+                                                     "Runner", "Ticks", "Costs", "Result", "Remark"};
     if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return QString::fromLatin1(kTitles[section]);
     if (role == Qt::TextAlignmentRole && section >= ContScalpColumn && section <= ResultColumn)

@@ -24,7 +24,7 @@ public:
         TicksRunnerColumn,
         CostsColumn,
         ResultColumn,
-        NoteColumn,
+        RemarkColumn,
         ColumnCount
     };
 

@@ -6,23 +6,20 @@ namespace tj {
 
 namespace {
 
-std::function<void(const QUrl &)> &opener()
+std::function<bool(const QUrl &)> &opener()
 {
-    static std::function<void(const QUrl &)> instance;
+    static std::function<bool(const QUrl &)> instance;
     return instance;
 }
 
 } // namespace
 
-void openWithDesktop(const QUrl &url)
+bool openWithDesktop(const QUrl &url)
 {
-    if (opener())
-        opener()(url);
-    else
-        QDesktopServices::openUrl(url);
+    return opener() ? opener()(url) : QDesktopServices::openUrl(url);
 }
 
-void setDesktopOpener(std::function<void(const QUrl &)> replacement)
+void setDesktopOpener(std::function<bool(const QUrl &)> replacement)
 {
     opener() = std::move(replacement);
 }
