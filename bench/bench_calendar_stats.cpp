@@ -1,6 +1,7 @@
 // Times the month calendar (grouped count query plus layout) and a statistics run over a large
 // journal: 10,000 days and 100,000 trades. Prints the figures; asserts nothing.
 // With a folder argument the journal is built there and kept, for comparing with other clients.
+#include "bench_support.h"
 #include "core/calendar_layout.h"
 #include "core/day_list_query.h"
 #include "core/statistics.h"
@@ -25,83 +26,16 @@
 #include <cstdio>
 
 using namespace tj;
+using tj::bench::fail;
 
 namespace {
 
 constexpr int kDays = 10000;
 constexpr int kTradesPerDay = 10;
 
-[[noreturn]] void fail(const QString &what)
-{
-    std::fprintf(stderr, "bench_calendar_stats: %s\n", qPrintable(what));
-    std::exit(1);
-}
-
 double msSince(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void fillJournal(QSqlDatabase db)
-{
-    static const char *const setups[] = {"Breakout", "breakout ", "Pullback", "Fade",
-                                         "",         "Range",     "FADE",     "Trend"};
-    QSqlQuery account(db);
-    if (!account.exec(QStringLiteral("INSERT INTO Accounts (Description, isActive) VALUES ('Second', 1)")))
-        fail(QStringLiteral("account"));
-    const qint64 secondAccount = account.lastInsertId().toLongLong();
-
-    db.transaction();
-    QSqlQuery day(db);
-    day.prepare(
-        QStringLiteral("INSERT INTO Days (DayNo, MonthNo, YearNo, Date, Tags, SumTrades, IdNoAccount)"
-                       " VALUES (:DayNo, :MonthNo, :YearNo, :Date, :Tags, :SumTrades, :IdNoAccount)"));
-    QSqlQuery trade(db);
-    trade.prepare(
-        QStringLiteral("INSERT INTO Trades (IdNoDays, ContScalp, ContRunner, TicksScalp, TicksRunner,"
-                       " SumFees, SumTotal, LongOrShort, Market, TradeSetup) VALUES (:IdNoDays, 2, 1,"
-                       " :TicksScalp, :TicksRunner, 13.5, :SumTotal, 1, 'ES', :TradeSetup)"));
-    // Two accounts trade each date, so 10,000 days cover 5,000 dates (about 20 years).
-    QDate date(2006, 1, 2);
-    for (int i = 0; i < kDays; ++i) {
-        if (i % 2 == 0) {
-            date = date.addDays(1);
-            while (date.dayOfWeek() > 5)
-                date = date.addDays(1);
-        }
-        double sum = 0.0;
-        QList<std::pair<int, double>> trades;
-        for (int t = 0; t < kTradesPerDay; ++t) {
-            const int ticks = (i * 7 + t * 13) % 17 - 8;
-            const double total = ticks * 3 * 12.5 - 13.5;
-            trades.append({ticks, total});
-            sum += total;
-        }
-        day.bindValue(QStringLiteral(":DayNo"), date.day());
-        day.bindValue(QStringLiteral(":MonthNo"), date.month());
-        day.bindValue(QStringLiteral(":YearNo"), date.year());
-        day.bindValue(QStringLiteral(":Date"), date.toString(Qt::ISODate));
-        day.bindValue(QStringLiteral(":Tags"), i % 3 == 0 ? QStringLiteral("Good") : QString());
-        day.bindValue(QStringLiteral(":SumTrades"), sum);
-        day.bindValue(QStringLiteral(":IdNoAccount"), i % 2 == 0 ? 0 : secondAccount);
-        if (!day.exec())
-            fail(QStringLiteral("day"));
-        const qint64 idNoDays = day.lastInsertId().toLongLong();
-        for (int t = 0; t < kTradesPerDay; ++t) {
-            trade.bindValue(QStringLiteral(":IdNoDays"), idNoDays);
-            trade.bindValue(QStringLiteral(":TicksScalp"), trades[t].first * 2);
-            trade.bindValue(QStringLiteral(":TicksRunner"), trades[t].first);
-            trade.bindValue(QStringLiteral(":SumTotal"), trades[t].second);
-            trade.bindValue(QStringLiteral(":TradeSetup"), QString::fromLatin1(setups[(i + t) % 8]));
-            if (!trade.exec())
-                fail(QStringLiteral("trade"));
-        }
-    }
-    db.commit();
-    // The indexes every journal gets at start-up.
-    QString error;
-    if (!StartupMaintenance(db).initializeIndexes(&error))
-        fail(error);
 }
 
 double median(QList<double> values)
@@ -143,16 +77,14 @@ int main(int argc, char **argv)
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path() + "/journal";
+    QElapsedTimer timer;
+    timer.start();
+    bench::fillJournal(folder, kDays, kTradesPerDay);
     QString error;
-    if (!QDir().mkpath(folder) || !JournalDatabase::createJournal(folder, &error))
-        fail(error);
     JournalDatabase journal(journalFilePath(folder));
     if (!journal.open(&error))
         fail(error);
-    QElapsedTimer timer;
-    timer.start();
-    fillJournal(journal.connection());
     std::printf("journal of %d days and %d trades built in %.0f ms\n", kDays, kDays * kTradesPerDay,
                 msSince(timer));
 
@@ -212,6 +144,8 @@ int main(int argc, char **argv)
     QVector<Day> allDays;
     QList<Trade> trades;
     qint64 plainRows = 0;
+    bench::Samples generateRuns;
+    bench::Samples plainRuns;
     for (int round = 0; round < kStatisticsRounds; ++round) {
         timer.restart();
         if (!days.listDays(all, &allDays, &error))
@@ -240,6 +174,19 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(); // lays out and paints what changed
         showMs << msSince(timer);
         totalMs << listMs.last() + readMs.last() + withEventsMs.last() + showMs.last();
+
+        // "Generate" as the window runs it on the listed days: one read of their trades, the walk
+        // with the progress bar, the panel filled and painted. Beside it, the plain fetch.
+        timer.restart();
+        StatisticsResult generated;
+        if (!computeStatistics(journal.connection(), allDays, &generated, &error, panel.progressReporter()))
+            fail(error);
+        panel.showStatistics(generated);
+        QCoreApplication::processEvents();
+        generateRuns.add(msSince(timer));
+        timer.restart();
+        plainFetch(sqliteHandle(journal.connection()), statisticsTradesStatement(ids, false));
+        plainRuns.add(msSince(timer));
     }
     timer.restart();
     panel.grab();
@@ -265,6 +212,8 @@ int main(int argc, char **argv)
     std::printf("  whole \"Generate\" (list + read + walk with progress + panel painted) %s\n",
                 figure(totalMs).constData());
     std::printf("  a full repaint of the panel %.1f ms\n", panelPaintMs);
+    bench::printRatio(QStringLiteral("statistics Generate (read, walk, fill, paint), 100k trades"),
+                      generateRuns, QStringLiteral("plain C-API fetch"), plainRuns, 1.5);
     std::printf("  %lld setups, %d/%d/%d by ticks; net %.2f, profit factor %.3f, max drawdown %.2f\n",
                 qlonglong(result.bars.size()), result.wins, result.losses, result.breakEvens,
                 fromCents(result.figures.trades.net()), result.figures.trades.profitFactor(),

@@ -6,6 +6,7 @@
 //   bench_chart_startup                    builds both journals and prints the figures
 //   bench_chart_startup --screenshots DIR  saves the main window with a chart, the chart window
 //                                          and the chart viewer as PNG files in DIR
+#include "bench_support.h"
 #include "core/clock.h"
 #include "store/integrity_check_job.h"
 #include "store/journal_database.h"
@@ -331,6 +332,15 @@ int main(int argc, char *argv[])
             if (run > 0) // the first round warms the file cache
                 c.figures << figures;
         }
+    const auto firstPaints = [](const Case &c) {
+        bench::Samples samples;
+        for (const Figures &figures : c.figures)
+            samples.add(figures.firstPaint);
+        return samples;
+    };
+    bench::printRatio(QStringLiteral("start to first paint, 1,000 x 300 KB pictures"),
+                      firstPaints(cases.at(1)), QStringLiteral("no picture data"), firstPaints(cases.at(0)),
+                      1.3);
     const double base = median(cases.first().figures).firstPaint;
     for (const Case &c : cases) {
         const Figures m = median(c.figures);

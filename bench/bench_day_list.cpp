@@ -1,5 +1,8 @@
-// Times the day list rebuild on a large journal: 10,000 days and 100,000 trades, with the display
-// range "All". TJ_NOTES_SIZE gives each day notes of that many bytes (the list never loads them).
+// Times the day list rebuild (the statement read and the model sorted) on a large journal: 10,000
+// days and 100,000 trades, with the display range "All", beside a plain fetch of the same statement
+// through SQLite's interface. TJ_NOTES_SIZE gives each day notes of that many bytes (the list
+// never loads them).
+#include "bench_support.h"
 #include "core/day_list_query.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
@@ -73,9 +76,13 @@ int main(int argc, char *argv[])
     filter.range = DisplayRange::All;
     DayRepository days(journal.connection());
     DayListModel model;
+    const SqlStatement statement = dayListStatement(filter);
+    const QByteArray sql = statement.text.toUtf8();
+    sqlite3 *handle = sqliteHandle(journal.connection());
     constexpr int runs = 20;
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 total = 0;
+    bench::Samples rebuilds;
+    bench::Samples plainFetches;
+    // The rebuild and the plain fetch of the same statement take turns.
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer rebuild;
         rebuild.start();
@@ -85,11 +92,29 @@ int main(int argc, char *argv[])
             return 1;
         }
         model.setDays(std::move(list));
-        const qint64 elapsed = rebuild.nsecsElapsed() / 1000;
-        best = std::min(best, elapsed);
-        total += elapsed;
+        rebuilds.add(rebuild.nsecsElapsed() / 1e6);
+
+        rebuild.restart();
+        sqlite3_stmt *prepared = nullptr;
+        sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr);
+        qint64 checksum = 0;
+        while (sqlite3_step(prepared) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(prepared); ++column) {
+                if (sqlite3_column_type(prepared, column) == SQLITE_TEXT)
+                    checksum += sqlite3_column_bytes(prepared, column);
+                else
+                    checksum += sqlite3_column_int64(prepared, column);
+            }
+        }
+        sqlite3_finalize(prepared);
+        plainFetches.add(rebuild.nsecsElapsed() / 1e6);
+        if (checksum == 42) // keeps the reads from being optimised away
+            out << ' ';
     }
-    out << "day list \"All\" (" << model.rowCount() << " days) rebuilt: best " << best / 1000.0
-        << " ms, mean " << total / runs / 1000.0 << " ms over " << runs << " runs\n";
+    out << "day list \"All\" (" << model.rowCount() << " days) rebuilt: " << rebuilds.text()
+        << "; plain fetch of the statement " << plainFetches.text() << " over " << runs << " runs\n";
+    out.flush();
+    bench::printRatio(QStringLiteral("day list \"All\", 10k days"), rebuilds,
+                      QStringLiteral("plain C-API fetch"), plainFetches, 1.2);
     return 0;
 }

@@ -4,6 +4,7 @@
 // per size the ratio of the two, the microseconds per row and the import's peak memory. Each figure
 // is the best of three runs, the two kinds taking turns so that a busy machine weighs on both alike.
 // Sizes may be given as arguments instead.
+#include "bench_support.h"
 #include "store/journal_database.h"
 
 #include <QCoreApplication>
@@ -23,9 +24,9 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-extern char **environ;
-
 using namespace tj;
+using tj::bench::Run;
+using tj::bench::runProgram;
 
 namespace {
 
@@ -88,43 +89,6 @@ bool writeExport(const QString &path, int rows)
     return true;
 }
 
-struct Run
-{
-    double wall = -1;
-    long peakKilobytes = 0;
-};
-
-// Runs the program and waits for it; its wall time and peak resident memory.
-Run runProgram(const QStringList &arguments)
-{
-    std::vector<QByteArray> bytes;
-    for (const QString &argument : arguments)
-        bytes.push_back(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &argument : bytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    Run run;
-    if (posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ) != 0)
-        return run;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return run;
-    run.wall = timer.nsecsElapsed() / 1e9;
-    run.peakKilobytes = usage.ru_maxrss;
-    return run;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -144,6 +108,13 @@ int main(int argc, char *argv[])
     }
     constexpr int kRuns = 3;
     QTemporaryDir dir;
+    struct SizeFigures
+    {
+        int rows = 0;
+        bench::Samples import, sqlite;
+        long peakKb = 0;
+    };
+    QList<SizeFigures> figures;
     out << "rows     import s  sqlite3 s  ratio  us/row  peak MB\n";
     for (const int rows : sizes) {
         const QString csv = dir.filePath(QStringLiteral("nt8-%1.csv").arg(rows));
@@ -151,9 +122,8 @@ int main(int argc, char *argv[])
             out << "cannot write " << csv << '\n';
             return 1;
         }
-        double bestImport = 1e9;
-        double bestSqlite = 1e9;
-        long peak = 0;
+        SizeFigures size;
+        size.rows = rows;
         for (int run = 0; run < kRuns; ++run) {
             const QString folder = dir.filePath(QStringLiteral("journal-%1-%2").arg(rows).arg(run));
             QString error;
@@ -168,24 +138,43 @@ int main(int argc, char *argv[])
             const QString bare = dir.filePath(QStringLiteral("bare-%1-%2.db").arg(rows).arg(run));
             const Run plain = runProgram({sqlite, bare, QStringLiteral(".mode csv"),
                                           QStringLiteral(".import ") + csv + QStringLiteral(" trades")});
-            if (imported.wall < 0 || plain.wall < 0) {
-                out << "a run failed at " << rows << " rows\n";
-                return 1;
-            }
-            bestImport = std::min(bestImport, imported.wall);
-            bestSqlite = std::min(bestSqlite, plain.wall);
-            peak = std::max(peak, imported.peakKilobytes);
+            size.import.add(imported.wallMs);
+            size.sqlite.add(plain.wallMs);
+            size.peakKb = std::max(size.peakKb, imported.peakKilobytes);
             QDir(folder).removeRecursively();
             QFile::remove(bare);
         }
         out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                    .arg(rows, -8)
-                   .arg(bestImport, 8, 'f', 3)
-                   .arg(bestSqlite, 10, 'f', 3)
-                   .arg(bestImport / bestSqlite, 6, 'f', 2)
-                   .arg(bestImport / rows * 1e6, 7, 'f', 2)
-                   .arg(peak / 1024.0, 8, 'f', 1);
+                   .arg(size.import.min() / 1000, 8, 'f', 3)
+                   .arg(size.sqlite.min() / 1000, 10, 'f', 3)
+                   .arg(size.import.min() / size.sqlite.min(), 6, 'f', 2)
+                   .arg(size.import.min() / rows * 1e3, 7, 'f', 2)
+                   .arg(size.peakKb / 1024.0, 8, 'f', 1);
         out.flush();
+        figures.append(size);
+    }
+    for (const SizeFigures &size : std::as_const(figures)) {
+        if (size.rows < 100000)
+            continue;
+        bench::printRatio(QStringLiteral("--import nt8, %1k rows").arg(size.rows / 1000), size.import,
+                          QStringLiteral("sqlite3 .import"), size.sqlite, 1.5);
+        bench::printResult(QStringLiteral("--import nt8 peak memory, %1k rows").arg(size.rows / 1000),
+                           QStringLiteral("%1 MB").arg(size.peakKb / 1024.0, 0, 'f', 1), QStringLiteral("-"),
+                           QStringLiteral("-"), QStringLiteral("<= 64 MB"), size.peakKb <= 64 * 1024);
+    }
+    if (figures.size() > 1) {
+        QStringList costs;
+        QStringList referenceCosts;
+        for (const SizeFigures &size : std::as_const(figures)) {
+            costs.append(QString::number(size.import.min() * 1e3 / size.rows, 'f', 2));
+            referenceCosts.append(QString::number(size.sqlite.min() * 1e3 / size.rows, 'f', 2));
+        }
+        const double grown = (figures.last().import.min() / figures.last().rows) /
+                             (figures.first().import.min() / figures.first().rows);
+        bench::printResult(QStringLiteral("import growth, us/row at 10k/100k/300k"), costs.join(u'/'),
+                           referenceCosts.join(u'/'), QStringLiteral("last/first %1").arg(grown, 0, 'f', 2),
+                           QStringLiteral("<= 1.20"), grown <= 1.2);
     }
     return 0;
 }

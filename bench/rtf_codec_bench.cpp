@@ -1,6 +1,8 @@
 // Prints how long the notes codec takes on a long day's notes (about 1 MB of RTF with runs of
-// formatting, lists, tables and pictures): write, and the best of five reads. With a file
-// name it reads that RTF file instead; with two it also writes the generated notes there.
+// formatting, lists, tables and pictures): five writes and reads, each beside Qt's HTML codec on
+// the same document. With a file name it reads that RTF file instead; with two it also writes the
+// generated notes there.
+#include "bench_support.h"
 #include "rtf/rtf_codec.h"
 
 #include <QElapsedTimer>
@@ -61,10 +63,7 @@ int main(int argc, char **argv)
         }
         cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     }
-    QElapsedTimer timer;
-    timer.start();
     QByteArray rtf = tj::rtf::write(&doc);
-    const qint64 writeMs = timer.elapsed();
     if (argc > 1) {
         QFile file(QString::fromLocal8Bit(argv[1]));
         if (argc > 2 ? file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size()
@@ -74,20 +73,45 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    qint64 readMs = -1;
+    // Beside each, Qt's own rich-text codec (HTML) on the same document, the two taking turns.
+    const QString html = doc.toHtml();
+    tj::bench::Samples writes, htmlWrites, reads, htmlReads;
     double readCpuMs = -1;
+    QElapsedTimer timer;
     for (int round = 0; round < 5; ++round) {
+        timer.start();
+        const QByteArray written = tj::rtf::write(&doc);
+        writes.add(timer.nsecsElapsed() / 1e6);
+        timer.restart();
+        const QString htmlWritten = doc.toHtml();
+        htmlWrites.add(timer.nsecsElapsed() / 1e6);
+
         QTextDocument copy;
         const double cpuStart = cpuMs();
         timer.restart();
         tj::rtf::read(rtf, &copy);
-        readMs = readMs < 0 ? timer.elapsed() : std::min(readMs, timer.elapsed());
+        reads.add(timer.nsecsElapsed() / 1e6);
         readCpuMs = readCpuMs < 0 ? cpuMs() - cpuStart : std::min(readCpuMs, cpuMs() - cpuStart);
+        QTextDocument htmlCopy;
+        timer.restart();
+        htmlCopy.setHtml(html);
+        htmlReads.add(timer.nsecsElapsed() / 1e6);
+        if (written.isEmpty() || htmlWritten.isEmpty())
+            return 1;
     }
-    std::printf(
-        "notes of %d paragraphs, %lld KiB of RTF: write %lld ms, read %lld ms, %.0f ms of processor time "
-        "(best of 5)\n",
-        doc.blockCount(), static_cast<long long>(rtf.size() / 1024), static_cast<long long>(writeMs),
-        static_cast<long long>(readMs), readCpuMs);
+    std::printf("notes of %d paragraphs, %lld KiB of RTF: write %s, read %s, %.0f ms of processor time\n",
+                doc.blockCount(), static_cast<long long>(rtf.size() / 1024), qPrintable(writes.text()),
+                qPrintable(reads.text()), readCpuMs);
+    const auto ratio = [](const tj::bench::Samples &a, const tj::bench::Samples &b) {
+        return QStringLiteral("%1 (median %2)")
+            .arg(a.min() / b.min(), 0, 'f', 2)
+            .arg(a.median() / b.median(), 0, 'f', 2);
+    };
+    tj::bench::printResult(QStringLiteral("RTF read, %1 KB of notes").arg(rtf.size() / 1024), reads.text(),
+                           QStringLiteral("Qt HTML read ") + htmlReads.text(), ratio(reads, htmlReads),
+                           QStringLiteral("<= 250 ms"), reads.min() <= 250.0);
+    tj::bench::printResult(QStringLiteral("RTF write, %1 KB of notes").arg(rtf.size() / 1024), writes.text(),
+                           QStringLiteral("Qt HTML write ") + htmlWrites.text(), ratio(writes, htmlWrites),
+                           QStringLiteral("(none set)"), QStringLiteral("-"));
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "commands/journal_commands.h"
 
 #include "core/clock.h"
-#include "core/file_io.h"
 #include "core/tag_text.h"
 #include "demo/demo_journal.h"
 #include "store/account_rules_repository.h"
@@ -32,6 +31,9 @@ bool openExistingJournal(const QString &folder, JournalDatabase *journal, QStrin
     if (!journal->open(error))
         return false;
     QSqlQuery query(journal->connection());
+    // A command reads what it needs in one pass and ends: through SQLite's page cache its memory
+    // stays flat at any journal size, where the window's memory map would count every page it read.
+    query.exec(QStringLiteral("PRAGMA mmap_size = 0"));
     const bool read =
         query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name"
                                   " IN ('Days', 'Trades', 'Accounts')")) &&
@@ -146,16 +148,21 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
     JournalDatabase journal(journalFilePath(journalFolder));
     QString error;
     QList<Day> days;
-    QList<Trade> trades;
-    StatisticsResult statistics;
-    QList<qint64> dayIds;
-    const bool read = openExistingJournal(journalFolder, &journal, &error) &&
-                      listSelectedDays(journal.connection(), selection, &days, &error) &&
-                      computeStatistics(journal.connection(), days, &statistics, &error) && [&] {
-                          for (const Day &day : std::as_const(days))
-                              dayIds.append(day.idNoDays);
-                          return statisticsTrades(journal.connection(), dayIds, &trades, &error);
-                      }();
+    AccountNames names;
+    const bool opened = openExistingJournal(journalFolder, &journal, &error) &&
+                        listSelectedDays(journal.connection(), selection, &days, &error) &&
+                        accountNames(journal.connection(), &names, &error);
+    // One walk over the days and their trades, streamed, serves the figures and the calendar.
+    TradingFiguresBuilder figures(names);
+    QHash<qint64, int> tradesOfDay;
+    const bool read =
+        opened && walkDaysAndTrades(
+                      journal.connection(), days, [&figures](const Day &day) { figures.addDay(day); },
+                      [&](const Trade &trade) {
+                          figures.addTrade(trade);
+                          ++tradesOfDay[trade.idNoDays];
+                      },
+                      &error);
     if (!read) {
         err << error << Qt::endl;
         return kExitJournalError;
@@ -165,8 +172,8 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
     report.range = selection.filter.range;
     report.accounts = selection.filter.selectedAccounts;
     report.tags = selection.tags;
-    report.figures = statistics.figures;
-    report.calendar = reportCalendar(days, trades, selection.filter.range);
+    report.figures = figures.finish();
+    report.calendar = reportCalendar(days, tradesOfDay, selection.filter.range);
     if (!AccountRulesRepository(journal.connection())
              .selectedStandings(selection.filter.selectedAccounts, Clock::today(), &report.accountRules,
                                 &error)) {
@@ -190,14 +197,12 @@ int runExport(const QString &journalFolder, const DaySelection &selection, Expor
         return kExitJournalError;
     }
     QList<Day> days;
-    QByteArray csv;
     const bool done =
         openExistingJournal(journalFolder, &journal, &error) &&
         listSelectedDays(journal.connection(), selection, &days, &error) &&
         (kind == ExportKind::Trades
-             ? exportTradesCsv(journal.connection(), QVector<Day>(days.begin(), days.end()), &csv, &error)
-             : exportDaysCsv(journal.connection(), QVector<Day>(days.begin(), days.end()), &csv, &error)) &&
-        writeFileBytes(file, csv, &error);
+             ? exportTradesCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), file, &error)
+             : exportDaysCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), file, &error));
     if (!done) {
         err << error << Qt::endl;
         return kExitJournalError;

@@ -38,18 +38,37 @@ QString csvText(const QString &text)
 
 QByteArray csvRecord(const QStringList &fields)
 {
-    QString line;
+    QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            line += u',';
-        const QString &field = fields.at(i);
-        if (needsQuotes(field))
-            line += u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"';
-        else
-            line += field;
+            line += ',';
+        appendCsvField(&line, fields.at(i));
     }
-    line += QStringLiteral("\r\n");
-    return line.toUtf8();
+    line += "\r\n";
+    return line;
+}
+
+void appendCsvField(QByteArray *record, const QString &field)
+{
+    if (needsQuotes(field))
+        *record += (u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"').toUtf8();
+    else
+        *record += field.toUtf8();
+}
+
+bool isPlainCsvText(const char *utf8, qsizetype size)
+{
+    if (size == 0)
+        return true;
+    const char first = utf8[0];
+    if (first == '=' || first == '+' || first == '-' || first == '@' || first == ' ' || utf8[size - 1] == ' ')
+        return false;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = utf8[i];
+        if (c < 0x20 || c > 0x7e || c == ',' || c == '"')
+            return false;
+    }
+    return true;
 }
 
 QString csvValue(const QVariant &value)

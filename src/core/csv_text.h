@@ -11,6 +11,15 @@ namespace tj {
 // quotes doubled, and CR LF at the end.
 QByteArray csvRecord(const QStringList &fields);
 
+// One field of such a record appended to it in UTF-8, quoted where csvRecord would quote it; the
+// separators are the caller's. For writers that make records without a list of texts.
+void appendCsvField(QByteArray *record, const QString &field);
+
+// True when UTF-8 bytes from the journal come out of csvText and csvRecord exactly as they are:
+// printable ASCII without commas and quotes, not formula-like, no blank at either end. Exports
+// copy such bytes (most markets, setups, descriptions) without decoding them.
+bool isPlainCsvText(const char *utf8, qsizetype size);
+
 // Text from the journal or an import as a CSV field that a spreadsheet shows as text: a text
 // that begins with "=", "+", "-", "@", a tab or a carriage return would be taken for a formula
 // (=HYPERLINK(...)), so it gets a leading apostrophe. A number ("-12.5") stays as it is.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <atomic>
 
 #ifdef Q_OS_UNIX
@@ -131,35 +132,70 @@ bool readFileBytes(const QString &path, QByteArray *bytes, QString *reason)
 
 bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
-    const auto fail = [&] {
-        if (error)
-            *error = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path);
-        return false;
-    };
+    SafeFileWriter writer(path);
+    return writer.open(error) && writer.write(bytes, error) && writer.commit(error);
+}
 
+SafeFileWriter::SafeFileWriter(const QString &path) : m_path(path) {}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    if (m_file)
+        m_file->cancelWriting(); // the temporary file is removed and the old file left alone
+}
+
+bool SafeFileWriter::fail(QString *error)
+{
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();
+    }
+    if (error)
+        *error = QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(m_path);
+    return false;
+}
+
+bool SafeFileWriter::open(QString *error)
+{
     // A read-only file stays as it is, even where the folder would allow replacing it. The info
     // follows a symbolic link, as the save does.
-    const QFileInfo info(path);
+    const QFileInfo info(m_path);
     if (info.exists() && (!info.isFile() || !info.isWritable()))
-        return fail();
-
+        return fail(error);
     // No direct-write fallback: writing into the file itself would cut it short on a full disk.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail();
+    m_file = std::make_unique<QSaveFile>(m_path);
+    m_file->setDirectWriteFallback(false);
+    if (!m_file->open(QIODevice::WriteOnly))
+        return fail(error);
+    m_written = 0;
+    return true;
+}
+
+bool SafeFileWriter::write(const QByteArray &bytes, QString *error)
+{
+    if (!m_file)
+        return fail(error);
     qint64 toWrite = bytes.size();
-    if (const qint64 room = s_bytesBeforeFull.load(); room >= 0 && room < toWrite)
-        toWrite = room;
+    if (const qint64 room = s_bytesBeforeFull.load(); room >= 0 && room - m_written < toWrite)
+        toWrite = std::max<qint64>(0, room - m_written);
+    if (m_file->write(bytes.constData(), toWrite) != bytes.size())
+        return fail(error);
+    m_written += toWrite;
+    return true;
+}
+
+bool SafeFileWriter::commit(QString *error)
+{
+    if (!m_file)
+        return fail(error);
     // QSaveFile buffers: a full disk may show only at the flush, and commit() would still rename
     // the cut file over the old one. So every step is checked before the commit.
-    const bool written = file.write(bytes.constData(), toWrite) == bytes.size() && file.flush() &&
-                         syncToDisk(file) && file.error() == QFileDevice::NoError;
-    if (!written) {
-        file.cancelWriting(); // the temporary file is removed and the old file left alone
-        return fail();
-    }
-    if (!file.commit())
-        return fail();
+    if (!m_file->flush() || !syncToDisk(*m_file) || m_file->error() != QFileDevice::NoError)
+        return fail(error);
+    const bool committed = m_file->commit();
+    m_file.reset();
+    if (!committed)
+        return fail(error);
     return true;
 }
 

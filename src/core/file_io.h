@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
+
+class QSaveFile;
+
 namespace tj {
 
 // The largest file the program reads whole (templates, imports, tag vocabularies, pictures,
@@ -27,7 +31,32 @@ bool openRegularFile(const QString &path, QFile *file, qint64 *size, QString *re
 // its place.
 bool writeFileBytes(const QString &path, const QByteArray &bytes, QString *error);
 
-// For tests: while an object lives, writeFileBytes behaves as on a disk that is full after
+// writeFileBytes for content made piece by piece (an export of any size): each piece goes to the
+// temporary file as it comes, so memory stays flat, and only commit() puts the file in place after
+// every write, the flush and the sync to disk succeeded. Refusals and the error text are those of
+// writeFileBytes; destroyed without a commit, or after any failure, the target stays as it was and
+// the temporary file is removed.
+class SafeFileWriter
+{
+public:
+    explicit SafeFileWriter(const QString &path);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+
+    bool open(QString *error);
+    bool write(const QByteArray &bytes, QString *error);
+    bool commit(QString *error);
+
+private:
+    bool fail(QString *error);
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    qint64 m_written = 0;
+};
+
+// For tests: while an object lives, writeFileBytes and SafeFileWriter behave as on a disk that is full after
 // `bytesBeforeFull` more bytes: that much of the content reaches the temporary file, then the
 // write fails.
 class SimulatedFullDisk

@@ -18,59 +18,105 @@ StatisticsValue slice(const QString &prefix, double percent, quint32 color)
 
 } // namespace
 
-StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades, WorkReporter *reporter,
-                               const AccountNames &accountNames)
+TradesByDay::TradesByDay(const QList<Trade> &trades) : m_trades(trades), m_next(trades.size(), -1)
 {
-    StatisticsResult result;
+    // Linked from the last trade back, so that each day's chain runs in list order. Trades of one
+    // day mostly come together: a run of them costs one look-up.
+    qsizetype end = trades.size();
+    while (end > 0) {
+        const qint64 idNoDays = trades[end - 1].idNoDays;
+        qsizetype start = end - 1;
+        while (start > 0 && trades[start - 1].idNoDays == idNoDays)
+            --start;
+        for (qsizetype i = start; i + 1 < end; ++i)
+            m_next[i] = i + 1;
+        qsizetype &first = m_first[idNoDays]; // 0 when new: stored one up, so that 0 reads as none
+        m_next[end - 1] = first - 1;
+        first = start + 1;
+        end = start;
+    }
+    for (qsizetype &first : m_first)
+        --first;
+}
 
-    QList<Day> ascending = days;
-    std::stable_sort(ascending.begin(), ascending.end(), dayOrderLess);
-
-    QHash<qint64, QList<qsizetype>> tradesOfDay;
-    for (qsizetype i = 0; i < trades.size(); ++i)
-        tradesOfDay[trades[i].idNoDays].append(i);
-
-    if (reporter) {
-        reporter->setProgressRange(0, int(ascending.size()));
-        reporter->setProgress(0);
+struct StatisticsBuilder::State
+{
+    State(WorkReporter *reporter, const AccountNames &accountNames)
+        : reporter(reporter), figures(accountNames)
+    {
     }
 
+    WorkReporter *reporter;
+    qsizetype dayCount = 0;
+    StatisticsResult result;
     const QLocale locale;
-    result.line.reserve(ascending.size() + 1);
-    result.runningPeak.reserve(ascending.size() + 1);
-    result.line.append({0.0, QString()});
-    result.runningPeak.append(0.0);
     double runningTotal = 0.0;
     TextGroups setups;
-    TradingFiguresBuilder figures(accountNames);
+    TradingFiguresBuilder figures;
     int step = 0;
-    for (const Day &day : std::as_const(ascending)) {
-        if (reporter)
-            reporter->setProgress(++step);
-        runningTotal += day.sumTrades;
-        result.line.append({runningTotal, locale.toString(day.date, QLocale::ShortFormat)});
-        result.runningPeak.append(std::max(result.runningPeak.constLast(), runningTotal));
-        figures.addDay(day);
+    bool labelled = false;
+    QDate labelledDate;
+    QString dateLabel; // the days of one date (one per account) share their label
+};
 
-        for (const qsizetype index : tradesOfDay.value(day.idNoDays)) {
-            const Trade &trade = trades[index];
-            const qint64 ticks = qint64(trade.ticksScalp) + trade.ticksRunner;
-            if (ticks > 0)
-                ++result.wins;
-            else if (ticks < 0)
-                ++result.losses;
-            else
-                ++result.breakEvens;
-
-            bool newSetup = false;
-            const qsizetype bar = setups.groupOf(trade.tradeSetup, &newSetup);
-            if (newSetup)
-                result.bars.append({0.0, trade.tradeSetup});
-            result.bars[bar].value += trade.sumTotal;
-            figures.addTrade(trade);
-        }
+StatisticsBuilder::StatisticsBuilder(qsizetype days, WorkReporter *reporter, const AccountNames &accountNames)
+    : m_state(std::make_unique<State>(reporter, accountNames))
+{
+    State &s = *m_state;
+    s.dayCount = days;
+    if (reporter) {
+        reporter->setProgressRange(0, int(days));
+        reporter->setProgress(0);
     }
-    result.figures = figures.finish();
+    s.result.line.reserve(days + 1);
+    s.result.runningPeak.reserve(days + 1);
+    s.result.line.append({0.0, QString()});
+    s.result.runningPeak.append(0.0);
+}
+
+StatisticsBuilder::~StatisticsBuilder() = default;
+
+void StatisticsBuilder::addDay(const Day &day)
+{
+    State &s = *m_state;
+    if (s.reporter)
+        s.reporter->setProgress(++s.step);
+    s.runningTotal += day.sumTrades;
+    if (!s.labelled || day.date != s.labelledDate) {
+        s.labelled = true;
+        s.labelledDate = day.date;
+        s.dateLabel = s.locale.toString(day.date, QLocale::ShortFormat);
+    }
+    s.result.line.append({s.runningTotal, s.dateLabel});
+    s.result.runningPeak.append(std::max(s.result.runningPeak.constLast(), s.runningTotal));
+    s.figures.addDay(day);
+}
+
+void StatisticsBuilder::addTrade(const Trade &trade)
+{
+    State &s = *m_state;
+    StatisticsResult &result = s.result;
+    const qint64 ticks = qint64(trade.ticksScalp) + trade.ticksRunner;
+    if (ticks > 0)
+        ++result.wins;
+    else if (ticks < 0)
+        ++result.losses;
+    else
+        ++result.breakEvens;
+
+    bool newSetup = false;
+    const qsizetype bar = s.setups.groupOf(trade.tradeSetup, &newSetup);
+    if (newSetup)
+        result.bars.append({0.0, trade.tradeSetup});
+    result.bars[bar].value += trade.sumTotal;
+    s.figures.addTrade(trade);
+}
+
+StatisticsResult StatisticsBuilder::finish()
+{
+    State &s = *m_state;
+    StatisticsResult &result = s.result;
+    result.figures = s.figures.finish();
 
     const int n = result.wins + result.losses + result.breakEvens;
     if (n > 0) {
@@ -84,9 +130,23 @@ StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trade
     for (StatisticsValue &bar : result.bars)
         bar.color = resultSign(bar.value) < 0 ? kStatisticsLossColor : kStatisticsWinColor;
 
-    if (reporter)
-        reporter->setProgress(int(ascending.size()));
-    return result;
+    if (s.reporter)
+        s.reporter->setProgress(int(s.dayCount));
+    return std::move(result);
+}
+
+StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades, WorkReporter *reporter,
+                               const AccountNames &accountNames)
+{
+    QList<Day> ascending = days;
+    std::stable_sort(ascending.begin(), ascending.end(), dayOrderLess);
+    const TradesByDay tradesOfDay(trades);
+    StatisticsBuilder builder(ascending.size(), reporter, accountNames);
+    for (const Day &day : std::as_const(ascending)) {
+        builder.addDay(day);
+        tradesOfDay.forEach(day.idNoDays, [&builder](const Trade &trade) { builder.addTrade(trade); });
+    }
+    return builder.finish();
 }
 
 } // namespace tj

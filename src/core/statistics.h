@@ -4,8 +4,11 @@
 #include "core/trading_figures.h"
 #include "core/work_reporter.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 namespace tj {
 
@@ -49,5 +52,44 @@ struct StatisticsResult
 // one step per day: a reporter that repaints should do so at most every few milliseconds.
 StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades,
                                WorkReporter *reporter = nullptr, const AccountNames &accountNames = {});
+
+// The walk behind generateStats for readers that bring the days and trades themselves (the
+// store streams them from one statement without holding the trades): the days in ascending order
+// (date, account, tags), each followed by its trades.
+class StatisticsBuilder
+{
+public:
+    // `days` days will be added; progress runs from 0 to that number, one step per day.
+    StatisticsBuilder(qsizetype days, WorkReporter *reporter, const AccountNames &accountNames);
+    ~StatisticsBuilder();
+
+    void addDay(const Day &day);
+    void addTrade(const Trade &trade); // a trade of the day added last
+    StatisticsResult finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// The trades of each day in their order, found without a list per day: the statistics group
+// 100,000 trades by day on every run.
+class TradesByDay
+{
+public:
+    explicit TradesByDay(const QList<Trade> &trades);
+
+    // Calls f(trade) for each trade of the day, in the order of the list.
+    template <typename F> void forEach(qint64 idNoDays, F f) const
+    {
+        for (qsizetype i = m_first.value(idNoDays, -1); i >= 0; i = m_next[i])
+            f(m_trades[i]);
+    }
+
+private:
+    const QList<Trade> &m_trades;
+    QHash<qint64, qsizetype> m_first; // the day's first trade, or none
+    QList<qsizetype> m_next;          // the same day's next trade after each, or -1
+};
 
 } // namespace tj

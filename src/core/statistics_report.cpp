@@ -371,11 +371,9 @@ QByteArray textReport(const StatisticsReport &report)
 
 } // namespace
 
-QList<CalendarLine> reportCalendar(const QList<Day> &days, const QList<Trade> &trades, DisplayRange range)
+QList<CalendarLine> reportCalendar(const QList<Day> &days, const QHash<qint64, int> &tradesOfDay,
+                                   DisplayRange range)
 {
-    QHash<qint64, int> tradesOfDay;
-    for (const Trade &trade : trades)
-        ++tradesOfDay[trade.idNoDays];
     QMap<QString, CalendarLine> lines; // ordered by period text, which sorts as the dates do
     for (const Day &day : days) {
         const QString period = periodOf(day.date, range);

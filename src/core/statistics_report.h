@@ -6,6 +6,7 @@
 #include "core/trading_figures.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -28,8 +29,10 @@ struct CalendarLine
     Cents net = 0;
 };
 
-// The listed days grouped into calendar lines of the range's unit, oldest first.
-QList<CalendarLine> reportCalendar(const QList<Day> &days, const QList<Trade> &trades, DisplayRange range);
+// The listed days grouped into calendar lines of the range's unit, oldest first; `tradesOfDay`
+// holds the number of trades of each day by IdNoDays.
+QList<CalendarLine> reportCalendar(const QList<Day> &days, const QHash<qint64, int> &tradesOfDay,
+                                   DisplayRange range);
 
 // An account with rules, where it stands under them.
 struct AccountRulesReport

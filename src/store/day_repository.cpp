@@ -3,8 +3,13 @@
 #include "store/field_rules.h"
 #include "store/sql_util.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace tj {
 
@@ -30,9 +35,52 @@ bool DayRepository::validate(const Day &day, QString *error)
     return true;
 }
 
-bool DayRepository::listDays(const DayListFilter &filter, QVector<Day> *days, QString *error) const
+namespace {
+
+// A text column's values as Qt's driver reads them, each distinct text made once: tags repeat.
+class RepeatedTexts
 {
-    const SqlStatement statement = dayListStatement(filter);
+public:
+    QString read(sqlite3_stmt *statement, int column)
+    {
+        if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
+            return storedText(statement, column);
+        const QByteArray raw =
+            QByteArray::fromRawData(reinterpret_cast<const char *>(sqlite3_column_text(statement, column)),
+                                    sqlite3_column_bytes(statement, column));
+        auto known = m_texts.constFind(raw);
+        if (known == m_texts.cend()) {
+            const QByteArray key(raw.constData(), raw.size()); // before SQLite converts the value
+            known = m_texts.insert(key, storedText(statement, column));
+        }
+        return *known;
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+};
+
+bool bindAll(sqlite3_stmt *statement, const QVariantMap &bindings)
+{
+    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
+        const int index = sqlite3_bind_parameter_index(statement, it.key().toUtf8().constData());
+        int rc = SQLITE_OK;
+        if (it.value().typeId() == QMetaType::QString) {
+            const QByteArray text = it.value().toString().toUtf8();
+            rc = sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_int64(statement, index, it.value().toLongLong());
+        }
+        if (index == 0 || rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DayRepository::listDaysThroughQt(const SqlStatement &statement, QVector<Day> *days, QString *error) const
+{
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!execStatement(query, statement.text, statement.bindings, error))
@@ -46,14 +94,69 @@ bool DayRepository::listDays(const DayListFilter &filter, QVector<Day> *days, QS
     const int sum = record.indexOf(QStringLiteral("SumTrades"));
     const int account = record.indexOf(QStringLiteral("IdNoAccount"));
     while (query.next()) {
-        Day day;
+        Day &day = days->emplace_back();
         day.idNoDays = query.value(id).toLongLong();
         day.date = readStoredDate(query.value(date));
         day.tags = query.value(tags).toString();
         day.description = query.value(description).toString();
         day.sumTrades = query.value(sum).toDouble();
         day.idNoAccount = query.value(account).toLongLong();
-        days->append(day);
+    }
+    return true;
+}
+
+// Stepped through SQLite's own interface: the list is rebuilt on every change of the filter, and
+// Qt's per-value handling would cost it more than SQLite's reading.
+bool DayRepository::listDays(const DayListFilter &filter, QVector<Day> *days, QString *error) const
+{
+    const SqlStatement statement = dayListStatement(filter);
+    sqlite3 *handle = sqliteHandle(m_db);
+    sqlite3_stmt *prepared = nullptr;
+    const QByteArray sql = statement.text.toUtf8();
+    if (!handle ||
+        sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK ||
+        !bindAll(prepared, statement.bindings)) {
+        sqlite3_finalize(prepared);
+        // Qt's driver runs it again, so that a failure reads as every other statement's.
+        return listDaysThroughQt(statement, days, error);
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalizer(prepared, sqlite3_finalize);
+    const auto column = [prepared](const char *name) {
+        for (int i = 0; i < sqlite3_column_count(prepared); ++i)
+            if (qstricmp(sqlite3_column_name(prepared, i), name) == 0)
+                return i;
+        return -1;
+    };
+    const int id = column("IdNoDays");
+    const int date = column("Date");
+    const int tags = column("Tags");
+    const int description = column("Description");
+    const int sum = column("SumTrades");
+    const int account = column("IdNoAccount");
+    RepeatedTexts tagTexts;
+    days->clear();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(prepared)) == SQLITE_ROW) {
+        Day &day = days->emplace_back();
+        day.idNoDays = sqlite3_column_type(prepared, id) == SQLITE_INTEGER
+                           ? sqlite3_column_int64(prepared, id)
+                           : storedValue(prepared, id).toLongLong();
+        day.date = readStoredDate(prepared, date);
+        day.tags = tagTexts.read(prepared, tags);
+        day.description = storedText(prepared, description);
+        const int sumType = sqlite3_column_type(prepared, sum);
+        day.sumTrades = sumType == SQLITE_FLOAT || sumType == SQLITE_INTEGER
+                            ? sqlite3_column_double(prepared, sum)
+                            : storedValue(prepared, sum).toDouble();
+        day.idNoAccount = sqlite3_column_type(prepared, account) == SQLITE_INTEGER
+                              ? sqlite3_column_int64(prepared, account)
+                              : storedValue(prepared, account).toLongLong();
+    }
+    if (rc != SQLITE_DONE) {
+        days->clear();
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
     }
     return true;
 }

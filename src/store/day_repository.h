@@ -41,6 +41,8 @@ public:
     static bool validate(const Day &day, QString *error);
 
 private:
+    bool listDaysThroughQt(const SqlStatement &statement, QVector<Day> *days, QString *error) const;
+
     QSqlDatabase m_db;
 };
 

@@ -1,19 +1,72 @@
 #include "store/journal_export.h"
 
 #include "core/csv_text.h"
+#include "core/file_io.h"
+#include "core/text_decoding.h"
+#include "store/day_order_table.h"
 #include "store/sql_util.h"
 #include "store/statistics_queries.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 namespace tj {
 
 namespace {
+
+// Where the records go: a chunk of at least `chunkBytes` at a time, and what is left at the end.
+using ChunkSink = std::function<bool(const QByteArray &chunk, QString *error)>;
+
+class CsvChunks
+{
+public:
+    CsvChunks(ChunkSink sink, qsizetype chunkBytes) : m_sink(std::move(sink)), m_chunkBytes(chunkBytes)
+    {
+        m_buffer.reserve(chunkBytes + 4096);
+    }
+
+    QByteArray &record() { return m_buffer; }
+
+    bool endRecord(QString *error)
+    {
+        m_buffer += "\r\n";
+        return m_buffer.size() < m_chunkBytes || flush(error);
+    }
+
+    bool flush(QString *error)
+    {
+        if (m_buffer.isEmpty())
+            return true;
+        const bool ok = m_sink(m_buffer, error);
+        m_buffer.clear(); // keeps its capacity
+        return ok;
+    }
+
+private:
+    ChunkSink m_sink;
+    qsizetype m_chunkBytes;
+    QByteArray m_buffer;
+};
+
+void appendFields(QByteArray *record, const QStringList &fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *record += ',';
+        appendCsvField(record, fields.at(i));
+    }
+}
 
 // The ids as a list of numbers for an IN clause: integers read from the journal cannot change
 // the statement, and a list of any length needs no bound-parameter limit.
@@ -26,14 +79,6 @@ QString idList(const QVector<Day> &days)
     return ids.join(u',');
 }
 
-QStringList columnNames(const QSqlRecord &record)
-{
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names.append(record.fieldName(i));
-    return names;
-}
-
 QStringList rowValues(const QSqlQuery &query, int columns)
 {
     QStringList values;
@@ -42,40 +87,144 @@ QStringList rowValues(const QSqlQuery &query, int columns)
     return values;
 }
 
-} // namespace
+// Stored numbers with a fractional part as csvValue writes them. Amounts and prices repeat
+// (fees, tick multiples), so each distinct value is formatted once.
+class DoubleTexts
+{
+public:
+    void append(QByteArray *record, double value)
+    {
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        auto known = m_texts.constFind(bits);
+        if (known == m_texts.cend()) {
+            if (m_texts.size() >= kMaxKept)
+                m_texts.clear();
+            known =
+                m_texts.insert(bits, QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1());
+        }
+        *record += *known;
+    }
 
-bool exportTradesCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error)
+private:
+    static constexpr qsizetype kMaxKept = 1 << 16;
+    QHash<quint64, QByteArray> m_texts;
+};
+
+// One stored value as csvValue would give it from Qt's SQLite driver, which reads integers as
+// 64-bit numbers, floats as doubles, text through SQLite's UTF-16 form and blobs as bytes.
+void appendStoredValue(QByteArray *record, sqlite3_stmt *statement, int column, DoubleTexts *doubles)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column));
+        record->append(digits, end.ptr - digits);
+        return;
+    }
+    case SQLITE_FLOAT:
+        doubles->append(record, sqlite3_column_double(statement, column));
+        return;
+    case SQLITE_BLOB: {
+        const auto *bytes = static_cast<const char *>(sqlite3_column_blob(statement, column));
+        appendCsvField(record,
+                       csvText(decodeText(QByteArray(bytes, sqlite3_column_bytes(statement, column)))));
+        return;
+    }
+    default:
+        break;
+    }
+    const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+    const int size = sqlite3_column_bytes(statement, column);
+    if (isPlainCsvText(utf8, size)) {
+        record->append(utf8, size);
+        return;
+    }
+    const auto *utf16 = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+    const int units = sqlite3_column_bytes16(statement, column) / int(sizeof(QChar));
+    appendCsvField(record, csvText(QString(utf16, units)));
+}
+
+// A result column's name as Qt's driver gives it: without double quotes and a table prefix.
+QString columnName(sqlite3_stmt *statement, int column)
+{
+    QString name(static_cast<const QChar *>(sqlite3_column_name16(statement, column)));
+    name.remove(u'"');
+    return name.mid(name.lastIndexOf(u'.') + 1);
+}
+
+QString sqliteError(sqlite3 *handle)
+{
+    return QString::fromUtf8(sqlite3_errmsg(handle));
+}
+
+bool writeTradeRows(const QSqlDatabase &db, QVector<Day> days, CsvChunks &out, QString *error)
 {
     std::stable_sort(days.begin(), days.end(), dayOrderLess);
     AccountNames accounts;
     if (!accountNames(db, &accounts, error))
         return false;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    const QString statement = QStringLiteral("SELECT * FROM Trades WHERE IdNoDays IN (%1) ORDER BY IdNoTrade")
-                                  .arg(days.isEmpty() ? QStringLiteral("NULL") : idList(days));
-    if (!execStatement(query, statement, {}, error))
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle) {
+        *error = QStringLiteral("The journal is not open.");
         return false;
-    const QSqlRecord record = query.record();
-    const int dayColumn = record.indexOf(QStringLiteral("IdNoDays"));
-    QHash<qint64, QList<QStringList>> tradesOfDay;
-    while (query.next())
-        tradesOfDay[query.value(dayColumn).toLongLong()].append(rowValues(query, record.count()));
+    }
+    DayOrderTable order(handle);
+    if (!order.fill(days, error))
+        return false;
+    // CROSS JOIN keeps the positions outside: the rows come in the export's order unsorted.
+    const char *sql = "SELECT o.Position, t.* FROM temp.TjDayOrder o CROSS JOIN Trades t"
+                      " ON t.IdNoDays = o.IdNoDays ORDER BY o.Position, t.IdNoTrade";
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        *error = sqliteError(handle);
+        return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalizer(statement, sqlite3_finalize);
+    const int columns = sqlite3_column_count(statement);
 
-    csv->clear();
-    *csv += csvRecord(QStringList{QStringLiteral("Date"), QStringLiteral("Account"),
-                                  QStringLiteral("DayTags"), QStringLiteral("DayDescription")} +
-                      columnNames(record));
-    for (const Day &day : std::as_const(days)) {
-        const QStringList dayFields{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount)),
-                                    csvText(day.tags), csvText(day.description)};
-        for (const QStringList &trade : tradesOfDay.value(day.idNoDays))
-            *csv += csvRecord(dayFields + trade);
+    QStringList header{QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("DayTags"),
+                       QStringLiteral("DayDescription")};
+    for (int column = 1; column < columns; ++column)
+        header.append(columnName(statement, column));
+    appendFields(&out.record(), header);
+    if (!out.endRecord(error))
+        return false;
+
+    DoubleTexts doubles;
+    qint64 dayPosition = -1;
+    QByteArray dayFields;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const qint64 position = sqlite3_column_int64(statement, 0);
+        if (position != dayPosition) {
+            const Day &day = days.at(position);
+            dayFields.clear();
+            appendFields(&dayFields,
+                         {day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount)),
+                          csvText(day.tags), csvText(day.description)});
+            dayPosition = position;
+        }
+        QByteArray &record = out.record();
+        record += dayFields;
+        for (int column = 1; column < columns; ++column) {
+            record += ',';
+            appendStoredValue(&record, statement, column, &doubles);
+        }
+        if (!out.endRecord(error))
+            return false;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = sqliteError(handle);
+        return false;
     }
     return true;
 }
 
-bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error)
+bool writeDayRows(const QSqlDatabase &db, QVector<Day> days, CsvChunks &out, QString *error)
 {
     std::stable_sort(days.begin(), days.end(), dayOrderLess);
     AccountNames accounts;
@@ -101,6 +250,7 @@ bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, Q
             .arg(quotedNames.join(u','), days.isEmpty() ? QStringLiteral("NULL") : idList(days));
     if (!execStatement(query, statement, {}, error))
         return false;
+    // A day's row is small next to a trade's, and there are far fewer days: these are held.
     QHash<qint64, QStringList> rows;
     const int idColumn = int(names.indexOf(QStringLiteral("IdNoDays")));
     while (query.next())
@@ -108,14 +258,70 @@ bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, Q
                     QStringList{query.value(int(names.size())).toString()} +
                         rowValues(query, int(names.size())));
 
-    csv->clear();
-    *csv += csvRecord(
-        QStringList{QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("Trades")} + names);
-    for (const Day &day : std::as_const(days))
-        *csv +=
-            csvRecord(QStringList{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount))} +
-                      rows.value(day.idNoDays));
+    appendFields(&out.record(),
+                 QStringList{QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("Trades")} +
+                     names);
+    if (!out.endRecord(error))
+        return false;
+    for (const Day &day : std::as_const(days)) {
+        appendFields(&out.record(),
+                     QStringList{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount))} +
+                         rows.value(day.idNoDays));
+        if (!out.endRecord(error))
+            return false;
+    }
     return true;
+}
+
+using RowWriter = bool (*)(const QSqlDatabase &, QVector<Day>, CsvChunks &, QString *);
+
+bool exportToBytes(RowWriter write, const QSqlDatabase &db, QVector<Day> days, QByteArray *csv,
+                   QString *error)
+{
+    csv->clear();
+    CsvChunks out(
+        [csv](const QByteArray &chunk, QString *) {
+            *csv += chunk;
+            return true;
+        },
+        kExportChunkBytes);
+    return write(db, std::move(days), out, error) && out.flush(error);
+}
+
+bool exportToFile(RowWriter write, const QSqlDatabase &db, QVector<Day> days, const QString &path,
+                  QString *error, qsizetype chunkBytes)
+{
+    SafeFileWriter file(path);
+    if (!file.open(error))
+        return false;
+    CsvChunks out(
+        [&file](const QByteArray &chunk, QString *writeError) { return file.write(chunk, writeError); },
+        chunkBytes);
+    return write(db, std::move(days), out, error) && out.flush(error) && file.commit(error);
+}
+
+} // namespace
+
+bool exportTradesCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error)
+{
+    return exportToBytes(writeTradeRows, db, std::move(days), csv, error);
+}
+
+bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error)
+{
+    return exportToBytes(writeDayRows, db, std::move(days), csv, error);
+}
+
+bool exportTradesCsvFile(const QSqlDatabase &db, QVector<Day> days, const QString &path, QString *error,
+                         qsizetype chunkBytes)
+{
+    return exportToFile(writeTradeRows, db, std::move(days), path, error, chunkBytes);
+}
+
+bool exportDaysCsvFile(const QSqlDatabase &db, QVector<Day> days, const QString &path, QString *error,
+                       qsizetype chunkBytes)
+{
+    return exportToFile(writeDayRows, db, std::move(days), path, error, chunkBytes);
 }
 
 } // namespace tj

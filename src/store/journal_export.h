@@ -12,11 +12,21 @@ namespace tj {
 // Days come out in the day list's ascending order whatever order they are given in.
 
 // One row per trade: its day's Date, Account (the account's name), DayTags and DayDescription,
-// then every column of Trades as stored. Two statements whatever the number of days.
+// then every column of Trades as stored. One statement reads the trades in the order they are
+// written, whatever the number of days.
 bool exportTradesCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error);
 
 // One row per day: Date, Account, Trades (the number of trades), then every column of Days
 // but the notes.
 bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error);
+
+// The same exports written to a file as they are made, through SafeFileWriter: memory stays flat
+// at any number of rows (a chunk of about `chunkBytes` is held at a time), and the file is put in
+// place only when the whole export reached the disk. On any failure the old file stays as it was.
+inline constexpr qsizetype kExportChunkBytes = 256 * 1024;
+bool exportTradesCsvFile(const QSqlDatabase &db, QVector<Day> days, const QString &path, QString *error,
+                         qsizetype chunkBytes = kExportChunkBytes);
+bool exportDaysCsvFile(const QSqlDatabase &db, QVector<Day> days, const QString &path, QString *error,
+                       qsizetype chunkBytes = kExportChunkBytes);
 
 } // namespace tj

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace tj {
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -78,17 +80,27 @@ bool readStoredBool(const QVariant &value, bool fallback)
 
 namespace {
 
-// "yyyy-mm-dd" read by hand: the day list reads thousands of them per rebuild.
-QDate parseIsoDate(QStringView text)
+char16_t unitAt(QStringView text, qsizetype i)
 {
-    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+    return text[i].unicode();
+}
+
+char16_t unitAt(QByteArrayView text, qsizetype i)
+{
+    return uchar(text[i]);
+}
+
+// "yyyy-mm-dd" read by hand: the day list reads thousands of them per rebuild.
+template <typename Text> QDate parseIsoDate(Text text)
+{
+    if (text.size() < 10 || unitAt(text, 4) != u'-' || unitAt(text, 7) != u'-')
         return {};
     int parts[3] = {0, 0, 0};
     const int starts[3] = {0, 5, 8};
     const int lengths[3] = {4, 2, 2};
     for (int part = 0; part < 3; ++part) {
         for (int i = 0; i < lengths[part]; ++i) {
-            const char16_t c = text[starts[part] + i].unicode();
+            const char16_t c = unitAt(text, starts[part] + i);
             if (c < u'0' || c > u'9')
                 return {};
             parts[part] = parts[part] * 10 + (c - u'0');
@@ -102,7 +114,7 @@ QDate parseIsoDate(QStringView text)
 QDate readStoredDate(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString) {
-        const QDate date = parseIsoDate(value.toString());
+        const QDate date = parseIsoDate(QStringView(value.toString()));
         if (date.isValid())
             return date;
     }
@@ -121,6 +133,50 @@ QDate readStoredDate(const QVariant &value)
             return date;
     }
     return QDate();
+}
+
+QVariant storedValue(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        break;
+    }
+    const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
+    return QString(text, sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+}
+
+QString storedText(sqlite3_stmt *statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+        // SQLite's UTF-16 form of ASCII is the same characters; other text takes its way, which
+        // reads broken UTF-8 as Qt's driver shows it.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (std::all_of(text, text + size, [](char c) { return uchar(c) < 0x80; }))
+            return QString::fromLatin1(text, size);
+    }
+    return storedValue(statement, column).toString();
+}
+
+QDate readStoredDate(sqlite3_stmt *statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+        // Ten ASCII digits and dashes read the same in UTF-8 as in the UTF-16 text.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        const QDate date = parseIsoDate(QByteArrayView(text, sqlite3_column_bytes(statement, column)));
+        if (date.isValid())
+            return date;
+    }
+    return readStoredDate(storedValue(statement, column));
 }
 
 QString storedDateText(const QDate &date)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tj {
 
@@ -33,6 +34,16 @@ bool readStoredBool(const QVariant &value, bool fallback = false);
 
 // Dates are stored as "yyyy-mm-dd" text; older files may hold a time part or a Julian number.
 QDate readStoredDate(const QVariant &value);
+
+// A column of a statement stepped through SQLite's own interface, as Qt's SQLite driver would
+// give it: integers as qint64, floats as double, text through SQLite's UTF-16 form, blobs as
+// bytes and null as a null QString. Hot readers step statements themselves and must read what
+// QSqlQuery reads.
+QVariant storedValue(sqlite3_stmt *statement, int column);
+// storedValue(...).toString(), with plain ASCII text made in one step.
+QString storedText(sqlite3_stmt *statement, int column);
+// readStoredDate of such a column, without making a QString of the usual "yyyy-mm-dd" text.
+QDate readStoredDate(sqlite3_stmt *statement, int column);
 QString storedDateText(const QDate &date);
 
 } // namespace tj

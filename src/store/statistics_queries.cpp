@@ -1,6 +1,7 @@
 #include "store/statistics_queries.h"
 
 #include "core/account_selection.h"
+#include "store/day_order_table.h"
 #include "store/day_repository.h"
 #include "store/sql_util.h"
 #include "store/trade_timing_repository.h"
@@ -82,18 +83,46 @@ void readTimes(sqlite3_stmt *statement, int column, Trade *trade)
     }
 }
 
+// A trade as far as the statistics need it, from the columns of statisticsTradesStatement
+// starting at `first`.
+class TradeRowReader
+{
+public:
+    void read(sqlite3_stmt *statement, int first, Trade *trade)
+    {
+        trade->idNoTrade = sqlite3_column_int64(statement, first);
+        trade->idNoDays = sqlite3_column_int64(statement, first + 1);
+        trade->ticksScalp = sqlite3_column_int(statement, first + 2);
+        trade->ticksRunner = sqlite3_column_int(statement, first + 3);
+        trade->sumFees = sqlite3_column_double(statement, first + 4);
+        trade->sumTotal = sqlite3_column_double(statement, first + 5);
+        trade->market = m_markets.read(statement, first + 6);
+        trade->tradeSetup = m_setups.read(statement, first + 7);
+        trade->longOrShort = storedDirection(statement, first + 8);
+        trade->entryHour = -1; // the reader may fill one trade again and again
+        trade->holdSeconds = -1;
+        readTimes(statement, first + 9, trade);
+    }
+
+private:
+    TextColumn m_markets;
+    TextColumn m_setups;
+};
+
+const char *const kTradeColumns =
+    "t.IdNoTrade, t.IdNoDays, t.TicksScalp, t.TicksRunner, t.SumFees, t.SumTotal,"
+    " t.Market, t.TradeSetup, t.LongOrShort, ";
+
 } // namespace
 
 QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes)
 {
     // The ids are integers read from the journal; written as numbers they cannot change the
     // statement, and a list of any length needs no bound-parameter limit.
-    QByteArray sql = "SELECT t.IdNoTrade, t.IdNoDays, t.TicksScalp, t.TicksRunner, t.SumFees, t.SumTotal,"
-                     " t.Market, t.TradeSetup, t.LongOrShort, ";
-    sql +=
-        withTimes
-            ? "tt.EntryTime, tt.ExitTime FROM Trades t LEFT JOIN TradeTimes tt ON tt.IdNoTrade = t.IdNoTrade"
-            : "NULL, NULL FROM Trades t";
+    QByteArray sql = QByteArray("SELECT ") + kTradeColumns;
+    sql += withTimes ? "tt.EntryTime, tt.ExitTime FROM Trades t LEFT JOIN TradeTimes tt ON tt.IdNoTrade "
+                       "= t.IdNoTrade"
+                     : "NULL, NULL FROM Trades t";
     sql += " WHERE t.IdNoDays IN (";
     sql.reserve(sql.size() + dayIds.size() * 8 + 40);
     for (qsizetype i = 0; i < dayIds.size(); ++i) {
@@ -127,22 +156,10 @@ bool statisticsTrades(const QSqlDatabase &db, const QList<qint64> &dayIds, QList
             *error = QString::fromUtf8(sqlite3_errmsg(handle));
         return false;
     }
-    TextColumn markets;
-    TextColumn setups;
+    TradeRowReader reader;
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        Trade &trade = trades->emplace_back();
-        trade.idNoTrade = sqlite3_column_int64(statement, 0);
-        trade.idNoDays = sqlite3_column_int64(statement, 1);
-        trade.ticksScalp = sqlite3_column_int(statement, 2);
-        trade.ticksRunner = sqlite3_column_int(statement, 3);
-        trade.sumFees = sqlite3_column_double(statement, 4);
-        trade.sumTotal = sqlite3_column_double(statement, 5);
-        trade.market = markets.read(statement, 6);
-        trade.tradeSetup = setups.read(statement, 7);
-        trade.longOrShort = storedDirection(statement, 8);
-        readTimes(statement, 9, &trade);
-    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        reader.read(statement, 0, &trades->emplace_back());
     const bool ok = rc == SQLITE_DONE;
     if (!ok) {
         trades->clear();
@@ -169,18 +186,63 @@ bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error)
     return true;
 }
 
+bool walkDaysAndTrades(const QSqlDatabase &db, const QList<Day> &days,
+                       const std::function<void(const Day &)> &onDay,
+                       const std::function<void(const Trade &)> &onTrade, QString *error)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    bool withTimes = false;
+    if (!TradeTimingRepository::hasTimingTables(db, error, &withTimes))
+        return false;
+    DayOrderTable order(handle);
+    if (!order.fill(days, error))
+        return false;
+    // CROSS JOIN keeps the positions outside: the trades come day after day, unsorted.
+    QByteArray sql = QByteArray("SELECT o.Position, ") + kTradeColumns;
+    sql += withTimes ? "tt.EntryTime, tt.ExitTime FROM temp.TjDayOrder o CROSS JOIN Trades t"
+                       " ON t.IdNoDays = o.IdNoDays LEFT JOIN TradeTimes tt ON tt.IdNoTrade = t.IdNoTrade"
+                     : "NULL, NULL FROM temp.TjDayOrder o CROSS JOIN Trades t ON t.IdNoDays = o.IdNoDays";
+    sql += " ORDER BY o.Position, t.IdNoTrade";
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
+    TradeRowReader reader;
+    Trade trade;
+    qsizetype nextDay = 0;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const qsizetype position = sqlite3_column_int64(statement, 0);
+        while (nextDay <= position && nextDay < days.size())
+            onDay(days[nextDay++]);
+        reader.read(statement, 1, &trade);
+        onTrade(trade);
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok && error)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(statement);
+    while (ok && nextDay < days.size())
+        onDay(days[nextDay++]);
+    return ok;
+}
+
 bool computeStatistics(const QSqlDatabase &db, const QList<Day> &days, StatisticsResult *result,
                        QString *error, WorkReporter *reporter)
 {
-    QList<qint64> dayIds;
-    dayIds.reserve(days.size());
-    for (const Day &day : days)
-        dayIds.append(day.idNoDays);
-    QList<Trade> trades;
+    QList<Day> ascending = days;
+    std::stable_sort(ascending.begin(), ascending.end(), dayOrderLess);
     AccountNames names;
-    if (!statisticsTrades(db, dayIds, &trades, error) || !accountNames(db, &names, error))
+    if (!accountNames(db, &names, error))
         return false;
-    *result = generateStats(days, trades, reporter, names);
+    StatisticsBuilder builder(ascending.size(), reporter, names);
+    if (!walkDaysAndTrades(
+            db, ascending, [&builder](const Day &day) { builder.addDay(day); },
+            [&builder](const Trade &trade) { builder.addTrade(trade); }, error))
+        return false;
+    *result = builder.finish();
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QSqlDatabase>
 
+#include <functional>
+
 namespace tj {
 
 // The trades of the given days as far as the statistics need them (IdNoTrade, IdNoDays, ticks,
@@ -23,8 +25,14 @@ QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes
 // Every account's name by IdNoAccount, inactive ones included: its Description, "All" for account 0.
 bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error);
 
-// The charts and the trader's figures of the given days (the rows of a day list): one read of
-// their trades and one walk. Progress goes to the reporter, one step per day.
+// Walks the days in the order given, each followed by its trades (ordered by IdNoTrade, read as
+// statisticsTrades reads them), from one statement, without holding the trades.
+bool walkDaysAndTrades(const QSqlDatabase &db, const QList<Day> &days,
+                       const std::function<void(const Day &)> &onDay,
+                       const std::function<void(const Trade &)> &onTrade, QString *error);
+
+// The charts and the trader's figures of the given days (the rows of a day list): one walk over
+// them and their trades, streamed from the journal. Progress goes to the reporter, one step per day.
 bool computeStatistics(const QSqlDatabase &db, const QList<Day> &days, StatisticsResult *result,
                        QString *error, WorkReporter *reporter = nullptr);
 

@@ -1,13 +1,20 @@
+#include "core/csv_text.h"
+#include "core/file_io.h"
 #include "csv_parse_support.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/journal_export.h"
+#include "store/statistics_queries.h"
 #include "store/trade_repository.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace tj;
 
@@ -60,6 +67,84 @@ private:
         if (!ok)
             qFatal("%s", qPrintable(error));
         return parseCsv(QString::fromUtf8(csv));
+    }
+
+    // 60 more days over two accounts, most with trades of every kind of stored value.
+    void addManyTrades()
+    {
+        QVERIFY(db().transaction()); // one commit, not one per row
+        QSqlQuery insert(db());
+        QVERIFY(insert.prepare(QStringLiteral(
+            "INSERT INTO Trades (IdNoDays, ContScalp, TicksScalp, SumFees, SumTotal, LongOrShort, "
+            "Description,"
+            " TradeNote, PriceEntry, Market, TradeSetup) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+        const QStringList texts{
+            QStringLiteral("Fade"),     QStringLiteral("Fade, \"again\""), QStringLiteral("=1+2"),
+            QStringLiteral(" padded "), QStringLiteral("Ελληνικά 日本語"), QString()};
+        for (int i = 0; i < 60; ++i) {
+            const qint64 day = addDay(QDate(2025, 1, 1).addDays(i / 2), i % 2 ? 7 : 0,
+                                      i % 3 ? QStringLiteral("A+,Late") : QString(), texts.at(i % 6));
+            for (int t = 0; t < (i % 7 == 0 ? 0 : 12); ++t) {
+                insert.addBindValue(day);
+                insert.addBindValue(t % 4);
+                insert.addBindValue(t - 6);
+                insert.addBindValue(t % 5 ? QVariant(4.12 * t) : QVariant(QMetaType(QMetaType::Double)));
+                insert.addBindValue(t * 37.5 - 101.25 + i / 3.0);
+                insert.addBindValue(t % 3 ? QVariant(1) : QVariant(QStringLiteral("False")));
+                insert.addBindValue(texts.at((i + t) % 6));
+                insert.addBindValue(t % 6 == 1 ? QVariant(QByteArray("Caf\xe9")) : QVariant(texts.at(t % 6)));
+                insert.addBindValue(t % 2 ? QVariant(21500.25 + t) : QVariant(QMetaType(QMetaType::Double)));
+                insert.addBindValue(t % 2 ? QStringLiteral("NQ") : QStringLiteral("ES"));
+                insert.addBindValue(texts.at((i * t) % 6));
+                QVERIFY(insert.exec());
+            }
+        }
+        QVERIFY(db().commit());
+    }
+
+    // The trade export made the plain way: each listed day's trades read through Qt's driver and
+    // every record made from the list of its values.
+    QByteArray tradeRecordsOneByOne()
+    {
+        QVector<Day> days = m_days;
+        std::stable_sort(days.begin(), days.end(), dayOrderLess);
+        QSqlQuery query(db());
+        query.exec(QStringLiteral("SELECT * FROM Trades WHERE 0"));
+        QStringList header{"Date", "Account", "DayTags", "DayDescription"};
+        for (int i = 0; i < query.record().count(); ++i)
+            header.append(query.record().fieldName(i));
+        QByteArray csv = csvRecord(header);
+        AccountNames accounts;
+        if (!accountNames(db(), &accounts, nullptr))
+            qFatal("account names");
+        for (const Day &day : std::as_const(days)) {
+            query.prepare(QStringLiteral("SELECT * FROM Trades WHERE IdNoDays = ? ORDER BY IdNoTrade"));
+            query.addBindValue(day.idNoDays);
+            query.exec();
+            while (query.next()) {
+                QStringList fields{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount)),
+                                   csvText(day.tags), csvText(day.description)};
+                for (int i = 0; i < query.record().count(); ++i)
+                    fields.append(csvValue(query.value(i)));
+                csv += csvRecord(fields);
+            }
+        }
+        return csv;
+    }
+
+    QByteArray writeOld(const QString &path)
+    {
+        const QByteArray old = "an export made before\r\n";
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(old) != old.size())
+            qFatal("old export");
+        return old;
+    }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
 private slots:
@@ -187,6 +272,66 @@ private slots:
         m_days.clear();
         QCOMPARE(exported(true).size(), 1);
         QCOMPARE(exported(false).size(), 1);
+    }
+
+    // A journal whose export fills many chunks: the file holds exactly the records made one by one
+    // from the stored values, and the export in memory is the same bytes.
+    void fileExportSpanningChunksHoldsEveryRecord_data()
+    {
+        QTest::addColumn<bool>("trades");
+        QTest::newRow("trades") << true;
+        QTest::newRow("days") << false;
+    }
+    void fileExportSpanningChunksHoldsEveryRecord()
+    {
+        QFETCH(bool, trades);
+        addManyTrades();
+        const QString path = m_dir->filePath(QStringLiteral("export.csv"));
+        writeOld(path);
+        QString error;
+        const qsizetype chunk = trades ? 1000 : 100;
+        QVERIFY2(trades ? exportTradesCsvFile(db(), m_days, path, &error, chunk)
+                        : exportDaysCsvFile(db(), m_days, path, &error, chunk),
+                 qPrintable(error));
+        const QByteArray file = readAll(path);
+        QVERIFY(file.size() > 30 * chunk);
+        QByteArray inMemory;
+        QVERIFY(trades ? exportTradesCsv(db(), m_days, &inMemory, &error)
+                       : exportDaysCsv(db(), m_days, &inMemory, &error));
+        QCOMPARE(file, inMemory);
+        if (trades)
+            QCOMPARE(file, tradeRecordsOneByOne());
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("export*")}, QDir::Files),
+                 QStringList(QStringLiteral("export.csv")));
+    }
+
+    // A write that fails in the middle (here a disk full after several chunks) leaves the old file
+    // as it was and nothing beside it, and says which file could not be written.
+    void failedFileExportKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("trades");
+        QTest::addColumn<qint64>("bytesBeforeFull");
+        QTest::newRow("trades, at once") << true << qint64(0);
+        QTest::newRow("trades, after chunks") << true << qint64(5500);
+        QTest::newRow("days, after chunks") << false << qint64(2500);
+    }
+    void failedFileExportKeepsTheOldFile()
+    {
+        QFETCH(bool, trades);
+        QFETCH(qint64, bytesBeforeFull);
+        addManyTrades();
+        const QString path = m_dir->filePath(QStringLiteral("export.csv"));
+        const QByteArray old = writeOld(path);
+        QString error;
+        {
+            const SimulatedFullDisk fullDisk(bytesBeforeFull);
+            QVERIFY(trades ? !exportTradesCsvFile(db(), m_days, path, &error, 1000)
+                           : !exportDaysCsvFile(db(), m_days, path, &error, 1000));
+        }
+        QCOMPARE(error, QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
+        QCOMPARE(readAll(path), old);
+        QCOMPARE(QDir(m_dir->path()).entryList({QStringLiteral("export*")}, QDir::Files | QDir::Hidden),
+                 QStringList(QStringLiteral("export.csv")));
     }
 };
 

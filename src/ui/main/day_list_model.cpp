@@ -36,8 +36,35 @@ bool DayListModel::before(const Day &a, const Day &b) const
 
 void DayListModel::sortDays()
 {
-    std::stable_sort(m_days.begin(), m_days.end(),
-                     [this](const Day &a, const Day &b) { return before(a, b); });
+    // Sorted through small keys, then moved once: comparing and moving whole rows cost as much as
+    // reading them. Days that compare equal keep the order they came in, in either direction.
+    struct Key
+    {
+        qint64 julianDay;
+        qint64 account;
+        qsizetype row;
+    };
+    QList<Key> keys;
+    keys.reserve(m_days.size());
+    for (qsizetype row = 0; row < m_days.size(); ++row)
+        keys.append({m_days[row].date.toJulianDay(), m_days[row].idNoAccount, row});
+    const auto less = [this](const Key &a, const Key &b) {
+        if (a.julianDay != b.julianDay)
+            return a.julianDay < b.julianDay;
+        if (a.account != b.account)
+            return a.account < b.account;
+        return m_days[a.row].tags < m_days[b.row].tags;
+    };
+    if (m_order == Order::DateAsc)
+        std::stable_sort(keys.begin(), keys.end(), less);
+    else
+        std::stable_sort(keys.begin(), keys.end(),
+                         [&less](const Key &a, const Key &b) { return less(b, a); });
+    QVector<Day> sorted;
+    sorted.reserve(m_days.size());
+    for (const Key &key : std::as_const(keys))
+        sorted.append(std::move(m_days[key.row]));
+    m_days = std::move(sorted);
 }
 
 void DayListModel::insertDay(const Day &day)
