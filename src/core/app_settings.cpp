@@ -153,17 +153,23 @@ bool writePreferences(const QString &homePath, const Preferences &p, QString *er
            writeSettingsBool(ini, "TradeCountCalendar", p.tradeCountCalendar, error);
 }
 
+namespace {
+
+// The four counts of a new trade as a section of settings.ini holds them; `counts` for those it lacks.
+TradeDefaults readCounts(const IniFile &ini, const QString &section, TradeDefaults counts)
+{
+    counts.contractScalp = ini.readString(section, QStringLiteral("ContractScalp"), counts.contractScalp);
+    counts.contractRunner = ini.readString(section, QStringLiteral("ContractRunner"), counts.contractRunner);
+    counts.targetScalp = ini.readString(section, QStringLiteral("TargetScalp"), counts.targetScalp);
+    counts.targetRunner = ini.readString(section, QStringLiteral("TargetRunner"), counts.targetRunner);
+    return counts;
+}
+
+} // namespace
+
 TradeDefaults readTradeDefaults(const QString &homePath)
 {
-    const IniFile ini(settingsFilePath(homePath));
-    TradeDefaults defaults;
-    defaults.contractScalp =
-        ini.readString(kSettings, QStringLiteral("ContractScalp"), defaults.contractScalp);
-    defaults.contractRunner =
-        ini.readString(kSettings, QStringLiteral("ContractRunner"), defaults.contractRunner);
-    defaults.targetScalp = ini.readString(kSettings, QStringLiteral("TargetScalp"), defaults.targetScalp);
-    defaults.targetRunner = ini.readString(kSettings, QStringLiteral("TargetRunner"), defaults.targetRunner);
-    return defaults;
+    return readCounts(IniFile(settingsFilePath(homePath)), kSettings, TradeDefaults());
 }
 
 bool writeTradeDefaults(const QString &homePath, const TradeDefaults &defaults, QString *error)
@@ -186,12 +192,7 @@ NewTradeStart readNewTradeStart(const QString &homePath)
     start.market = ini.readString(kLastTrade, QStringLiteral("Market"), QString());
     if (start.market.isEmpty())
         return start;
-    TradeDefaults &counts = start.counts;
-    counts.contractScalp = ini.readString(kLastTrade, QStringLiteral("ContractScalp"), counts.contractScalp);
-    counts.contractRunner =
-        ini.readString(kLastTrade, QStringLiteral("ContractRunner"), counts.contractRunner);
-    counts.targetScalp = ini.readString(kLastTrade, QStringLiteral("TargetScalp"), counts.targetScalp);
-    counts.targetRunner = ini.readString(kLastTrade, QStringLiteral("TargetRunner"), counts.targetRunner);
+    start.counts = readCounts(ini, kLastTrade, start.counts);
     return start;
 }
 
