@@ -453,10 +453,46 @@ QTime parseStampTime(QStringView stamp)
     return QTime(hours, *minutes, *seconds);
 }
 
+QDateTime wallClockTime(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString wallClockText(const QDateTime &time)
+{
+    if (!time.isValid())
+        return QString();
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    QString text(clock.msec() != 0 ? 23 : 19, u'0');
+    QChar *out = text.data();
+    // Writes the number into the `width` characters ending before `end`, zero-padded.
+    const auto put = [out](int end, int width, int number) {
+        for (int i = end - 1; i >= end - width; --i, number /= 10)
+            out[i] = QChar(u'0' + number % 10);
+    };
+    put(4, 4, date.year());
+    out[4] = u'-';
+    put(7, 2, date.month());
+    out[7] = u'-';
+    put(10, 2, date.day());
+    out[10] = u'T';
+    put(13, 2, clock.hour());
+    out[13] = u':';
+    put(16, 2, clock.minute());
+    out[16] = u':';
+    put(19, 2, clock.second());
+    if (clock.msec() != 0) {
+        out[19] = u'.';
+        put(23, 3, clock.msec());
+    }
+    return text;
+}
+
 QDateTime stampDateTime(const QDate &date, QStringView stamp)
 {
     const QTime time = parseStampTime(stamp);
-    return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
+    return date.isValid() && time.isValid() ? wallClockTime(date, time) : QDateTime();
 }
 
 QDateTime parseIsoOrUsStamp(QStringView stamp)

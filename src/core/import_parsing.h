@@ -58,7 +58,16 @@ QTime parseTimeOfDay(const QString &stamp);
 // and AM/PM optional, hours 0-23 or 1-12 with AM/PM). Invalid when the stamp holds no such time.
 QTime parseStampTime(QStringView stamp);
 
-// The date with the time of day of the stamp; invalid when either is.
+// Exports write wall-clock times without a zone. They are held as UTC values: each then reads
+// back exactly as written (a local time would move 2:30 AM on the night clocks spring forward),
+// and no zone database is consulted for each of a file's stamps.
+QDateTime wallClockTime(const QDate &date, const QTime &time);
+
+// A wall-clock time as the journal stores it: "2025-01-28T09:31:05", with milliseconds
+// ("…05.250") when it has them; empty when the time is invalid.
+QString wallClockText(const QDateTime &time);
+
+// The date with the time of day of the stamp, as a wall-clock time; invalid when either is.
 QDateTime stampDateTime(const QDate &date, QStringView stamp);
 
 // A stamp whose date is written year first or month first: "2025-01-28 09:31:05.250",

@@ -113,6 +113,13 @@ void DateScan::addStamps(int row, QStringView entryStamp, QStringView exitStamp)
             ++evidence.exitBeforeEntry;
         if (entry > tomorrow || (exit.isValid() && exit > tomorrow))
             ++evidence.future;
+        if (evidence.entriesInOrder) {
+            evidence.entriesInOrder =
+                entryTime.isValid() &&
+                std::pair(entry, entryTime) >= std::pair(evidence.lastEntryDate, evidence.lastEntryTime);
+            evidence.lastEntryDate = entry;
+            evidence.lastEntryTime = entryTime;
+        }
         const QTime time = entryTime.isValid() ? entryTime : QTime(12, 0);
         if (enteredWhileClosed(entry, time))
             ++evidence.marketClosed;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QTime>
 
 namespace tj {
 
@@ -23,6 +24,11 @@ struct DateFormatEvidence
                              // then in any time zone from Hawaii to New Zealand
     int weekend = 0;         // entered on a Saturday, or on a Sunday before the evening session
     int future = 0;          // dated after tomorrow
+    // Every row enters at or after the row before it, each with a time of day: a round trip's
+    // rows then all come before any row that enters later.
+    bool entriesInOrder = true;
+    QDate lastEntryDate;
+    QTime lastEntryTime;
 
     bool plausible() const { return exitBeforeEntry == 0 && marketClosed == 0 && future == 0; }
     // "2 trades would end before they begin, 3 would fall on a weekend"; empty when none would.

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 
+#include <future>
 #include <memory>
 
 namespace tj {
@@ -143,6 +144,8 @@ private:
     Step fileTrade(const ParsedTrade &parsed, ImportResult *ended);
     void gather(const ParsedRow &row);
     Step fileRoundTrips(ImportResult *ended);
+    Step fileCompleteRoundTrips(ImportResult *ended);
+    Step fileTrips(const QList<RoundTrip> &trips, ImportResult *ended);
     Step fileRoundTrip(const RoundTrip &trip, ImportResult *ended);
     Step file(const QDate &date, qint64 accountId, const ImportedTrade &trade, const TradeSource &source,
               bool duplicate, ImportResult *ended);
@@ -196,6 +199,7 @@ private:
     ImportResult m_result;
     int m_progressMaximum = 0;
     ImportHistoryEntry m_history;
+    std::future<QString> m_fileHash;
     QStringList m_rowWarnings; // the first of them, for the history
     QString m_stopMessage;
     QString m_backupPath; // the copy made before writing, until the import has ended
@@ -220,6 +224,8 @@ void ImportRun::warnOfRow(const QString &message)
 
 void ImportRun::settleHistory(bool keptWithImport)
 {
+    if (m_fileHash.valid())
+        m_history.fileHash = m_fileHash.get();
     m_history.outcome = outcomeText(m_result.outcome);
     QStringList message;
     for (const QString &reason : {m_result.error, m_stopMessage}) {
@@ -360,6 +366,8 @@ bool ImportRun::chooseDateFormat(ImportResult *ended)
     }
     m_result.dateFormat = m_dateFormat;
     m_parser->setDateFormat(m_dateFormat);
+    if (const DateFormatEvidence *evidence = m_scan.evidenceOf(m_dateFormat))
+        m_entryGrouping.setEntriesInOrder(evidence->entriesInOrder);
     return true;
 }
 
@@ -469,6 +477,24 @@ void ImportRun::gather(const ParsedRow &row)
     }
 }
 
+// Files the round trips the rows read so far complete: in a file whose rows enter in time order,
+// those before the last row's entry; otherwise none until the file has been read.
+ImportRun::Step ImportRun::fileCompleteRoundTrips(ImportResult *ended)
+{
+    if (m_format.grouping != TradeGrouping::ByEntry)
+        return Step::GoOn;
+    return fileTrips(m_entryGrouping.takeCompleteTrips(), ended);
+}
+
+ImportRun::Step ImportRun::fileTrips(const QList<RoundTrip> &trips, ImportResult *ended)
+{
+    for (const RoundTrip &trip : trips) {
+        if (fileRoundTrip(trip, ended) == Step::Ended)
+            return Step::Ended;
+    }
+    return Step::GoOn;
+}
+
 ImportRun::Step ImportRun::fileRoundTrips(ImportResult *ended)
 {
     QList<RoundTrip> trips;
@@ -485,12 +511,7 @@ ImportRun::Step ImportRun::fileRoundTrips(ImportResult *ended)
             m_result.notes.append(QStringLiteral("Positions the file leaves open are not filed: ") +
                                   build.openPositions.join(QStringLiteral("; ")));
     }
-    for (const RoundTrip &trip : std::as_const(trips)) {
-        const Step step = fileRoundTrip(trip, ended);
-        if (step == Step::Ended)
-            return step;
-    }
-    return Step::GoOn;
+    return fileTrips(trips, ended);
 }
 
 ImportRun::Step ImportRun::fileRoundTrip(const RoundTrip &trip, ImportResult *ended)
@@ -602,7 +623,8 @@ ImportResult ImportRun::run()
 {
     ExportRecognition recognition;
     QString error;
-    m_history.fileHash = fileContentHash(m_request.file);
+    // The history's hash of the file is read on the other core while the import runs.
+    m_fileHash = std::async(std::launch::async, [file = m_request.file] { return fileContentHash(file); });
     if (!recogniseExport(m_request.file, &recognition, &error))
         return failBeforeWriting(error);
     const QString mismatch = formatMismatch(recognition, m_format);
@@ -661,9 +683,13 @@ ImportResult ImportRun::run()
                 return ended;
             return end(ImportOutcome::Failed, outcome.message);
         case LineOutcome::Kind::Trade:
-            if (grouped)
-                gather(row);
-            else if (fileTrade(row.trade, &ended) == Step::Ended)
+            if (!grouped) {
+                if (fileTrade(row.trade, &ended) == Step::Ended)
+                    return ended;
+                break;
+            }
+            gather(row);
+            if (fileCompleteRoundTrips(&ended) == Step::Ended)
                 return ended;
             break;
         case LineOutcome::Kind::Fill:

@@ -137,17 +137,27 @@ RoundTripBuild walkPositions(QList<ParsedFill> fills)
 
 void EntryGrouping::add(const ParsedFill &entry, const ParsedFill &exit, bool isLong)
 {
+    const QDateTime &when = entry.fill.time;
+    if (m_entriesInOrder) {
+        if (when.isValid() && (!m_latestEntry.isValid() || when > m_latestEntry)) {
+            m_latestEntry = when;
+            m_complete.append(std::move(m_trips));
+            m_trips.clear();
+            m_index.clear();
+        } else if (!when.isValid() || when < m_latestEntry) {
+            m_entriesInOrder = false; // not as promised: hold every round trip from here on
+        }
+    }
     // A row whose entry time could not be read is a trade of its own.
-    const QString when = entry.fill.time.isValid() ? entry.fill.time.toString(Qt::ISODateWithMs)
-                                                   : QStringLiteral("row ") + QString::number(entry.row);
-    const QString key = entry.account + u'\x1f' + entry.contract + (isLong ? u'L' : u'S') + when;
+    const Key key{entry.account, entry.contract, isLong,
+                  when.isValid() ? when.toMSecsSinceEpoch() : qint64(entry.row), when.isValid()};
     const auto found = m_index.constFind(key);
     if (found == m_index.constEnd()) {
         m_index.insert(key, m_trips.size());
         RoundTrip trip = openTrip(entry);
         trip.isLong = isLong;
         trip.exits.append(exit);
-        m_trips.append(trip);
+        m_trips.append(std::move(trip));
         return;
     }
     RoundTrip &trip = m_trips[*found];
@@ -156,17 +166,35 @@ void EntryGrouping::add(const ParsedFill &entry, const ParsedFill &exit, bool is
     trip.firstRow = std::min(trip.firstRow, entry.row);
 }
 
-QList<RoundTrip> EntryGrouping::takeTrips()
+namespace {
+
+QList<RoundTrip> inTimeOrder(QList<RoundTrip> trips)
 {
-    QList<RoundTrip> trips = std::move(m_trips);
-    m_trips.clear();
-    m_index.clear();
     for (RoundTrip &trip : trips) {
         std::stable_sort(trip.entries.begin(), trip.entries.end(), earlier);
         std::stable_sort(trip.exits.begin(), trip.exits.end(), earlier);
     }
     sortTrips(&trips);
     return trips;
+}
+
+} // namespace
+
+QList<RoundTrip> EntryGrouping::takeCompleteTrips()
+{
+    QList<RoundTrip> complete = std::move(m_complete);
+    m_complete.clear();
+    return inTimeOrder(std::move(complete));
+}
+
+QList<RoundTrip> EntryGrouping::takeTrips()
+{
+    QList<RoundTrip> trips = std::move(m_complete);
+    trips.append(std::move(m_trips));
+    m_complete.clear();
+    m_trips.clear();
+    m_index.clear();
+    return inTimeOrder(std::move(trips));
 }
 
 void PairedFills::add(const ParsedFill &fill)

@@ -45,12 +45,36 @@ RoundTripBuild walkPositions(QList<ParsedFill> fills);
 class EntryGrouping
 {
 public:
+    // With rows known to come in the order of their entry times, a round trip is complete as soon
+    // as a row enters later, and is handed out then: memory stays flat however long the file.
+    void setEntriesInOrder(bool inOrder) { m_entriesInOrder = inOrder; }
+
     void add(const ParsedFill &entry, const ParsedFill &exit, bool isLong);
+    // The round trips no later row can add to, in the order takeTrips() would give them.
+    QList<RoundTrip> takeCompleteTrips();
+    // Every round trip still held, in the order of their entry times.
     QList<RoundTrip> takeTrips();
 
 private:
+    struct Key
+    {
+        QString account;
+        QString contract;
+        bool isLong = true;
+        qint64 entryTime = 0; // ms since the epoch, or the row of an entry without a time
+        bool timed = true;
+        bool operator==(const Key &) const = default;
+        friend size_t qHash(const Key &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.account, key.contract, key.isLong, key.entryTime, key.timed);
+        }
+    };
+
+    bool m_entriesInOrder = false;
+    QDateTime m_latestEntry;
+    QList<RoundTrip> m_complete;
     QList<RoundTrip> m_trips;
-    QHash<QString, qsizetype> m_index; // account|contract|direction|entry time -> m_trips
+    QHash<Key, qsizetype> m_index; // -> m_trips
 };
 
 // Gathers the fills of rows that each pair a buy fill with a sell fill (Tradovate's reports): a

@@ -116,8 +116,8 @@ LineOutcome TradovatePerformanceParser::readLine(QStringView line, int lineNumbe
     trade->contract = m_texts.intern(symbol);
     if (tickSize && *tickSize > 0.0)
         trade->fileTickSize = *tickSize;
-    const QDateTime bought(date, buyTime);
-    const QDateTime sold(sellDate, sellTime);
+    const QDateTime bought = wallClockTime(date, buyTime);
+    const QDateTime sold = wallClockTime(sellDate, sellTime);
     trade->entryTime = isLong ? bought : sold;
     trade->exitTime = isLong ? sold : bought;
     const QStringView buyId = fields.at(m_buyFillId);

@@ -10,8 +10,6 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-
 namespace tj {
 
 namespace {
@@ -96,7 +94,9 @@ QString fileContentHash(const QString &filePath, QString *error)
 
 QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn)
 {
-    QCryptographicHash digest(QCryptographicHash::Sha1);
+    // The row's bytes are gathered first and hashed at once: an import digests every trade it files.
+    QByteArray bytes;
+    bytes.reserve(512);
     const int columns = sqlite3_column_count(statement);
     for (int column = firstColumn; column < columns; ++column) {
         const int type = sqlite3_column_type(statement, column);
@@ -104,27 +104,25 @@ QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn)
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
             const double value = sqlite3_column_double(statement, column);
-            char bytes[1 + sizeof value] = {'n'};
-            std::memcpy(bytes + 1, &value, sizeof value);
-            digest.addData(QByteArrayView(bytes, sizeof bytes));
+            bytes.append('n');
+            bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
             break;
         }
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const char tag = type == SQLITE_TEXT ? 't' : 'b';
             const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
             const int size = sqlite3_column_bytes(statement, column);
-            digest.addData(QByteArrayView(&tag, 1));
-            digest.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
-            digest.addData(QByteArrayView(data, size));
+            bytes.append(type == SQLITE_TEXT ? 't' : 'b');
+            bytes.append(reinterpret_cast<const char *>(&size), sizeof size);
+            bytes.append(data, size);
             break;
         }
         default:
-            digest.addData(QByteArrayView("0", 1));
+            bytes.append('0');
             break;
         }
     }
-    return digest.result();
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 const char *ImportHistory::createTablesSql()
@@ -169,8 +167,8 @@ bool ImportHistory::update(sqlite3 *handle, const ImportHistoryEntry &entry, QSt
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(handle,
                            "UPDATE ImportHistory SET Accounts = ?1, TradesFiled = ?2, DaysCreated = ?3,"
-                           " DuplicatesSkipped = ?4, RowsSkipped = ?5, Outcome = ?6, Message = ?7"
-                           " WHERE ImportId = ?8",
+                           " DuplicatesSkipped = ?4, RowsSkipped = ?5, Outcome = ?6, Message = ?7,"
+                           " FileHash = ?9 WHERE ImportId = ?8",
                            -1, &statement, nullptr) != SQLITE_OK)
         return sqliteFailure(handle, error);
     bindText(statement, 1, entry.accounts);
@@ -181,6 +179,7 @@ bool ImportHistory::update(sqlite3 *handle, const ImportHistoryEntry &entry, QSt
     bindText(statement, 6, entry.outcome);
     bindText(statement, 7, entry.message);
     sqlite3_bind_int64(statement, 8, entry.importId);
+    bindText(statement, 9, entry.fileHash);
     const bool done = sqlite3_step(statement) == SQLITE_DONE;
     sqlite3_finalize(statement);
     return done || sqliteFailure(handle, error);

@@ -28,15 +28,6 @@ const char *const kCreateImportTables =
     " FillTime TEXT, Side TEXT NOT NULL, Quantity INTEGER NOT NULL, Price DOUBLE NOT NULL, Fees DOUBLE,"
     " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo));";
 
-// Stamps as the export stated them, without a time zone: "2025-01-28T09:31:05" (with milliseconds
-// when the export has them).
-QString stampText(const QDateTime &time)
-{
-    if (!time.isValid())
-        return QString();
-    return time.toString(time.time().msec() != 0 ? Qt::ISODateWithMs : Qt::ISODate);
-}
-
 void bindOptional(sqlite3_stmt *statement, int index, const std::optional<double> &value)
 {
     if (value)
@@ -94,7 +85,7 @@ ImportWriter::~ImportWriter()
 void ImportWriter::finalizeAll()
 {
     for (sqlite3_stmt **statement :
-         {&m_findDay, &m_insertDay, &m_insertTrade, &m_insertSource, &m_addToDay, &m_findMarket,
+         {&m_findDay, &m_insertDay, &m_insertTrade, &m_readTrade, &m_insertSource, &m_addToDay, &m_findMarket,
           &m_insertTimes, &m_clearFills, &m_insertFill, &m_tagTrade, &m_tagDay}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -189,8 +180,11 @@ bool ImportWriter::begin(QString *error)
         prepare(&m_insertTrade,
                 "INSERT INTO Trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp, SumTotal,"
                 " TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12) RETURNING *",
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
                 error) &&
+        // The row as stored, so the history keeps what the trade was when it was filed. (A
+        // separate read by key costs a fraction of what RETURNING does in SQLite.)
+        prepare(&m_readTrade, "SELECT * FROM Trades WHERE IdNoTrade = ?1", error) &&
         prepare(
             &m_tagTrade,
             "INSERT OR REPLACE INTO ImportHistoryTrades (IdNoTrade, ImportId, RowDigest) VALUES (?1, ?2, ?3)",
@@ -372,17 +366,17 @@ bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QStr
         sqlite3_bind_null(m_insertTrade, 11);
     }
     bindOptional(m_insertTrade, 12, trade.priceTargetRunner);
-    // The row comes back as stored, so the history keeps what the trade was when it was filed.
-    bool row = false;
-    if (!step(m_insertTrade, &row, error))
+    if (!run(m_insertTrade, error))
         return false;
-    if (row && m_history)
-        m_rowDigest = tradeRowDigest(m_insertTrade);
-    while (row) {
-        if (!step(m_insertTrade, &row, error))
-            return false;
-    }
-    sqlite3_reset(m_insertTrade);
+    if (!m_history)
+        return true;
+    sqlite3_bind_int64(m_readTrade, 1, sqlite3_last_insert_rowid(m_handle));
+    bool row = false;
+    if (!step(m_readTrade, &row, error))
+        return false;
+    if (row)
+        m_rowDigest = tradeRowDigest(m_readTrade);
+    sqlite3_reset(m_readTrade);
     return true;
 }
 
@@ -412,8 +406,8 @@ bool ImportWriter::insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QS
     if (timing.isEmpty())
         return true;
     sqlite3_bind_int64(m_insertTimes, 1, idNoTrade);
-    const QString entry = stampText(timing.entryTime);
-    const QString exit = stampText(timing.exitTime);
+    const QString entry = wallClockText(timing.entryTime);
+    const QString exit = wallClockText(timing.exitTime);
     if (entry.isEmpty())
         sqlite3_bind_null(m_insertTimes, 2);
     else
@@ -431,7 +425,7 @@ bool ImportWriter::insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QS
     for (const TradeFill &fill : timing.fills) {
         sqlite3_bind_int64(m_insertFill, 1, idNoTrade);
         sqlite3_bind_int(m_insertFill, 2, ++number);
-        const QString time = stampText(fill.time);
+        const QString time = wallClockText(fill.time);
         const QString key = fill.fillId.isEmpty() ? QString() : fillKey(trade.fillAccount, fill.fillId);
         if (time.isEmpty())
             sqlite3_bind_null(m_insertFill, 3);

@@ -128,6 +128,7 @@ private:
     sqlite3_stmt *m_findDay = nullptr;
     sqlite3_stmt *m_insertDay = nullptr;
     sqlite3_stmt *m_insertTrade = nullptr;
+    sqlite3_stmt *m_readTrade = nullptr;
     sqlite3_stmt *m_insertSource = nullptr;
     sqlite3_stmt *m_addToDay = nullptr;
     sqlite3_stmt *m_findMarket = nullptr;

@@ -7,7 +7,10 @@
 #include "store/statistics_queries.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <ctime>
 
 using namespace tj;
 using namespace tj::test;
@@ -380,6 +383,57 @@ private slots:
         RecordingReporter reporter;
         QVERIFY(runImport(journal.database(), request, reporter).completed());
         QCOMPARE(roundTrips(journal), trades);
+    }
+
+    // A Trades grid lists its rows in the order of their entries, or not: the round trips and
+    // what is filed of them are the same either way. The rows of 9:31:05 are one round trip with
+    // a runner; the evening file's 2:30 AM entry on the night US clocks spring forward keeps its
+    // time of day whatever the computer's zone.
+    void tradesGridRowsInAnyOrder_data()
+    {
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("entries in order") << QList<int>{0, 1, 2, 3};
+        QTest::newRow("a row of the first trip after a later entry") << QList<int>{0, 2, 1, 3};
+        QTest::newRow("newest first") << QList<int>{3, 2, 1, 0};
+    }
+
+    void tradesGridRowsInAnyOrder()
+    {
+        QFETCH(QList<int>, order);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/New_York");
+        tzset();
+        const auto restoreZone = qScopeGuard([&zone] {
+            zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+            tzset();
+        });
+        const QStringList rows{
+            "NQ 03-25,Sim101,,Long,1,21500,21502,3/7/2025 9:31:05 AM,3/7/2025 9:40:00 AM,Entry,T1,$40.00,"
+            "$40.00,$4.12,$0,$0,$0,1,\n",
+            "NQ 03-25,Sim101,,Long,1,21500,21504,3/7/2025 9:31:05 AM,3/7/2025 9:45:00 AM,Entry,T2,$80.00,"
+            "$120.00,$4.12,$0,$0,$0,1,\n",
+            "NQ 03-25,Sim101,,Short,2,21510,21508,3/7/2025 9:50:00 AM,3/7/2025 9:52:00 AM,Entry,T1,$80.00,"
+            "$200.00,$8.24,$0,$0,$0,1,\n",
+            "NQ 03-25,Sim101,,Long,1,21600,21601,3/9/2025 2:30:05 AM,3/9/2025 3:10:00 AM,Entry,T1,$20.00,"
+            "$220.00,$4.12,$0,$0,$0,1,\n"};
+        QString text =
+            "Trade number,Instrument,Account,Strategy,Market pos.,Qty,Entry price,Exit price,Entry "
+            "time,Exit time,Entry name,Exit name,Profit,Cum. net profit,Commission,MAE,MFE,ETD,"
+            "Bars,\n";
+        for (qsizetype i = 0; i < order.size(); ++i)
+            text += QString::number(i + 1) + u',' + rows.at(order.at(i));
+        TestJournal journal;
+        ImportRequest request = fileRequest("nt8", journal.writeFile("nt8.csv", text.toUtf8()));
+        request.accountsFromFile = false;
+        RecordingReporter reporter;
+        QVERIFY(runImport(journal.database(), request, reporter).completed());
+        QCOMPARE(roundTrips(journal),
+                 (QStringList{"Default account|2025-03-07|NQ|L|21500|1|8|21502|1|16|21504|8.24|111.76|"
+                              "2025-03-07T09:31:05|2025-03-07T09:45:00",
+                              "Default account|2025-03-07|NQ|S|21510|2|8|21508|NULL|NULL|NULL|8.24|71.76|"
+                              "2025-03-07T09:50:00|2025-03-07T09:52:00",
+                              "Default account|2025-03-09|NQ|L|21600|1|4|21601|NULL|NULL|NULL|4.12|15.88|"
+                              "2025-03-09T02:30:05|2025-03-09T03:10:00"}));
     }
 };
 

@@ -183,6 +183,33 @@ private slots:
         QCOMPARE(build.trips.size(), 1);
         QCOMPARE(shape(build.trips.first()), QStringLiteral("B2 | S1 S1"));
     }
+
+    // Rows known to enter in time order hand out each round trip once a row enters later; rows
+    // that break the order after all keep every round trip until the end, in entry order.
+    void roundTripsInEntryOrderAreHandedOutWhenComplete()
+    {
+        EntryGrouping grouping;
+        grouping.setEntriesInOrder(true);
+        const auto shapes = [](const QList<RoundTrip> &trips) {
+            QStringList texts;
+            for (const RoundTrip &trip : trips)
+                texts.append(shape(trip) + u' ' + trip.entryTime().time().toString(QStringLiteral("HH:mm")));
+            return texts;
+        };
+        const ParsedFill first = fill("B", 1, 100.00, "09:30:00");
+        grouping.add(first, fill("S", 1, 101.00, "09:35:00"), true);
+        grouping.add(first, fill("S", 1, 102.00, "09:36:00"), true);
+        QVERIFY(grouping.takeCompleteTrips().isEmpty());
+        grouping.add(fill("S", 2, 100.00, "09:40:00"), fill("B", 2, 99.00, "09:45:00"), false);
+        QCOMPARE(shapes(grouping.takeCompleteTrips()), QStringList{"B1 B1 | S1 S1 09:30"});
+        grouping.add(fill("B", 1, 100.00, "09:50:00"), fill("S", 1, 99.00, "09:55:00"), true);
+        grouping.add(fill("B", 3, 100.00, "09:20:00"), fill("S", 3, 99.00, "09:55:00"), true);
+        QCOMPARE(shapes(grouping.takeCompleteTrips()), QStringList{"S2 | B2 09:40"});
+        grouping.add(fill("B", 1, 100.00, "10:00:00"), fill("S", 1, 99.00, "10:05:00"), true);
+        QVERIFY(grouping.takeCompleteTrips().isEmpty());
+        QCOMPARE(shapes(grouping.takeTrips()),
+                 (QStringList{"B3 | S3 09:20", "B1 | S1 09:50", "B1 | S1 10:00"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(RoundTripsTest)
