@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace tj {
 
 namespace {
@@ -94,9 +96,7 @@ QString fileContentHash(const QString &filePath, QString *error)
 
 QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn)
 {
-    // The row's bytes are gathered first and hashed at once: an import digests every trade it files.
-    QByteArray bytes;
-    bytes.reserve(512);
+    QCryptographicHash digest(QCryptographicHash::Sha1);
     const int columns = sqlite3_column_count(statement);
     for (int column = firstColumn; column < columns; ++column) {
         const int type = sqlite3_column_type(statement, column);
@@ -104,25 +104,27 @@ QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn)
         case SQLITE_INTEGER:
         case SQLITE_FLOAT: {
             const double value = sqlite3_column_double(statement, column);
-            bytes.append('n');
-            bytes.append(reinterpret_cast<const char *>(&value), sizeof value);
+            char bytes[1 + sizeof value] = {'n'};
+            std::memcpy(bytes + 1, &value, sizeof value);
+            digest.addData(QByteArrayView(bytes, sizeof bytes));
             break;
         }
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
+            const char tag = type == SQLITE_TEXT ? 't' : 'b';
             const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
             const int size = sqlite3_column_bytes(statement, column);
-            bytes.append(type == SQLITE_TEXT ? 't' : 'b');
-            bytes.append(reinterpret_cast<const char *>(&size), sizeof size);
-            bytes.append(data, size);
+            digest.addData(QByteArrayView(&tag, 1));
+            digest.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
+            digest.addData(QByteArrayView(data, size));
             break;
         }
         default:
-            bytes.append('0');
+            digest.addData(QByteArrayView("0", 1));
             break;
         }
     }
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return digest.result();
 }
 
 const char *ImportHistory::createTablesSql()
