@@ -489,6 +489,30 @@ QString wallClockText(const QDateTime &time)
     return text;
 }
 
+QDateTime parseWallClockText(QStringView text)
+{
+    // yyyy-MM-ddTHH:mm:ss, then optionally .zzz
+    if (text.size() != 19 && text.size() != 23)
+        return QDateTime();
+    const auto number = [text](qsizetype at, qsizetype digits) -> std::optional<int> {
+        return readUnsigned(text.mid(at, digits));
+    };
+    static constexpr std::pair<qsizetype, char16_t> kSeparators[] = {
+        {4, u'-'}, {7, u'-'}, {10, u'T'}, {13, u':'}, {16, u':'}};
+    for (const auto &[at, separator] : kSeparators) {
+        if (text.at(at) != separator)
+            return QDateTime();
+    }
+    const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    const auto msec = text.size() == 23 && text.at(19) == u'.' ? number(20, 3) : std::optional<int>(0);
+    if (!year || !month || !day || !hour || !minute || !second || !msec)
+        return QDateTime();
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second, *msec);
+    return date.isValid() && time.isValid() ? wallClockTime(date, time) : QDateTime();
+}
+
 QDateTime stampDateTime(const QDate &date, QStringView stamp)
 {
     const QTime time = parseStampTime(stamp);

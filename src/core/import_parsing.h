@@ -67,6 +67,9 @@ QDateTime wallClockTime(const QDate &date, const QTime &time);
 // ("…05.250") when it has them; empty when the time is invalid.
 QString wallClockText(const QDateTime &time);
 
+// A stored wall-clock time read back: the inverse of wallClockText. Invalid for any other text.
+QDateTime parseWallClockText(QStringView text);
+
 // The date with the time of day of the stamp, as a wall-clock time; invalid when either is.
 QDateTime stampDateTime(const QDate &date, QStringView stamp);
 

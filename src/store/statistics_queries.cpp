@@ -1,6 +1,7 @@
 #include "store/statistics_queries.h"
 
 #include "core/account_selection.h"
+#include "core/import_parsing.h"
 #include "store/day_order_table.h"
 #include "store/day_repository.h"
 #include "store/sql_util.h"
@@ -68,9 +69,8 @@ void readTimes(sqlite3_stmt *statement, int column, Trade *trade)
     if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
         return;
     const auto stamp = [statement](int at) {
-        return QDateTime::fromString(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, at))),
-            Qt::ISODateWithMs);
+        return parseWallClockText(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, at))));
     };
     const QDateTime entry = stamp(column);
     if (!entry.isValid())

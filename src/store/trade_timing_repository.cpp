@@ -1,5 +1,6 @@
 #include "store/trade_timing_repository.h"
 
+#include "core/import_parsing.h"
 #include "store/sql_util.h"
 
 #include <QSqlQuery>
@@ -10,7 +11,7 @@ namespace {
 
 QDateTime readStamp(const QVariant &value)
 {
-    return value.isNull() ? QDateTime() : QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+    return value.isNull() ? QDateTime() : parseWallClockText(value.toString());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 using namespace tj;
@@ -364,6 +365,47 @@ private slots:
         QFETCH(double, value);
         QFETCH(int, result);
         QCOMPARE(tj::roundToInt(value), result);
+    }
+
+    // Stored stamps read back as the wall-clock times they were written as; other texts are no
+    // stamp at all.
+    void wallClockText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("seconds") << "2025-01-28T09:31:05" << true;
+        QTest::newRow("milliseconds") << "2025-01-28T09:31:05.250" << true;
+        QTest::newRow("the hour clocks skip") << "2025-03-09T02:30:05" << true;
+        QTest::newRow("blank for T") << "2025-01-28 09:31:05" << false;
+        QTest::newRow("no such day") << "2025-02-30T09:31:05" << false;
+        QTest::newRow("no such hour") << "2025-01-28T24:00:00" << false;
+        QTest::newRow("a sign") << "2025-01-28T09:31:+5" << false;
+        QTest::newRow("with a zone") << "2025-01-28T09:31:05Z" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void wallClockText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        const QDateTime time = parseWallClockText(text);
+        QCOMPARE(time.isValid(), valid);
+        if (valid)
+            QCOMPARE(tj::wallClockText(time), text);
+    }
+
+    // The time held over the night clocks spring forward is the time on the clock.
+    void wallClockTimesIgnoreTheComputersZone()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/New_York");
+        tzset();
+        const QDateTime entry = parseWallClockText(u"2025-03-09T01:50:00");
+        const QDateTime exit = parseWallClockText(u"2025-03-09T02:40:00");
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+        QCOMPARE(entry.secsTo(exit), 50 * 60);
+        QCOMPARE(exit.time(), QTime(2, 40));
     }
 };
 
