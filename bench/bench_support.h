@@ -7,6 +7,7 @@
 #include "store/startup_maintenance.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -129,8 +130,9 @@ inline Run runProgram(const QStringList &arguments, const QString &output = QStr
 }
 
 // A journal of `days` trading days, two accounts taking turns on each weekday, with `tradesPerDay`
-// trades each: several markets and setups written in different cases, tags on some days. The
-// same arguments always give the same journal.
+// trades each: several markets and setups written in different cases, tags on some days, every
+// other trade with the entry and exit times an import keeps. The same arguments always give the
+// same journal.
 inline void fillJournal(const QString &folder, int days, int tradesPerDay)
 {
     QString error;
@@ -162,6 +164,13 @@ inline void fillJournal(const QString &folder, int days, int tradesPerDay)
         " SumFees, SumScalp, SumRunner, SumTotal, LongOrShort, Description, Market, TradeSetup)"
         " VALUES (?, 2, 1, ?, ?, 13.5, ?, ?, ?, ?, ?, ?, ?)",
         -1, &trade, nullptr);
+    sqlite3_exec(handle,
+                 "CREATE TABLE IF NOT EXISTS TradeTimes (IdNoTrade INTEGER PRIMARY KEY, EntryTime TEXT,"
+                 " ExitTime TEXT)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt *times = nullptr;
+    sqlite3_prepare_v2(handle, "INSERT INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES (?, ?, ?)", -1,
+                       &times, nullptr);
     // Two accounts trade each date, so 10,000 days cover 5,000 dates (about 20 years).
     QDate date(2006, 1, 2);
     for (int i = 0; i < days; ++i) {
@@ -208,10 +217,23 @@ inline void fillJournal(const QString &folder, int days, int tradesPerDay)
             if (sqlite3_step(trade) != SQLITE_DONE)
                 fail(QStringLiteral("trade"));
             sqlite3_reset(trade);
+            if (t % 2 == 0)
+                continue;
+            // Every other trade was imported, with the times of its entry and exit.
+            const QDateTime entry(date, QTime(9, 30).addSecs(t * 600 + i % 600));
+            const QByteArray entryText = entry.toString(Qt::ISODate).toUtf8();
+            const QByteArray exitText = entry.addSecs(60 + t * 37).toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_int64(times, 1, sqlite3_last_insert_rowid(handle));
+            sqlite3_bind_text(times, 2, entryText.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(times, 3, exitText.constData(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(times) != SQLITE_DONE)
+                fail(QStringLiteral("trade times"));
+            sqlite3_reset(times);
         }
     }
     sqlite3_finalize(day);
     sqlite3_finalize(trade);
+    sqlite3_finalize(times);
     sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
     // The indexes every journal gets at start-up.
     if (!StartupMaintenance(db).initializeIndexes(&error))
