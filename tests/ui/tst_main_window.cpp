@@ -349,6 +349,51 @@ private slots:
         QCOMPARE(markets(), (QStringList{"NQ", "MES", "ES"}));
     }
 
+    // The day list sorts by a clicked title too; the Asc/Desc buttons follow its direction and
+    // sort by date again; the current day stays current throughout.
+    void dayListSortsByAClickedTitle()
+    {
+        const QList<std::pair<QDate, double>> days{
+            {QDate(2024, 12, 2), 50.0}, {QDate(2024, 12, 3), -20.0}, {QDate(2024, 12, 4), 300.0}};
+        QHash<QDate, QString> descriptions{{QDate(2024, 12, 2), QStringLiteral("breakout")},
+                                           {QDate(2024, 12, 3), QStringLiteral("Afternoon chop")},
+                                           {QDate(2024, 12, 4), QStringLiteral("Calm")}};
+        qint64 chop = 0;
+        for (const auto &[date, total] : days) {
+            const qint64 id = m_fixture->addDay(date);
+            m_fixture->exec(
+                QStringLiteral("UPDATE Days SET SumTrades = %1, Description = '%2' WHERE IdNoDays = %3")
+                    .arg(total)
+                    .arg(descriptions.value(date))
+                    .arg(id));
+            if (date.day() == 3)
+                chop = id;
+        }
+        start();
+        hub()->selectDay(chop);
+        QHeaderView *header = dayList()->horizontalHeader();
+        const auto clickTitle = [header](int column) {
+            const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        QCOMPARE(listedDates(), (QStringList{"2024-12-04", "2024-12-03", "2024-12-02"}));
+        clickTitle(DayListModel::ResultColumn);
+        QCOMPARE(listedDates(), (QStringList{"2024-12-03", "2024-12-02", "2024-12-04"}));
+        QVERIFY(find<QRadioButton>(QStringLiteral("rbgDisplaySort_Asc"))->isChecked());
+        clickTitle(DayListModel::ResultColumn);
+        QCOMPARE(listedDates(), (QStringList{"2024-12-04", "2024-12-02", "2024-12-03"}));
+        QVERIFY(find<QRadioButton>(QStringLiteral("rbgDisplaySort_Desc"))->isChecked());
+        clickTitle(DayListModel::DescriptionColumn); // whatever the case of the first letter
+        QCOMPARE(listedDates(), (QStringList{"2024-12-03", "2024-12-02", "2024-12-04"}));
+        QCOMPARE(hub()->currentDay()->idNoDays, chop);
+        QCOMPARE(dayList()->currentIndex().row(), hub()->currentRow());
+        click(QStringLiteral("rbgDisplaySort_Asc"));
+        QCOMPARE(listedDates(), (QStringList{"2024-12-02", "2024-12-03", "2024-12-04"}));
+        QCOMPARE(header->sortIndicatorSection(), int(DayListModel::DateColumn));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(hub()->currentDay()->idNoDays, chop);
+    }
+
     // Money reads alike in every list: two decimals and the locale's grouping; cut texts have a tooltip.
     void moneyReadsTheSameInEveryList()
     {

@@ -116,10 +116,16 @@ void DayListHub::setSearchText(const QString &text)
 
 void DayListHub::setOrder(DayListModel::Order order)
 {
+    sortBy(DayListModel::DateColumn,
+           order == DayListModel::Order::DateAsc ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void DayListHub::sortBy(DayListModel::Column column, Qt::SortOrder order)
+{
     const std::optional<Day> day = currentDay();
     {
         const QScopedValueRollback changing(m_changingList, true);
-        m_model->setOrder(order);
+        m_model->sortBy(column, order);
     }
     emit filterChanged();
     setCurrentRow(day ? m_model->rowOfDay(day->idNoDays) : -1, true);

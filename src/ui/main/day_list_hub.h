@@ -50,6 +50,7 @@ public:
     bool isSearching() const { return m_search.isActive(); }
     // Sorting is the model's: the list is not read again and the current day stays current.
     void setOrder(DayListModel::Order order);
+    void sortBy(DayListModel::Column column, Qt::SortOrder order);
 
     // Reads the listed days again; the first row in the list's order becomes current.
     bool reload();

@@ -21,17 +21,50 @@ void DayListModel::setDays(QVector<Day> days)
 
 void DayListModel::setOrder(Order order)
 {
-    if (order == m_order)
+    sortBy(DateColumn, order == Order::DateAsc ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void DayListModel::sortBy(Column column, Qt::SortOrder order)
+{
+    if (column == m_sortColumn && order == m_sortOrder)
         return;
-    beginResetModel();
-    m_order = order;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<qint64> dayIds;
+    dayIds.reserve(before.size());
+    for (const QModelIndex &index : before)
+        dayIds.append(m_days.at(index.row()).idNoDays);
+    m_sortColumn = column;
+    m_sortOrder = order;
     sortDays();
-    endResetModel();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(rowOfDay(dayIds.at(i)), before.at(i).column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+bool DayListModel::ascendingLess(const Day &a, const Day &b) const
+{
+    switch (m_sortColumn) {
+    case DescriptionColumn:
+        if (const int order = QString::compare(a.description, b.description, Qt::CaseInsensitive); order != 0)
+            return order < 0;
+        break;
+    case ResultColumn:
+        if (a.sumTrades != b.sumTrades)
+            return a.sumTrades < b.sumTrades;
+        break;
+    default:
+        break;
+    }
+    return dayOrderLess(a, b);
 }
 
 bool DayListModel::before(const Day &a, const Day &b) const
 {
-    return m_order == Order::DateAsc ? dayOrderLess(a, b) : dayOrderLess(b, a);
+    return m_sortOrder == Qt::AscendingOrder ? ascendingLess(a, b) : ascendingLess(b, a);
 }
 
 void DayListModel::sortDays()
@@ -48,14 +81,19 @@ void DayListModel::sortDays()
     keys.reserve(m_days.size());
     for (qsizetype row = 0; row < m_days.size(); ++row)
         keys.append({m_days[row].date.toJulianDay(), m_days[row].idNoAccount, row});
-    const auto less = [this](const Key &a, const Key &b) {
+    const auto byDate = [this](const Key &a, const Key &b) {
         if (a.julianDay != b.julianDay)
             return a.julianDay < b.julianDay;
         if (a.account != b.account)
             return a.account < b.account;
         return m_days[a.row].tags < m_days[b.row].tags;
     };
-    if (m_order == Order::DateAsc)
+    const auto less = [this, &byDate](const Key &a, const Key &b) {
+        if (m_sortColumn == DateColumn)
+            return byDate(a, b);
+        return ascendingLess(m_days[a.row], m_days[b.row]);
+    };
+    if (m_sortOrder == Qt::AscendingOrder)
         std::stable_sort(keys.begin(), keys.end(), less);
     else
         std::stable_sort(keys.begin(), keys.end(),

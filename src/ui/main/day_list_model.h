@@ -7,8 +7,9 @@
 
 namespace tj {
 
-// The listed days in the order of the chosen sort. Sorting is done here, not by the statement,
-// so switching between ascending and descending needs no new query.
+// The listed days in the order of the chosen sort: by date (the list's own order: date, account,
+// tags), by description or by result, either way. Sorting is done here, not by the statement, so
+// a new sort needs no new query.
 class DayListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -30,8 +31,13 @@ public:
     explicit DayListModel(QObject *parent = nullptr);
 
     void setDays(QVector<Day> days);
+    // Sorts by date in that order.
     void setOrder(Order order);
-    Order order() const { return m_order; }
+    // The direction of the sort, whatever its column.
+    Order order() const { return m_sortOrder == Qt::AscendingOrder ? Order::DateAsc : Order::DateDesc; }
+    void sortBy(Column column, Qt::SortOrder order);
+    Column sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     const QVector<Day> &days() const { return m_days; }
     const Day &dayAt(int row) const { return m_days.at(row); }
@@ -49,11 +55,15 @@ public:
 
 private:
     void sortDays();
-    // True when a comes before b in the chosen order.
+    // True when a comes before b in the ascending order of the sort column; days equal in it
+    // follow the list's own order.
+    bool ascendingLess(const Day &a, const Day &b) const;
+    // True when a comes before b in the chosen sort.
     bool before(const Day &a, const Day &b) const;
 
     QVector<Day> m_days;
-    Order m_order = Order::DateDesc;
+    Column m_sortColumn = DateColumn;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
 };
 
 } // namespace tj

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -61,6 +62,15 @@ DayListPanel::DayListPanel(DayListHub *hub, QWidget *parent) : QWidget(parent), 
                            std::max(px(192), widestDateWidth(m_list->fontMetrics())));
     m_list->setColumnWidth(DayListModel::DescriptionColumn, px(488));
     m_list->setColumnWidth(DayListModel::ResultColumn, px(147));
+    // A click on a column's header sorts by it; a second click turns the order round.
+    QHeaderView *header = m_list->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    showSort();
+    connect(header, &QHeaderView::sortIndicatorChanged, m_hub, [this](int column, Qt::SortOrder order) {
+        m_hub->sortBy(static_cast<DayListModel::Column>(column), order);
+    });
+    connect(m_hub, &DayListHub::filterChanged, this, &DayListPanel::showSort);
     m_colors = new ResultColorDelegate(DayListModel::ResultColumn, this);
     m_list->setItemDelegate(m_colors);
 
@@ -120,6 +130,13 @@ void DayListPanel::buildContextMenu()
         if (m_hub->currentDay())
             deleteCurrentDay();
     });
+}
+
+void DayListPanel::showSort()
+{
+    const DayListModel *model = m_hub->model();
+    const QSignalBlocker quiet(m_list->horizontalHeader());
+    m_list->horizontalHeader()->setSortIndicator(model->sortColumn(), model->sortOrder());
 }
 
 void DayListPanel::showCurrentDay()

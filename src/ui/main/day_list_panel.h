@@ -53,6 +53,8 @@ private:
     void pickCalendarDate(const QDate &date, bool open);
     void buildContextMenu();
     void showCurrentDay();
+    // The header's sort indicator follows the list's sort, also when the Asc/Desc buttons set it.
+    void showSort();
     // The dates on which a listed account with rules broke one, for the month calendar.
     bool markBreaches(CalendarInput *input, QString *error) const;
     // Reads the listed days' trade counts and paints the calendar for the hub's filter.
