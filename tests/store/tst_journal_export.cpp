@@ -317,23 +317,34 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
+        // The day's tags as plain text: the same but where the text reads as several tags.
+        QTest::addColumn<QString>("tagsField");
         QTest::newRow("sum") << "=2+5*7"
+                             << "'=2+5*7"
                              << "'=2+5*7";
         QTest::newRow("link") << "=HYPERLINK(\"http://x\",\"y\")"
-                              << "'=HYPERLINK(\"http://x\",\"y\")";
+                              << "'=HYPERLINK(\"http://x\",\"y\")"
+                              << "'=HYPERLINK(\"http://x\", y)";
         QTest::newRow("plus") << "+1+cmd"
+                              << "'+1+cmd"
                               << "'+1+cmd";
         QTest::newRow("minus") << "-2+3"
+                               << "'-2+3"
                                << "'-2+3";
         QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)"
                             << "'@SUM(A1)";
         QTest::newRow("tab") << "\t=1"
+                             << "'\t=1"
                              << "'\t=1";
         QTest::newRow("carriage return") << "\r=1"
+                                         << "'\r=1"
                                          << "'\r=1";
         QTest::newRow("negative number") << "-12.5"
+                                         << "-12.5"
                                          << "-12.5";
         QTest::newRow("plain text") << "Fade the open"
+                                    << "Fade the open"
                                     << "Fade the open";
     }
     void formulaLikeTextComesOutAsText()
@@ -354,8 +365,9 @@ private slots:
         const QList<QStringList> trades = exported(true);
         const QStringList header = trades.first();
         const QStringList row = trades.last(); // the day of account 7
-        for (const char *column : {"Account", "DayTags", "DayDescription", "Description", "TradeSetup"})
+        for (const char *column : {"Account", "DayDescription", "Description", "TradeSetup"})
             QCOMPARE(row.at(header.indexOf(QString::fromLatin1(column))), field);
+        QTEST(row.at(header.indexOf(QStringLiteral("DayTags"))), "tagsField");
         QCOMPARE(row.at(header.indexOf(QStringLiteral("SumTotal"))), QStringLiteral("-12.50"));
         const QList<QStringList> days = exported(false);
         QCOMPARE(days.last().at(1), field);
