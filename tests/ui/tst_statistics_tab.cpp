@@ -14,7 +14,9 @@
 #include <QBarCategoryAxis>
 #include <QChartView>
 #include <QDialog>
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -179,6 +181,11 @@ private slots:
         generate();
         QCOMPARE(figure(QStringLiteral("statLosers")), QStringLiteral("2"));
         QCOMPARE(figure(QStringLiteral("statBreakEvens")), QStringLiteral("0"));
+        // Empty vocabularies, so that the window opens without a word about missing tag files.
+        for (const char *file : {"pos.tag", "neu.tag", "neg.tag"}) {
+            QFile tags(QDir(m_fixture->folder()).filePath(QString::fromLatin1(file)));
+            QVERIFY(tags.open(QIODevice::WriteOnly));
+        }
         const ModalRun settings =
             runModal([this] { click(m_window.get(), QStringLiteral("spBtnSettings")); },
                      [](QDialog *dialog) {
