@@ -41,7 +41,8 @@ const QList<HeadlessCommand> &headlessCommands()
         {QStringLiteral("undo-import"), undoImportOptions, runUndoImportCommand},
         {QStringLiteral("report"), reportOptions, runReportCommand},
         {QStringLiteral("export-trades"), noOptions, runExportTradesCommand},
-        {QStringLiteral("export-days"), noOptions, runExportDaysCommand},
+        {QStringLiteral("export-days"), noOptions, runExportDaysCommand,
+         true}, // notes through the RTF reader
         {QStringLiteral("account-rules"), accountRulesOptions, runAccountRulesCommand},
         {QStringLiteral("demo"), demoOptions, runDemoCommand, true, false},
     };

@@ -1,8 +1,10 @@
 #include "commands/journal_commands.h"
 
+#include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/tag_text.h"
 #include "demo/demo_journal.h"
+#include "rtf/rtf_codec.h"
 #include "store/account_rules_repository.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
@@ -152,8 +154,9 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
     const bool opened = openExistingJournal(journalFolder, &journal, &error) &&
                         listSelectedDays(journal.connection(), selection, &days, &error) &&
                         accountNames(journal.connection(), &names, &error);
-    // One walk over the days and their trades, streamed, serves the figures and the calendar.
-    TradingFiguresBuilder figures(names);
+    // One walk over the days and their trades, streamed, serves the figures and the calendar. The
+    // break-even tolerance is the one the window uses: the journal folder's settings.ini.
+    TradingFiguresBuilder figures(names, readBreakEvenTolerance(journalFolder));
     QHash<qint64, int> tradesOfDay;
     const bool read =
         opened && walkDaysAndTrades(
@@ -202,7 +205,8 @@ int runExport(const QString &journalFolder, const DaySelection &selection, Expor
         listSelectedDays(journal.connection(), selection, &days, &error) &&
         (kind == ExportKind::Trades
              ? exportTradesCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), file, &error)
-             : exportDaysCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), file, &error));
+             : exportDaysCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), notesPlainText,
+                                 file, &error));
     if (!done) {
         err << error << Qt::endl;
         return kExitJournalError;

@@ -47,7 +47,8 @@ QStringList reportFormatNames();
 int runReport(const QString &journalFolder, const DaySelection &selection, ReportFormat format,
               QTextStream &out, QTextStream &err);
 
-// Writes one CSV row per trade (trades) or per day of the selected days to the file.
+// Writes one CSV row per trade (trades) or per day of the selected days to the file. The days'
+// notes go through the RTF reader, which needs a QGuiApplication (off-screen will do).
 enum class ExportKind
 {
     Trades,

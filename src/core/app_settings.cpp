@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tj {
@@ -250,6 +251,33 @@ bool writeOneTradePerRow(const QString &homePath, bool value, QString *error)
     return IniFile(settingsFilePath(homePath))
         .writeString(QString::fromLatin1(kImportSection), QStringLiteral("OneTradePerRow"),
                      value ? QStringLiteral("True") : QStringLiteral("False"), error);
+}
+
+BreakEvenTolerance readBreakEvenTolerance(const QString &homePath)
+{
+    const IniFile ini(settingsFilePath(homePath));
+    const QString section = QString::fromLatin1(kStatisticsSection);
+    BreakEvenTolerance tolerance;
+    bool ok = false;
+    const int ticks =
+        ini.readString(section, QStringLiteral("BreakEvenTicks"), QString()).trimmed().toInt(&ok);
+    tolerance.ticks = ok && ticks > 0 ? ticks : 0;
+    const double amount = QLocale::c().toDouble(
+        ini.readString(section, QStringLiteral("BreakEvenAmount"), QString()).trimmed().replace(u',', u'.'),
+        &ok);
+    constexpr double kLargest = 1e12; // far beyond any trade, and still a whole number of cents
+    tolerance.cents = ok && amount > 0 ? toCents(std::min(amount, kLargest)) : 0;
+    return tolerance;
+}
+
+bool writeBreakEvenTolerance(const QString &homePath, const BreakEvenTolerance &tolerance, QString *error)
+{
+    IniFile ini(settingsFilePath(homePath));
+    const QString section = QString::fromLatin1(kStatisticsSection);
+    return ini.writeString(section, QStringLiteral("BreakEvenTicks"), QString::number(tolerance.ticks),
+                           error) &&
+           ini.writeString(section, QStringLiteral("BreakEvenAmount"),
+                           QString::number(fromCents(tolerance.cents), 'f', 2), error);
 }
 
 bool writeRestructureFlag(const QString &homePath, const QString &section, bool value, QString *error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/colour_text.h"
+#include "core/trading_figures.h"
 
 #include <QString>
 #include <QTime>
@@ -13,6 +14,7 @@ inline constexpr auto kSettingsFileName = "settings.ini";
 inline constexpr auto kStartupFileName = "Startup.ini";
 inline constexpr auto kSettingsSection = "Settings";
 inline constexpr auto kImportSection = "Import";
+inline constexpr auto kStatisticsSection = "Statistics";
 inline constexpr auto kLastImportFileKey = "LastFile"; // [Import]: the file the import window offers
 inline constexpr auto kStartupDaysSection = "DAYS";
 inline constexpr auto kStartupAccountsSection = "ACCOUNTS";
@@ -131,6 +133,12 @@ bool writeTradingDayStart(const QString &homePath, const QTime &start, QString *
 // [Import] OneTradePerRow, default False: the window's "One trade per report row".
 bool readOneTradePerRow(const QString &homePath);
 bool writeOneTradePerRow(const QString &homePath, bool value, QString *error);
+
+// [Statistics] BreakEvenTicks (a whole number) and BreakEvenAmount (money, "." as the decimal
+// point; a "," reads too), both default 0: how near zero a trade counts as even (see
+// BreakEvenTolerance). Unreadable or negative text reads as 0, the tolerance that changes nothing.
+BreakEvenTolerance readBreakEvenTolerance(const QString &homePath);
+bool writeBreakEvenTolerance(const QString &homePath, const BreakEvenTolerance &tolerance, QString *error);
 
 // Startup.ini: writes "True" or "False" to key Restructure of the section ("DAYS" or "ACCOUNTS").
 bool writeRestructureFlag(const QString &homePath, const QString &section, bool value, QString *error);

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace tj {
 
 namespace {
@@ -69,6 +71,12 @@ bool isPlainCsvText(const char *utf8, qsizetype size)
             return false;
     }
     return true;
+}
+
+QString csvMoney(double amount)
+{
+    // + 0.0 turns a rounded -0 into 0.
+    return QString::number(std::round(amount * 100.0) / 100.0 + 0.0, 'f', 2);
 }
 
 QString csvValue(const QVariant &value)

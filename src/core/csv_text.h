@@ -25,6 +25,10 @@ bool isPlainCsvText(const char *utf8, qsizetype size);
 // (=HYPERLINK(...)), so it gets a leading apostrophe. A number ("-12.5") stays as it is.
 QString csvText(const QString &text);
 
+// An amount of money as a spreadsheet reads it: rounded to cents, two decimals, "." as the
+// point and no grouping ("462.66", "-12.50"); never "-0.00".
+QString csvMoney(double amount);
+
 // A stored value as a CSV field: null as the empty field, numbers in the C locale with as many
 // digits as they need to read back exactly, text (and bytes decoded as the journal's text) as
 // csvText gives it.

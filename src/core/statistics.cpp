@@ -41,12 +41,13 @@ TradesByDay::TradesByDay(const QList<Trade> &trades) : m_trades(trades), m_next(
 
 struct StatisticsBuilder::State
 {
-    State(WorkReporter *reporter, const AccountNames &accountNames)
-        : reporter(reporter), figures(accountNames)
+    State(WorkReporter *reporter, const AccountNames &accountNames, BreakEvenTolerance tolerance)
+        : reporter(reporter), evenTicks(std::max(0, tolerance.ticks)), figures(accountNames, tolerance)
     {
     }
 
     WorkReporter *reporter;
+    qint64 evenTicks; // the largest |ticks| still counted even
     qsizetype dayCount = 0;
     StatisticsResult result;
     const QLocale locale;
@@ -59,8 +60,9 @@ struct StatisticsBuilder::State
     QString dateLabel; // the days of one date (one per account) share their label
 };
 
-StatisticsBuilder::StatisticsBuilder(qsizetype days, WorkReporter *reporter, const AccountNames &accountNames)
-    : m_state(std::make_unique<State>(reporter, accountNames))
+StatisticsBuilder::StatisticsBuilder(qsizetype days, WorkReporter *reporter, const AccountNames &accountNames,
+                                     BreakEvenTolerance tolerance)
+    : m_state(std::make_unique<State>(reporter, accountNames, tolerance))
 {
     State &s = *m_state;
     s.dayCount = days;
@@ -97,9 +99,9 @@ void StatisticsBuilder::addTrade(const Trade &trade)
     State &s = *m_state;
     StatisticsResult &result = s.result;
     const qint64 ticks = qint64(trade.ticksScalp) + trade.ticksRunner;
-    if (ticks > 0)
+    if (ticks > s.evenTicks)
         ++result.wins;
-    else if (ticks < 0)
+    else if (ticks < -s.evenTicks)
         ++result.losses;
     else
         ++result.breakEvens;
@@ -136,12 +138,12 @@ StatisticsResult StatisticsBuilder::finish()
 }
 
 StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades, WorkReporter *reporter,
-                               const AccountNames &accountNames)
+                               const AccountNames &accountNames, BreakEvenTolerance tolerance)
 {
     QList<Day> ascending = days;
     std::stable_sort(ascending.begin(), ascending.end(), dayOrderLess);
     const TradesByDay tradesOfDay(trades);
-    StatisticsBuilder builder(ascending.size(), reporter, accountNames);
+    StatisticsBuilder builder(ascending.size(), reporter, accountNames, tolerance);
     for (const Day &day : std::as_const(ascending)) {
         builder.addDay(day);
         tradesOfDay.forEach(day.idNoDays, [&builder](const Trade &trade) { builder.addTrade(trade); });

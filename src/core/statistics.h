@@ -33,7 +33,7 @@ struct StatisticsResult
     QList<StatisticsValue> line;
     // The highest value of the line up to each of its points; the gap below it is the drawdown.
     QList<double> runningPeak;
-    // Trades are won, lost or even by their ticks, not by money.
+    // Trades are won, lost or even by their ticks, not by money: the win rate by ticks.
     int wins = 0;
     int losses = 0;
     int breakEvens = 0;
@@ -50,8 +50,10 @@ struct StatisticsResult
 // then account, then tags, ascending. Trades belong to days by IdNoDays and keep their order
 // within a day; trades of days not listed are ignored. Progress runs from 0 to the number of days,
 // one step per day: a reporter that repaints should do so at most every few milliseconds.
+// The tolerance widens break-even: its ticks for the slices, its cents for the figures.
 StatisticsResult generateStats(const QList<Day> &days, const QList<Trade> &trades,
-                               WorkReporter *reporter = nullptr, const AccountNames &accountNames = {});
+                               WorkReporter *reporter = nullptr, const AccountNames &accountNames = {},
+                               BreakEvenTolerance tolerance = {});
 
 // The walk behind generateStats for readers that bring the days and trades themselves (the
 // store streams them from one statement without holding the trades): the days in ascending order
@@ -60,7 +62,8 @@ class StatisticsBuilder
 {
 public:
     // `days` days will be added; progress runs from 0 to that number, one step per day.
-    StatisticsBuilder(qsizetype days, WorkReporter *reporter, const AccountNames &accountNames);
+    StatisticsBuilder(qsizetype days, WorkReporter *reporter, const AccountNames &accountNames,
+                      BreakEvenTolerance tolerance = {});
     ~StatisticsBuilder();
 
     void addDay(const Day &day);

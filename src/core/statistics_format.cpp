@@ -2,6 +2,7 @@
 
 #include "core/account_selection.h"
 #include "core/amount_format.h"
+#include "core/csv_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,45 @@ double relativeLuminance(quint32 argb)
 }
 
 } // namespace
+
+QJsonValue jsonFigure(double value)
+{
+    if (std::isnan(value))
+        return QJsonValue::Null;
+    if (std::isinf(value))
+        return QStringLiteral("infinite");
+    return value;
+}
+
+QJsonValue jsonMoney(double value)
+{
+    return std::isnan(value) ? QJsonValue(QJsonValue::Null) : QJsonValue(std::round(value * 100) / 100);
+}
+
+QJsonValue jsonDate(const QDate &date)
+{
+    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+}
+
+QString plainFigureText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return QString();
+    }
+}
+
+QString plainMoneyText(double amount)
+{
+    const QJsonValue money = jsonMoney(amount);
+    return money.isDouble() ? csvMoney(money.toDouble()) : plainFigureText(money);
+}
 
 QString formatFigureAmount(double amount, const QLocale &locale)
 {
@@ -47,35 +87,58 @@ QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocal
 {
     const TradeTally &t = figures.trades;
     const DayFigures &d = figures.days;
-    const auto count = [&](int value) { return locale.toString(value); };
     const auto date = [&](const QDate &day) { return locale.toString(day, QLocale::ShortFormat); };
     const auto money = [&](FigureText::Group group, const char *key, const char *caption, double amount) {
-        return FigureText{group, QString::fromLatin1(key), QString::fromUtf8(caption),
-                          formatFigureAmount(amount, locale), amount};
+        return FigureText{group,
+                          QString::fromLatin1(key),
+                          QString::fromUtf8(caption),
+                          formatFigureAmount(amount, locale),
+                          amount,
+                          plainMoneyText(amount),
+                          QDate()};
     };
-    const auto plain = [](FigureText::Group group, const char *key, const char *caption,
-                          const QString &text) {
-        return FigureText{group, QString::fromLatin1(key), QString::fromUtf8(caption), text};
+    const auto plain = [](FigureText::Group group, const char *key, const char *caption, const QString &text,
+                          const QJsonValue &value) {
+        return FigureText{group,
+                          QString::fromLatin1(key),
+                          QString::fromUtf8(caption),
+                          text,
+                          std::numeric_limits<double>::quiet_NaN(),
+                          plainFigureText(value),
+                          QDate()};
+    };
+    // Fees are a cost whatever the result: they take no win or loss colour.
+    const auto cost = [&](const char *key, const char *caption, double amount) {
+        FigureText line = money(FigureText::TradeResults, key, caption, amount);
+        line.amount = std::numeric_limits<double>::quiet_NaN();
+        return line;
+    };
+    const auto count = [&](FigureText::Group group, const char *key, const char *caption, int value) {
+        return plain(group, key, caption, locale.toString(value), value);
+    };
+    const auto ratio = [&](const char *key, const char *caption, double value) {
+        return plain(FigureText::TradeCounts, key, caption, formatFigureRatio(value, locale),
+                     jsonFigure(value));
     };
     const auto onDate = [&](const char *key, const char *caption, Cents amount, const QDate &day) {
+        if (!day.isValid())
+            return plain(FigureText::DayExtremes, key, caption, formatFigureAmount(std::nan(""), locale),
+                         QJsonValue::Null);
         FigureText line = money(FigureText::DayExtremes, key, caption, fromCents(amount));
-        if (day.isValid())
-            line.text += QStringLiteral(" (") + date(day) + u')';
-        else
-            line = plain(FigureText::DayExtremes, key, caption, formatFigureAmount(std::nan(""), locale));
+        line.text += QStringLiteral(" (") + date(day) + u')';
+        line.date = day;
         return line;
     };
 
     QList<FigureText> lines{
-        plain(FigureText::TradeCounts, "trades", "Trades", count(t.trades)),
-        plain(FigureText::TradeCounts, "winners", "Winners", count(t.winners)),
-        plain(FigureText::TradeCounts, "losers", "Losers", count(t.losers)),
-        plain(FigureText::TradeCounts, "breakEvens", "Break-even", count(t.breakEvens)),
-        plain(FigureText::TradeCounts, "winRate", "Win rate", formatFigurePercent(t.winRate(), locale)),
-        plain(FigureText::TradeCounts, "profitFactor", "Profit factor",
-              formatFigureRatio(t.profitFactor(), locale)),
-        plain(FigureText::TradeCounts, "payoffRatio", "Payoff ratio",
-              formatFigureRatio(t.payoffRatio(), locale)),
+        count(FigureText::TradeCounts, "trades", "Trades", t.trades),
+        count(FigureText::TradeCounts, "winners", "Winners", t.winners),
+        count(FigureText::TradeCounts, "losers", "Losers", t.losers),
+        count(FigureText::TradeCounts, "breakEvens", "Break-even", t.breakEvens),
+        plain(FigureText::TradeCounts, "winRate", "Win rate by result",
+              formatFigurePercent(t.winRate(), locale), jsonFigure(t.winRate())),
+        ratio("profitFactor", "Profit factor", t.profitFactor()),
+        ratio("payoffRatio", "Payoff ratio", t.payoffRatio()),
         money(FigureText::TradeCounts, "expectancy", "Expectancy per trade", t.expectancy()),
 
         money(FigureText::TradeResults, "netPnl", "Net P&L", fromCents(t.net())),
@@ -87,15 +150,14 @@ QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocal
               t.winners ? fromCents(t.largestWin) : std::nan("")),
         money(FigureText::TradeResults, "largestLoss", "Largest loss",
               t.losers ? fromCents(t.largestLoss) : std::nan("")),
-        // Fees are a cost whatever the result: they take no win or loss colour.
-        plain(FigureText::TradeResults, "fees", "Total fees", formatFigureAmount(fromCents(t.fees), locale)),
+        cost("fees", "Total fees", fromCents(t.fees)),
 
-        plain(FigureText::DayCounts, "tradingDays", "Trading days", count(d.tradingDays)),
-        plain(FigureText::DayCounts, "winningDays", "Winning days", count(d.winningDays)),
-        plain(FigureText::DayCounts, "losingDays", "Losing days", count(d.losingDays)),
+        count(FigureText::DayCounts, "tradingDays", "Trading days", d.tradingDays),
+        count(FigureText::DayCounts, "winningDays", "Winning days", d.winningDays),
+        count(FigureText::DayCounts, "losingDays", "Losing days", d.losingDays),
         money(FigureText::DayCounts, "averageDay", "Average day", d.averageDay()),
-        plain(FigureText::DayCounts, "winningRun", "Longest winning run", count(d.longestWinningRun)),
-        plain(FigureText::DayCounts, "losingRun", "Longest losing run", count(d.longestLosingRun)),
+        count(FigureText::DayCounts, "winningRun", "Longest winning run", d.longestWinningRun),
+        count(FigureText::DayCounts, "losingRun", "Longest losing run", d.longestLosingRun),
 
         onDate("bestDay", "Best day", d.bestDay, d.bestDayDate),
         onDate("worstDay", "Worst day", d.worstDay, d.worstDayDate),
@@ -105,16 +167,19 @@ QList<FigureText> summaryFigureTexts(const TradingFigures &figures, const QLocal
     lines.append(money(FigureText::DayExtremes, "maxDrawdown", "Max drawdown", -fromCents(dd.amount)));
     const bool fell = dd.amount > 0;
     const QString none = formatFigureAmount(std::nan(""), locale);
+    const QString start = QStringLiteral("start");
     lines.append(plain(FigureText::DayExtremes, "drawdownPeak", "Drawdown peak",
                        !fell                   ? none
                        : dd.peakDate.isValid() ? date(dd.peakDate)
-                                               : QStringLiteral("start")));
+                                               : start,
+                       !fell || dd.peakDate.isValid() ? jsonDate(dd.peakDate) : QJsonValue(start)));
     lines.append(plain(FigureText::DayExtremes, "drawdownTrough", "Drawdown trough",
-                       fell ? date(dd.troughDate) : none));
+                       fell ? date(dd.troughDate) : none, jsonDate(fell ? dd.troughDate : QDate())));
     lines.append(plain(FigureText::DayExtremes, "drawdownRecovered", "Recovered",
                        !fell          ? none
                        : dd.recovered ? QStringLiteral("Yes")
-                                      : QStringLiteral("No")));
+                                      : QStringLiteral("No"),
+                       fell ? QJsonValue(dd.recovered) : QJsonValue(QJsonValue::Null)));
     return lines;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tj {
 
@@ -33,27 +34,6 @@ QString periodOf(const QDate &date, DisplayRange range)
     return date.toString(QStringLiteral("yyyy"));
 }
 
-// JSON has no infinity and no NaN: an undefined figure is null, an infinite ratio (something
-// won, nothing lost) is the string "infinite".
-QJsonValue jsonNumber(double value)
-{
-    if (std::isnan(value))
-        return QJsonValue::Null;
-    if (std::isinf(value))
-        return QStringLiteral("infinite");
-    return value;
-}
-
-QJsonValue jsonMoney(double value)
-{
-    return std::isnan(value) ? QJsonValue(QJsonValue::Null) : QJsonValue(std::round(value * 100) / 100);
-}
-
-QJsonValue jsonDate(const QDate &date)
-{
-    return date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
-}
-
 QJsonObject tallyObject(const TradeTally &t)
 {
     return QJsonObject{
@@ -61,14 +41,14 @@ QJsonObject tallyObject(const TradeTally &t)
         {QStringLiteral("winners"), t.winners},
         {QStringLiteral("losers"), t.losers},
         {QStringLiteral("breakEvens"), t.breakEvens},
-        {QStringLiteral("winRate"), jsonNumber(t.winRate())},
+        {QStringLiteral("winRate"), jsonFigure(t.winRate())},
         {QStringLiteral("grossProfit"), fromCents(t.grossProfit)},
         {QStringLiteral("grossLoss"), fromCents(t.grossLoss)},
         {QStringLiteral("net"), fromCents(t.net())},
-        {QStringLiteral("profitFactor"), jsonNumber(t.profitFactor())},
+        {QStringLiteral("profitFactor"), jsonFigure(t.profitFactor())},
         {QStringLiteral("averageWin"), jsonMoney(t.averageWin())},
         {QStringLiteral("averageLoss"), jsonMoney(t.averageLoss())},
-        {QStringLiteral("payoffRatio"), jsonNumber(t.payoffRatio())},
+        {QStringLiteral("payoffRatio"), jsonFigure(t.payoffRatio())},
         {QStringLiteral("expectancy"), jsonMoney(t.expectancy())},
         {QStringLiteral("largestWin"), t.winners ? QJsonValue(fromCents(t.largestWin)) : QJsonValue()},
         {QStringLiteral("largestLoss"), t.losers ? QJsonValue(fromCents(t.largestLoss)) : QJsonValue()},
@@ -130,6 +110,15 @@ QStringList breakdownTexts(const BreakdownRow &row, const QLocale &locale)
     return {locale.toString(t.trades), formatFigureAmount(fromCents(t.net()), locale),
             formatFigurePercent(t.winRate(), locale), formatFigureRatio(t.profitFactor(), locale),
             formatFigureAmount(t.expectancy(), locale)};
+}
+
+// The same columns as plain numbers.
+QStringList breakdownPlainTexts(const BreakdownRow &row)
+{
+    const TradeTally &t = row.tally;
+    return {QString::number(t.trades), plainMoneyText(fromCents(t.net())),
+            plainFigureText(jsonFigure(t.winRate())), plainFigureText(jsonFigure(t.profitFactor())),
+            plainMoneyText(t.expectancy())};
 }
 
 QString rangeName(DisplayRange range)
@@ -195,8 +184,9 @@ QJsonArray accountRulesArray(const QList<AccountRulesReport> &accounts)
     return array;
 }
 
-// One line per account with rules, and one per breach under it.
-QList<QStringList> accountRulesRows(const QList<AccountRulesReport> &accounts, const QLocale &c)
+// One line per account with rules, and one per breach under it; `money` writes the amounts.
+QList<QStringList> accountRulesRows(const QList<AccountRulesReport> &accounts,
+                                    const std::function<QString(Cents)> &money)
 {
     QList<QStringList> rows;
     for (const AccountRulesReport &account : accounts) {
@@ -208,14 +198,11 @@ QList<QStringList> accountRulesRows(const QList<AccountRulesReport> &accounts, c
         for (const RuleBreach &breach : s.breaches)
             breaches.append(QStringLiteral("%1 %2 %3")
                                 .arg(breach.date.toString(Qt::ISODate), ruleKindKey(breach.rule),
-                                     breach.rule == RuleKind::MaxContracts
-                                         ? QString::number(breach.amount)
-                                         : formatFigureAmount(fromCents(breach.amount), c)));
-        rows.append({account.name, accountStatusKey(s.status), formatFigureAmount(fromCents(s.balance), c),
-                     formatFigureAmount(fromCents(s.peak), c),
-                     s.floor ? formatFigureAmount(fromCents(*s.floor), c) : QString(), dateText(s.failedOn),
-                     dateText(s.targetReachedOn), QString::number(s.tradingDays),
-                     breaches.join(QStringLiteral("; "))});
+                                     breach.rule == RuleKind::MaxContracts ? QString::number(breach.amount)
+                                                                           : money(breach.amount)));
+        rows.append({account.name, accountStatusKey(s.status), money(s.balance), money(s.peak),
+                     s.floor ? money(*s.floor) : QString(), dateText(s.failedOn), dateText(s.targetReachedOn),
+                     QString::number(s.tradingDays), breaches.join(QStringLiteral("; "))});
     }
     return rows;
 }
@@ -261,31 +248,38 @@ QByteArray jsonReport(const StatisticsReport &report)
     return QJsonDocument(full).toJson(QJsonDocument::Indented);
 }
 
+// Plain numbers for spreadsheets, as the JSON report has them: no grouping, no " %", an
+// undefined figure empty and an infinite one "infinite".
 QByteArray csvReport(const StatisticsReport &report)
 {
     const QLocale c = QLocale::c();
     QByteArray csv =
         csvRecord({QStringLiteral("Figure"), QStringLiteral("Caption"), QStringLiteral("Value")});
-    for (const FigureText &line : summaryFigureTexts(report.figures, c))
-        csv += csvRecord({line.key, line.caption, line.text});
+    for (const FigureText &line : summaryFigureTexts(report.figures, c)) {
+        csv += csvRecord({line.key, line.caption, line.plain});
+        if (line.date.isValid()) // the best and the worst day: their date on a line of its own
+            csv += csvRecord({line.key + QStringLiteral("Date"), line.caption + QStringLiteral(" date"),
+                              line.date.toString(Qt::ISODate)});
+    }
     csv += "\r\n";
     csv += csvRecord({QStringLiteral("Breakdown"), QStringLiteral("Label"), QStringLiteral("Trades"),
-                      QStringLiteral("Net P&L"), QStringLiteral("Win rate"), QStringLiteral("Profit factor"),
-                      QStringLiteral("Average")});
+                      QStringLiteral("Net P&L"), QStringLiteral("Win rate by result"),
+                      QStringLiteral("Profit factor"), QStringLiteral("Average")});
     for (const Breakdown &breakdown : breakdowns(report.figures))
         for (const BreakdownRow &row : *breakdown.rows)
             csv += csvRecord(QStringList{QString::fromLatin1(breakdown.key), csvText(row.label)} +
-                             breakdownTexts(row, c));
+                             breakdownPlainTexts(row));
     csv += "\r\n";
     csv += csvRecord({QStringLiteral("Period"), QStringLiteral("Days"), QStringLiteral("Trades"),
                       QStringLiteral("Net P&L")});
     for (const CalendarLine &line : report.calendar)
         csv += csvRecord({line.period, QString::number(line.days), QString::number(line.trades),
-                          formatFigureAmount(fromCents(line.net), c)});
+                          plainMoneyText(fromCents(line.net))});
     if (!report.accountRules.isEmpty()) {
         csv += "\r\n";
         csv += csvRecord(accountRulesHeader());
-        for (const QStringList &row : accountRulesRows(report.accountRules, c))
+        const auto money = [](Cents amount) { return plainMoneyText(fromCents(amount)); };
+        for (const QStringList &row : accountRulesRows(report.accountRules, money))
             csv += csvRecord(row);
     }
     return csv;
@@ -333,7 +327,7 @@ QByteArray textReport(const StatisticsReport &report)
         if (breakdown.rows->isEmpty())
             continue;
         QList<QStringList> rows{{QString::fromLatin1(breakdown.caption), QStringLiteral("Trades"),
-                                 QStringLiteral("Net P&L"), QStringLiteral("Win rate"),
+                                 QStringLiteral("Net P&L"), QStringLiteral("Win rate by result"),
                                  QStringLiteral("Profit factor"), QStringLiteral("Average")}};
         for (const BreakdownRow &row : *breakdown.rows)
             rows.append(QStringList{row.label} + breakdownTexts(row, c));
@@ -349,7 +343,8 @@ QByteArray textReport(const StatisticsReport &report)
     if (!report.accountRules.isEmpty()) {
         // The breaches are listed under the table, one per line, rather than in a column of it.
         QList<QStringList> rows{accountRulesHeader()};
-        rows += accountRulesRows(report.accountRules, c);
+        rows += accountRulesRows(report.accountRules,
+                                 [&c](Cents amount) { return formatFigureAmount(fromCents(amount), c); });
         for (QStringList &row : rows)
             row.removeLast();
         text += u'\n' + alignedTable(rows);

@@ -91,6 +91,13 @@ QStringList splitCommaText(const QString &text)
     return items;
 }
 
+QString plainTagText(const QString &text)
+{
+    QStringList tags = splitTagTextStrict(text);
+    tags.removeIf([](const QString &tag) { return trimBlanks(tag).isEmpty(); });
+    return tags.join(QStringLiteral(", "));
+}
+
 QStringList splitTagTextStrict(const QString &text)
 {
     QStringList items;

@@ -16,6 +16,11 @@ QString joinTagText(const QStringList &tags);
 // an empty item.
 QStringList splitCommaText(const QString &text);
 
+// The tags of a day's tag list text as a person reads them: split as the day's tag window reads
+// them (the strict split, so that an unquoted "Followed plan" of an older journal stays one tag),
+// empty tags left out, joined by ", " without any quotes ("Followed plan, FOMO").
+QString plainTagText(const QString &text);
+
 // Strict split: commas alone separate items and blanks belong to them. A quoted item (blanks
 // before its opening quote are dropped) may hold commas; the empty text gives no item and a
 // comma at the very end gives a final empty item.

@@ -30,11 +30,14 @@ double ratioOf(double numerator, double denominator)
     return numerator / std::abs(denominator);
 }
 
-void TradeTally::add(Cents net, Cents tradeFees)
+void TradeTally::add(Cents net, Cents tradeFees, Cents evenWithin)
 {
     ++trades;
     fees += tradeFees;
-    if (net > 0) {
+    if (net >= -evenWithin && net <= evenWithin) {
+        ++breakEvens;
+        breakEvenSum += net;
+    } else if (net > 0) {
         ++winners;
         grossProfit += net;
         largestWin = std::max(largestWin, net);
@@ -42,8 +45,6 @@ void TradeTally::add(Cents net, Cents tradeFees)
         ++losers;
         grossLoss += net;
         largestLoss = std::min(largestLoss, net);
-    } else {
-        ++breakEvens;
     }
 }
 
@@ -102,6 +103,7 @@ qsizetype TextGroups::groupOf(const QString &text, bool *isNew)
 struct TradingFiguresBuilder::State
 {
     AccountNames accountNames;
+    Cents evenWithin = 0;
     TradingFigures figures;
     std::array<TradeTally, 7> weekdays;
     std::array<TradeTally, 24> hours;
@@ -206,9 +208,11 @@ struct TradingFiguresBuilder::State
     }
 };
 
-TradingFiguresBuilder::TradingFiguresBuilder(AccountNames accountNames) : m_state(std::make_unique<State>())
+TradingFiguresBuilder::TradingFiguresBuilder(AccountNames accountNames, BreakEvenTolerance tolerance)
+    : m_state(std::make_unique<State>())
 {
     m_state->accountNames = std::move(accountNames);
+    m_state->evenWithin = std::max<Cents>(0, tolerance.cents);
 }
 
 TradingFiguresBuilder::~TradingFiguresBuilder() = default;
@@ -243,22 +247,21 @@ void TradingFiguresBuilder::addTrade(const Trade &trade)
     State &s = *m_state;
     const Cents net = toCents(trade.sumTotal);
     const Cents fees = toCents(trade.sumFees);
+    const auto add = [&](TradeTally &tally) { tally.add(net, fees, s.evenWithin); };
     s.dateHasTrades = true;
-    s.figures.trades.add(net, fees);
+    add(s.figures.trades);
     if (s.weekday >= 1 && s.weekday <= 7)
-        s.weekdays[s.weekday - 1].add(net, fees);
-    s.figures.byMarket[s.groupRow(s.markets, s.figures.byMarket, trade.market, kNoMarketLabel)].tally.add(
-        net, fees);
-    s.figures.bySetup[s.groupRow(s.setups, s.figures.bySetup, trade.tradeSetup, kNoSetupLabel)].tally.add(
-        net, fees);
+        add(s.weekdays[s.weekday - 1]);
+    add(s.figures.byMarket[s.groupRow(s.markets, s.figures.byMarket, trade.market, kNoMarketLabel)].tally);
+    add(s.figures.bySetup[s.groupRow(s.setups, s.figures.bySetup, trade.tradeSetup, kNoSetupLabel)].tally);
     for (const qsizetype row : std::as_const(s.tagRows))
-        s.figures.byTag[row].tally.add(net, fees);
-    s.figures.byAccount[s.accountRow].tally.add(net, fees);
+        add(s.figures.byTag[row].tally);
+    add(s.figures.byAccount[s.accountRow].tally);
     if (trade.entryHour >= 0 && trade.entryHour < 24) {
-        s.hours[trade.entryHour].add(net, fees);
-        s.directions[trade.longOrShort ? 0 : 1].add(net, fees);
+        add(s.hours[trade.entryHour]);
+        add(s.directions[trade.longOrShort ? 0 : 1]);
         if (trade.holdSeconds >= 0)
-            s.holdTimes[holdTimeClassOf(trade.holdSeconds)].add(net, fees);
+            add(s.holdTimes[holdTimeClassOf(trade.holdSeconds)]);
     }
 }
 

@@ -24,24 +24,38 @@ inline double fromCents(Cents cents)
 // something was won and undefined (NaN) when nothing was: zero over zero claims no edge.
 double ratioOf(double numerator, double denominator);
 
+// How near zero a trade's result may lie and still count as even. The ticks serve the win rate
+// by ticks (the win-rate chart: |TicksScalp + TicksRunner| <= ticks), the cents the win rate by
+// result (TradeTally: |net| <= cents). With both 0 only an exact zero is even.
+struct BreakEvenTolerance
+{
+    int ticks = 0;   // >= 0
+    Cents cents = 0; // >= 0
+    bool operator==(const BreakEvenTolerance &) const = default;
+};
+
 // The results of a group of trades. A trade wins when its net result (SumTotal, after fees) is
-// above 0, loses below 0 and is even at 0: these are money figures and must add up, so they do not
-// follow the win-rate chart, which counts ticks. Averages and ratios are NaN where undefined.
+// above the break-even tolerance, loses below its negative and is even within it: these are money
+// figures and must add up, so they do not follow the win-rate chart, which counts ticks. Averages
+// and ratios are NaN where undefined.
 struct TradeTally
 {
     int trades = 0;
     int winners = 0;
     int losers = 0;
     int breakEvens = 0;
-    Cents grossProfit = 0; // sum of the winners, >= 0
-    Cents grossLoss = 0;   // sum of the losers, <= 0
-    Cents largestWin = 0;  // 0 without winners
-    Cents largestLoss = 0; // 0 without losers, else negative
+    Cents grossProfit = 0;  // sum of the winners, >= 0
+    Cents grossLoss = 0;    // sum of the losers, <= 0
+    Cents breakEvenSum = 0; // sum of the trades counted even: 0 unless a tolerance holds them
+    Cents largestWin = 0;   // 0 without winners
+    Cents largestLoss = 0;  // 0 without losers, else negative
     Cents fees = 0;
 
-    void add(Cents net, Cents tradeFees);
+    // `evenWithin` (>= 0): the largest |net| still counted even.
+    void add(Cents net, Cents tradeFees, Cents evenWithin = 0);
 
-    Cents net() const { return grossProfit + grossLoss; }
+    // Every trade's money, the even ones' too: the sum the days and the P&L line show.
+    Cents net() const { return grossProfit + grossLoss + breakEvenSum; }
     double winRate() const;      // percent of all trades, break-evens included
     double profitFactor() const; // gross profit ÷ |gross loss|
     double averageWin() const;
@@ -130,11 +144,11 @@ private:
 };
 
 // Builds the figures in one walk: the days in ascending order (date, account, tags), each
-// followed by its trades.
+// followed by its trades. The tolerance's cents decide which trades are even.
 class TradingFiguresBuilder
 {
 public:
-    explicit TradingFiguresBuilder(AccountNames accountNames = {});
+    explicit TradingFiguresBuilder(AccountNames accountNames = {}, BreakEvenTolerance tolerance = {});
     ~TradingFiguresBuilder();
 
     void addDay(const Day &day);

@@ -34,6 +34,21 @@ void loadRichText(QTextDocument *doc, const QByteArray &bytes)
     doc->setUndoRedoEnabled(undo);
 }
 
+QString notesPlainText(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    loadRichText(&document, bytes);
+    // Pictures and hidden text stand in the text as object characters.
+    QString text = document.toPlainText();
+    text.remove(QChar::ObjectReplacementCharacter);
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
 bool loadTemplateNotes(const QString &path, QByteArray *notes, QString *error)
 {
     QByteArray bytes;

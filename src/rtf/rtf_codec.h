@@ -67,6 +67,10 @@ QFont notesFont();
 // give an empty document.
 void loadRichText(QTextDocument *doc, const QByteArray &bytes);
 
+// The text of stored notes (read as loadRichText reads them) for a reader of plain text: a line
+// per paragraph, without pictures and hidden text, and without the empty lines at the end.
+QString notesPlainText(const QByteArray &bytes);
+
 // Reads the template file at `path` as the notes of a new day: an RTF file is returned as it
 // is, a plain-text file is converted to RTF. On failure returns false with the file error.
 bool loadTemplateNotes(const QString &path, QByteArray *notes, QString *error);

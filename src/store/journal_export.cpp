@@ -2,6 +2,7 @@
 
 #include "core/csv_text.h"
 #include "core/file_io.h"
+#include "core/tag_text.h"
 #include "core/text_decoding.h"
 #include "store/day_order_table.h"
 #include "store/sql_util.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tj {
 
@@ -66,25 +68,6 @@ void appendFields(QByteArray *record, const QStringList &fields)
             *record += ',';
         appendCsvField(record, fields.at(i));
     }
-}
-
-// The ids as a list of numbers for an IN clause: integers read from the journal cannot change
-// the statement, and a list of any length needs no bound-parameter limit.
-QString idList(const QVector<Day> &days)
-{
-    QStringList ids;
-    ids.reserve(days.size());
-    for (const Day &day : days)
-        ids.append(QString::number(day.idNoDays));
-    return ids.join(u',');
-}
-
-QStringList rowValues(const QSqlQuery &query, int columns)
-{
-    QStringList values;
-    for (int i = 0; i < columns; ++i)
-        values.append(csvValue(query.value(i)));
-    return values;
 }
 
 // Stored numbers with a fractional part as csvValue writes them. Amounts and prices repeat
@@ -148,6 +131,73 @@ void appendStoredValue(QByteArray *record, sqlite3_stmt *statement, int column, 
     appendCsvField(record, csvText(QString(utf16, units)));
 }
 
+// How a stored column comes out for a spreadsheet.
+enum class ColumnStyle
+{
+    Stored,    // as csvValue gives it
+    Money,     // rounded to cents with two decimals
+    Direction, // LongOrShort as "Long" or "Short"
+    Tags,      // a tag list as plain text
+};
+
+ColumnStyle columnStyle(const QString &name)
+{
+    static const QStringList kMoney{QStringLiteral("SumFees"), QStringLiteral("SumScalp"),
+                                    QStringLiteral("SumRunner"), QStringLiteral("SumTotal"),
+                                    QStringLiteral("SumTrades")};
+    if (kMoney.contains(name, Qt::CaseInsensitive))
+        return ColumnStyle::Money;
+    if (name.compare(QStringLiteral("LongOrShort"), Qt::CaseInsensitive) == 0)
+        return ColumnStyle::Direction;
+    if (name.compare(QStringLiteral("Tags"), Qt::CaseInsensitive) == 0)
+        return ColumnStyle::Tags;
+    return ColumnStyle::Stored;
+}
+
+// The direction as the journal may hold it: a number, or "True"/"False" text; nothing for a text
+// that is neither, which is then written as it is stored.
+std::optional<bool> storedIsLong(sqlite3_stmt *statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column) != 0.0;
+    case SQLITE_TEXT:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString text = storedText(statement, column).trimmed();
+    if (text.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QStringLiteral("false"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool number = false;
+    const double value = text.toDouble(&number);
+    return number ? std::optional<bool>(value != 0.0) : std::nullopt;
+}
+
+void appendStyledValue(QByteArray *record, sqlite3_stmt *statement, int column, ColumnStyle style,
+                       DoubleTexts *doubles)
+{
+    const int type = sqlite3_column_type(statement, column);
+    if (style == ColumnStyle::Money && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+        *record += csvMoney(sqlite3_column_double(statement, column)).toLatin1();
+        return;
+    }
+    if (style == ColumnStyle::Direction) {
+        if (const std::optional<bool> isLong = storedIsLong(statement, column)) {
+            *record += *isLong ? "Long" : "Short";
+            return;
+        }
+    }
+    if (style == ColumnStyle::Tags && type == SQLITE_TEXT) {
+        appendCsvField(record, csvText(plainTagText(storedText(statement, column))));
+        return;
+    }
+    appendStoredValue(record, statement, column, doubles);
+}
+
 // A result column's name as Qt's driver gives it: without double quotes and a table prefix.
 QString columnName(sqlite3_stmt *statement, int column)
 {
@@ -188,8 +238,11 @@ bool writeTradeRows(const QSqlDatabase &db, QVector<Day> days, CsvChunks &out, Q
 
     QStringList header{QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("DayTags"),
                        QStringLiteral("DayDescription")};
-    for (int column = 1; column < columns; ++column)
+    QList<ColumnStyle> styles{ColumnStyle::Stored}; // the position
+    for (int column = 1; column < columns; ++column) {
         header.append(columnName(statement, column));
+        styles.append(columnStyle(header.constLast()));
+    }
     appendFields(&out.record(), header);
     if (!out.endRecord(error))
         return false;
@@ -205,14 +258,14 @@ bool writeTradeRows(const QSqlDatabase &db, QVector<Day> days, CsvChunks &out, Q
             dayFields.clear();
             appendFields(&dayFields,
                          {day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount)),
-                          csvText(day.tags), csvText(day.description)});
+                          csvText(plainTagText(day.tags)), csvText(day.description)});
             dayPosition = position;
         }
         QByteArray &record = out.record();
         record += dayFields;
         for (int column = 1; column < columns; ++column) {
             record += ',';
-            appendStoredValue(&record, statement, column, &doubles);
+            appendStyledValue(&record, statement, column, styles.at(column), &doubles);
         }
         if (!out.endRecord(error))
             return false;
@@ -224,58 +277,100 @@ bool writeTradeRows(const QSqlDatabase &db, QVector<Day> days, CsvChunks &out, Q
     return true;
 }
 
-bool writeDayRows(const QSqlDatabase &db, QVector<Day> days, CsvChunks &out, QString *error)
+bool writeDayRows(const QSqlDatabase &db, QVector<Day> days, const NotesText &notesText, CsvChunks &out,
+                  QString *error)
 {
     std::stable_sort(days.begin(), days.end(), dayOrderLess);
     AccountNames accounts;
     if (!accountNames(db, &accounts, error))
         return false;
 
+    // Every column of Days but the stored Date (the day's date comes first, read) and the notes,
+    // which come last as plain text.
     QSqlQuery columns(db);
     if (!execStatement(columns, QStringLiteral("PRAGMA table_info(Days)"), {}, error))
         return false;
     QStringList names;
-    while (columns.next())
-        if (columns.value(1).toString().compare(QStringLiteral("Notes"), Qt::CaseInsensitive) != 0)
-            names.append(columns.value(1).toString());
-    QStringList quotedNames;
-    for (const QString &name : std::as_const(names))
-        quotedNames.append(u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"');
+    bool haveNotes = false;
+    while (columns.next()) {
+        const QString name = columns.value(1).toString();
+        if (name.compare(QStringLiteral("Notes"), Qt::CaseInsensitive) == 0)
+            haveNotes = true;
+        else if (name.compare(QStringLiteral("Date"), Qt::CaseInsensitive) != 0)
+            names.append(name);
+    }
+    QStringList selected;
+    QList<ColumnStyle> styles;
+    for (const QString &name : std::as_const(names)) {
+        selected.append(QStringLiteral("d.\"") + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"');
+        styles.append(columnStyle(name));
+    }
 
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    const QString statement =
-        QStringLiteral("SELECT %1, (SELECT COUNT(*) FROM Trades t WHERE t.IdNoDays = Days.IdNoDays)"
-                       " FROM Days WHERE IdNoDays IN (%2)")
-            .arg(quotedNames.join(u','), days.isEmpty() ? QStringLiteral("NULL") : idList(days));
-    if (!execStatement(query, statement, {}, error))
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle) {
+        *error = QStringLiteral("The journal is not open.");
         return false;
-    // A day's row is small next to a trade's, and there are far fewer days: these are held.
-    QHash<qint64, QStringList> rows;
-    const int idColumn = int(names.indexOf(QStringLiteral("IdNoDays")));
-    while (query.next())
-        rows.insert(query.value(idColumn).toLongLong(),
-                    QStringList{query.value(int(names.size())).toString()} +
-                        rowValues(query, int(names.size())));
+    }
+    DayOrderTable order(handle);
+    if (!order.fill(days, error))
+        return false;
+    // One row at a time: the notes (pictures and all) of one day are held, never those of all.
+    const QByteArray sql =
+        QStringLiteral("SELECT o.Position, (SELECT COUNT(*) FROM Trades t WHERE t.IdNoDays = d.IdNoDays), %1,"
+                       " %2 FROM temp.TjDayOrder o CROSS JOIN Days d ON d.IdNoDays = o.IdNoDays"
+                       " ORDER BY o.Position")
+            .arg(selected.join(u','), haveNotes ? QStringLiteral("d.Notes") : QStringLiteral("NULL"))
+            .toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        *error = sqliteError(handle);
+        return false;
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalizer(statement, sqlite3_finalize);
+    const int notesColumn = int(names.size()) + 2;
 
     appendFields(&out.record(),
                  QStringList{QStringLiteral("Date"), QStringLiteral("Account"), QStringLiteral("Trades")} +
-                     names);
+                     names + QStringList{QStringLiteral("Notes")});
     if (!out.endRecord(error))
         return false;
-    for (const Day &day : std::as_const(days)) {
-        appendFields(&out.record(),
-                     QStringList{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount))} +
-                         rows.value(day.idNoDays));
+    DoubleTexts doubles;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const Day &day = days.at(sqlite3_column_int64(statement, 0));
+        QByteArray &record = out.record();
+        appendFields(&record, {day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount))});
+        record += ',';
+        appendStoredValue(&record, statement, 1, &doubles);
+        for (int i = 0; i < names.size(); ++i) {
+            record += ',';
+            appendStyledValue(&record, statement, i + 2, styles.at(i), &doubles);
+        }
+        record += ',';
+        const auto *notes = static_cast<const char *>(sqlite3_column_blob(statement, notesColumn));
+        if (notes)
+            appendCsvField(
+                &record, csvText(notesText(QByteArray(notes, sqlite3_column_bytes(statement, notesColumn)))));
         if (!out.endRecord(error))
             return false;
+    }
+    if (rc != SQLITE_DONE) {
+        *error = sqliteError(handle);
+        return false;
     }
     return true;
 }
 
-using RowWriter = bool (*)(const QSqlDatabase &, QVector<Day>, CsvChunks &, QString *);
+using RowWriter = std::function<bool(const QSqlDatabase &, QVector<Day>, CsvChunks &, QString *)>;
 
-bool exportToBytes(RowWriter write, const QSqlDatabase &db, QVector<Day> days, QByteArray *csv,
+RowWriter dayRowWriter(const NotesText &notesText)
+{
+    return [notesText](const QSqlDatabase &db, QVector<Day> days, CsvChunks &out, QString *error) {
+        return writeDayRows(db, std::move(days), notesText, out, error);
+    };
+}
+
+bool exportToBytes(const RowWriter &write, const QSqlDatabase &db, QVector<Day> days, QByteArray *csv,
                    QString *error)
 {
     csv->clear();
@@ -288,7 +383,7 @@ bool exportToBytes(RowWriter write, const QSqlDatabase &db, QVector<Day> days, Q
     return write(db, std::move(days), out, error) && out.flush(error);
 }
 
-bool exportToFile(RowWriter write, const QSqlDatabase &db, QVector<Day> days, const QString &path,
+bool exportToFile(const RowWriter &write, const QSqlDatabase &db, QVector<Day> days, const QString &path,
                   QString *error, qsizetype chunkBytes)
 {
     SafeFileWriter file(path);
@@ -307,9 +402,10 @@ bool exportTradesCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv,
     return exportToBytes(writeTradeRows, db, std::move(days), csv, error);
 }
 
-bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, QByteArray *csv, QString *error)
+bool exportDaysCsv(const QSqlDatabase &db, QVector<Day> days, const NotesText &notesText, QByteArray *csv,
+                   QString *error)
 {
-    return exportToBytes(writeDayRows, db, std::move(days), csv, error);
+    return exportToBytes(dayRowWriter(notesText), db, std::move(days), csv, error);
 }
 
 bool exportTradesCsvFile(const QSqlDatabase &db, QVector<Day> days, const QString &path, QString *error,
@@ -318,10 +414,10 @@ bool exportTradesCsvFile(const QSqlDatabase &db, QVector<Day> days, const QStrin
     return exportToFile(writeTradeRows, db, std::move(days), path, error, chunkBytes);
 }
 
-bool exportDaysCsvFile(const QSqlDatabase &db, QVector<Day> days, const QString &path, QString *error,
-                       qsizetype chunkBytes)
+bool exportDaysCsvFile(const QSqlDatabase &db, QVector<Day> days, const NotesText &notesText,
+                       const QString &path, QString *error, qsizetype chunkBytes)
 {
-    return exportToFile(writeDayRows, db, std::move(days), path, error, chunkBytes);
+    return exportToFile(dayRowWriter(notesText), db, std::move(days), path, error, chunkBytes);
 }
 
 } // namespace tj

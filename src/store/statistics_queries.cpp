@@ -230,14 +230,14 @@ bool walkDaysAndTrades(const QSqlDatabase &db, const QList<Day> &days,
 }
 
 bool computeStatistics(const QSqlDatabase &db, const QList<Day> &days, StatisticsResult *result,
-                       QString *error, WorkReporter *reporter)
+                       QString *error, WorkReporter *reporter, BreakEvenTolerance tolerance)
 {
     QList<Day> ascending = days;
     std::stable_sort(ascending.begin(), ascending.end(), dayOrderLess);
     AccountNames names;
     if (!accountNames(db, &names, error))
         return false;
-    StatisticsBuilder builder(ascending.size(), reporter, names);
+    StatisticsBuilder builder(ascending.size(), reporter, names, tolerance);
     if (!walkDaysAndTrades(
             db, ascending, [&builder](const Day &day) { builder.addDay(day); },
             [&builder](const Trade &trade) { builder.addTrade(trade); }, error))
@@ -247,12 +247,12 @@ bool computeStatistics(const QSqlDatabase &db, const QList<Day> &days, Statistic
 }
 
 bool computeStatistics(const QSqlDatabase &db, const DayListFilter &filter, StatisticsResult *result,
-                       QString *error, WorkReporter *reporter)
+                       QString *error, WorkReporter *reporter, BreakEvenTolerance tolerance)
 {
     QVector<Day> days;
     if (!DayRepository(db).listDays(filter, &days, error))
         return false;
-    return computeStatistics(db, days, result, error, reporter);
+    return computeStatistics(db, days, result, error, reporter, tolerance);
 }
 
 } // namespace tj

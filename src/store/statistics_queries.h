@@ -34,10 +34,10 @@ bool walkDaysAndTrades(const QSqlDatabase &db, const QList<Day> &days,
 // The charts and the trader's figures of the given days (the rows of a day list): one walk over
 // them and their trades, streamed from the journal. Progress goes to the reporter, one step per day.
 bool computeStatistics(const QSqlDatabase &db, const QList<Day> &days, StatisticsResult *result,
-                       QString *error, WorkReporter *reporter = nullptr);
+                       QString *error, WorkReporter *reporter = nullptr, BreakEvenTolerance tolerance = {});
 
 // The same for the days the filter lists, for readers without a day list (the command line).
 bool computeStatistics(const QSqlDatabase &db, const DayListFilter &filter, StatisticsResult *result,
-                       QString *error, WorkReporter *reporter = nullptr);
+                       QString *error, WorkReporter *reporter = nullptr, BreakEvenTolerance tolerance = {});
 
 } // namespace tj

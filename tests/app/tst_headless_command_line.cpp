@@ -1,4 +1,5 @@
 // The program as a server, a cron job or an ssh session runs it: no display at all.
+#include "store/csv_parse_support.h"
 #include "store/journal_database.h"
 
 #include <QDate>
@@ -8,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -250,6 +253,49 @@ private slots:
                  QStringLiteral("--year"), QString::number(QDate::currentDate().year())});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(QFileInfo(trades).size() > 1000);
+
+        // The days with their notes as plain text, read by the RTF reader without a display.
+        const QString days = QDir(dir.path()).filePath(QStringLiteral("days.csv"));
+        const Run daysExported = run({QStringLiteral("--journal"), demo, QStringLiteral("--export-days"),
+                                      days, QStringLiteral("--all")});
+        QCOMPARE(daysExported.exitCode, 0);
+        QFile daysFile(days);
+        QVERIFY(daysFile.open(QIODevice::ReadOnly));
+        const QList<QStringList> dayRows = parseCsv(QString::fromUtf8(daysFile.readAll()));
+        QCOMPARE(dayRows.first().count(QStringLiteral("Date")), 1);
+        QCOMPARE(dayRows.first().last(), QStringLiteral("Notes"));
+        int withNotes = 0;
+        for (const QStringList &row : dayRows.mid(1)) {
+            QVERIFY2(!row.last().contains(QStringLiteral("\\rtf")) &&
+                         !row.last().contains(QStringLiteral("\\par")),
+                     qPrintable(row.last()));
+            withNotes += row.last().isEmpty() ? 0 : 1;
+        }
+        QVERIFY(withNotes > 0);
+
+        // The report reads the break-even tolerance from the journal folder's settings.ini, as the
+        // window does: here wide enough to hold every trade, whose money still adds up.
+        const auto reportedTrades = [&] {
+            const Run json =
+                run({QStringLiteral("--journal"), demo, QStringLiteral("--report"), QStringLiteral("--all"),
+                     QStringLiteral("--format"), QStringLiteral("json")});
+            return QJsonDocument::fromJson(json.out.toUtf8())
+                .object()
+                .value(QStringLiteral("trades"))
+                .toObject();
+        };
+        const QJsonObject before = reportedTrades();
+        QFile settings(QDir(demo).filePath(QStringLiteral("settings.ini")));
+        QVERIFY(settings.open(QIODevice::Append));
+        settings.write("\r\n[Statistics]\r\nBreakEvenTicks=0\r\nBreakEvenAmount=1000000\r\n");
+        settings.close();
+        const QJsonObject wide = reportedTrades();
+        QVERIFY(before.value(QStringLiteral("winners")).toInt() > 0);
+        QCOMPARE(wide.value(QStringLiteral("breakEvens")).toInt(),
+                 before.value(QStringLiteral("trades")).toInt());
+        QCOMPARE(wide.value(QStringLiteral("winners")).toInt(), 0);
+        QCOMPARE(wide.value(QStringLiteral("net")).toDouble(),
+                 before.value(QStringLiteral("net")).toDouble());
 
         const QStringList malformed[] = {
             {QStringLiteral("--journal"), demo, QStringLiteral("--report"), QStringLiteral("--month"),

@@ -224,9 +224,9 @@ private slots:
         QVERIFY2(
             csv.out.endsWith(QStringLiteral(
                 "\r\nAccount,Status,Balance,Peak,Floor,Failed on,Target reached,Trading days,Breaches\r\n"
-                "Funded,failed,\"49,300.00\",\"51,500.00\",\"49,500.00\",2026-03-03,,3,"
-                "\"2026-03-03 dailyLoss -1,000.00; 2026-03-04 dailyLoss -1,200.00; 2026-03-04 "
-                "trailingDrawdown 49,300.00\"\r\n")),
+                "Funded,failed,49300.00,51500.00,49500.00,2026-03-03,,3,"
+                "2026-03-03 dailyLoss -1000.00; 2026-03-04 dailyLoss -1200.00; 2026-03-04 "
+                "trailingDrawdown 49300.00\r\n")),
             qPrintable(csv.out));
 
         // Only the accounts selected: Cash alone has no rules, so the section is left out.

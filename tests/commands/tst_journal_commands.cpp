@@ -219,6 +219,52 @@ private slots:
         QVERIFY(csv.out.contains(QStringLiteral("market,ES,5,590.00,")));
     }
 
+    // The CSV report holds plain numbers, as the JSON one does: no grouping, no " %", an infinite
+    // ratio as "infinite" and an undefined figure empty. Two winners on one day of 2025: 462.66 as
+    // a float sum may store it (462.65999999999997) and 580.02.
+    void csvReportHoldsPlainNumbers_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("grouped amount") << "grossProfit,Gross profit,1042.68";
+        QTest::newRow("float sum") << "largestWin,Largest win,580.02";
+        QTest::newRow("percent") << "winRate,Win rate by result,100";
+        QTest::newRow("infinite") << "profitFactor,Profit factor,infinite";
+        QTest::newRow("undefined") << "averageLoss,Average loss,";
+        QTest::newRow("best day") << "bestDay,Best day,1042.68";
+        QTest::newRow("its date") << "bestDayDate,Best day date,2025-06-02";
+        QTest::newRow("breakdown") << "market,ES,2,1042.68,100,infinite,521.34";
+        QTest::newRow("calendar") << "2025-06,1,2,1042.68";
+    }
+    void csvReportHoldsPlainNumbers()
+    {
+        QFETCH(QString, line);
+        const QString other = m_dir.filePath(QStringLiteral("plain"));
+        if (!QFileInfo::exists(journalFilePath(other))) {
+            QVERIFY(JournalDatabase::createJournal(other, nullptr));
+            JournalDatabase journal(journalFilePath(other));
+            QVERIFY(journal.open(nullptr));
+            Day day{0, QDate(2025, 6, 2), QString(), QString(), 0.0, 0};
+            DayRepository days(journal.connection());
+            QVERIFY(days.insert(&day, {}, nullptr));
+            for (const double total : {462.65999999999997, 580.02}) {
+                Trade trade;
+                trade.idNoDays = day.idNoDays;
+                trade.sumTotal = total;
+                trade.market = QStringLiteral("ES");
+                QVERIFY(TradeRepository(journal.connection()).insert(&trade, nullptr));
+            }
+            double sum = 0;
+            QVERIFY(days.updateTotalSum(day.idNoDays, &sum, nullptr));
+        }
+        Output csv;
+        QCOMPARE(runReport(other, selection({}, QStringLiteral("2025")), ReportFormat::Csv, csv.outStream,
+                           csv.errStream),
+                 kExitOk);
+        QVERIFY2(csv.out.contains(line + QStringLiteral("\r\n")), qPrintable(csv.out));
+        for (const QString &text : {QStringLiteral(" %"), QStringLiteral("\u221E"), QStringLiteral("\u2013")})
+            QVERIFY2(!csv.out.contains(text), qPrintable(text));
+    }
+
     void missingJournalFailsWithExitOne()
     {
         Output output;

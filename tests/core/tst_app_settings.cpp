@@ -289,6 +289,42 @@ private slots:
         QVERIFY(!settings.restructureDays);
         QVERIFY(!settings.restructureAccounts);
     }
+
+    void breakEvenToleranceRoundTrip()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(readBreakEvenTolerance(dir.path()), BreakEvenTolerance());
+        QVERIFY(writeBreakEvenTolerance(dir.path(), BreakEvenTolerance{3, 1250}, nullptr));
+        const IniFile ini(settingsFilePath(dir.path()));
+        QCOMPARE(ini.value("Statistics", "BreakEvenTicks"), std::optional<QString>("3"));
+        QCOMPARE(ini.value("Statistics", "BreakEvenAmount"), std::optional<QString>("12.50"));
+        QCOMPARE(readBreakEvenTolerance(dir.path()), (BreakEvenTolerance{3, 1250}));
+    }
+
+    // What a hand-edited file may hold: anything that is no count or amount >= 0 changes nothing.
+    void breakEvenToleranceText_data()
+    {
+        QTest::addColumn<QByteArray>("ticks");
+        QTest::addColumn<QByteArray>("amount");
+        QTest::addColumn<int>("expectedTicks");
+        QTest::addColumn<Cents>("expectedCents");
+        QTest::newRow("written") << QByteArray("2") << QByteArray("5.00") << 2 << Cents(500);
+        QTest::newRow("comma decimal, blanks") << QByteArray(" 4 ") << QByteArray("2,5") << 4 << Cents(250);
+        QTest::newRow("negative") << QByteArray("-1") << QByteArray("-3") << 0 << Cents(0);
+        QTest::newRow("unreadable") << QByteArray("many") << QByteArray("$5") << 0 << Cents(0);
+        QTest::newRow("empty") << QByteArray() << QByteArray() << 0 << Cents(0);
+    }
+    void breakEvenToleranceText()
+    {
+        QFETCH(QByteArray, ticks);
+        QFETCH(QByteArray, amount);
+        QTemporaryDir dir;
+        writeFile(settingsFilePath(dir.path()),
+                  "[Statistics]\r\nBreakEvenTicks=" + ticks + "\r\nBreakEvenAmount=" + amount + "\r\n");
+        const BreakEvenTolerance tolerance = readBreakEvenTolerance(dir.path());
+        QTEST(tolerance.ticks, "expectedTicks");
+        QTEST(tolerance.cents, "expectedCents");
+    }
 };
 
 QTEST_GUILESS_MAIN(AppSettingsTest)

@@ -3,6 +3,7 @@
 #include "core/calendar_layout.h"
 #include "core/colour_text.h"
 #include "core/statistics.h"
+#include "core/trading_figures.h"
 
 #include <QTest>
 
@@ -172,6 +173,59 @@ private slots:
         QCOMPARE(result.bars.size(), 1);
         QVERIFY(result.bars.first().value < 0); // a hair below zero, shown as 0.00
         QCOMPARE(result.bars.first().color, kStatisticsWinColor);
+    }
+
+    // The tolerance widens break-even on each side by its own rule: ticks for the slices, money
+    // for the trader's figures; what is even keeps its money in the net.
+    void breakEvenTolerance_data()
+    {
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<Cents>("cents");
+        QTest::addColumn<QList<int>>("byTicks");  // wins, losses, break-evens
+        QTest::addColumn<QList<int>>("byResult"); // winners, losers, break-evens
+        QTest::addColumn<Cents>("grossProfit");
+        QTest::addColumn<Cents>("grossLoss");
+        QTest::addColumn<Cents>("largestWin");
+        // Ticks and results of the trades: +2 +25.00, -2 -25.01, +3 +37.50, -1 -12.50, 0 -4.50.
+        QTest::newRow("none: exact zero only") << 0 << Cents(0) << QList<int>{2, 2, 1} << QList<int>{2, 3, 0}
+                                               << Cents(6250) << Cents(-4201) << Cents(3750);
+        QTest::newRow("1 tick") << 1 << Cents(0) << QList<int>{2, 1, 2} << QList<int>{2, 3, 0} << Cents(6250)
+                                << Cents(-4201) << Cents(3750);
+        QTest::newRow("exactly 2 ticks") << 2 << Cents(0) << QList<int>{1, 0, 4} << QList<int>{2, 3, 0}
+                                         << Cents(6250) << Cents(-4201) << Cents(3750);
+        QTest::newRow("exactly $25.00") << 0 << Cents(2500) << QList<int>{2, 2, 1} << QList<int>{1, 1, 3}
+                                        << Cents(3750) << Cents(-2501) << Cents(3750);
+        QTest::newRow("$25.01 takes the loser of 25.01")
+            << 0 << Cents(2501) << QList<int>{2, 2, 1} << QList<int>{1, 0, 4} << Cents(3750) << Cents(0)
+            << Cents(3750);
+        QTest::newRow("both") << 2 << Cents(2500) << QList<int>{1, 0, 4} << QList<int>{1, 1, 3} << Cents(3750)
+                              << Cents(-2501) << Cents(3750);
+        QTest::newRow("everything even") << 3 << Cents(5000) << QList<int>{0, 0, 5} << QList<int>{0, 0, 5}
+                                         << Cents(0) << Cents(0) << Cents(0);
+    }
+    void breakEvenTolerance()
+    {
+        QFETCH(int, ticks);
+        QFETCH(Cents, cents);
+        const QList<Day> days{day(1, QDate(2024, 5, 1), 25.0 - 25.01 - 4.5), day(2, QDate(2024, 5, 2), 25.0)};
+        const QList<Trade> trades{trade(1, 2, 0, 25.0), trade(1, -2, 0, -25.01), trade(1, 0, 0, -4.5),
+                                  trade(2, 3, 0, 37.5), trade(2, -1, 0, -12.5)};
+        const StatisticsResult result =
+            generateStats(days, trades, nullptr, {}, BreakEvenTolerance{ticks, cents});
+        QFETCH(QList<int>, byTicks);
+        QCOMPARE((QList<int>{result.wins, result.losses, result.breakEvens}), byTicks);
+        const TradeTally &t = result.figures.trades;
+        QFETCH(QList<int>, byResult);
+        QCOMPARE((QList<int>{t.winners, t.losers, t.breakEvens}), byResult);
+        QTEST(t.grossProfit, "grossProfit");
+        QTEST(t.grossLoss, "grossLoss");
+        QTEST(t.largestWin, "largestWin");
+        // The money of the even trades stays in every sum.
+        QCOMPARE(t.net(), Cents(2049));
+        QCOMPARE(t.grossProfit + t.grossLoss + t.breakEvenSum, Cents(2049));
+        QCOMPARE(result.figures.days.net, Cents(2049));
+        QCOMPARE(toCents(result.line.constLast().value), Cents(2049));
+        QCOMPARE(result.figures.byMarket.constFirst().tally.net(), Cents(2049));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "test_journal.h"
 
 #include "demo/demo_journal.h"
+#include "rtf/rtf_codec.h"
 #include "store/account_rules_repository.h"
 #include "store/csv_parse_support.h"
 #include "store/day_repository.h"
@@ -229,7 +230,8 @@ private slots:
         QByteArray trades;
         QByteArray dayRows;
         QVERIFY2(exportTradesCsv(journal.database().connection(), days, &trades, &error), qPrintable(error));
-        QVERIFY2(exportDaysCsv(journal.database().connection(), days, &dayRows, &error), qPrintable(error));
+        QVERIFY2(exportDaysCsv(journal.database().connection(), days, notesPlainText, &dayRows, &error),
+                 qPrintable(error));
 
         const auto columnSum = [](const QList<QStringList> &rows, const char *column) {
             const qsizetype at = rows.first().indexOf(QString::fromLatin1(column));

@@ -318,6 +318,8 @@ private slots:
     void loadRichTextFallsBackToPlainText_data();
     void loadRichTextFallsBackToPlainText();
     void loadTemplateNotes();
+    void notesAsPlainText_data();
+    void notesAsPlainText();
 };
 
 void TestRtfCodec::roundTripKeepsEverythingTheEditorMakes()
@@ -1299,6 +1301,34 @@ void TestRtfCodec::loadTemplateNotes()
     QVERIFY(!tj::loadTemplateNotes(missing, &notes, &error));
     QCOMPARE(notes, QByteArray("unchanged"));
     QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)), qPrintable(error));
+}
+
+// The text of notes for a reader of plain text (the days export): paragraphs as lines, no
+// picture or hidden text, no empty lines at the end.
+void TestRtfCodec::notesAsPlainText_data()
+{
+    QTest::addColumn<QByteArray>("notes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("paragraphs") << QByteArray(R"({\rtf1\ansi Plan\par Trades: {\b two}\par\par})")
+                                << QStringLiteral("Plan\nTrades: two");
+    QTest::newRow("hidden text") << QByteArray(R"({\rtf1 a{\v one}b\par})") << QStringLiteral("ab");
+    QTextDocument withPicture;
+    QTextCursor cursor(&withPicture);
+    cursor.insertText(QStringLiteral("before "));
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    withPicture.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture")), picture);
+    cursor.insertImage(QStringLiteral("picture"));
+    cursor.insertText(QStringLiteral(" after"));
+    QTest::newRow("picture") << rtf::write(&withPicture) << QStringLiteral("before  after");
+    QTest::newRow("plain Windows-1252 text") << QByteArray("Caf\xe9\r\nok\r\n") << QStringLiteral("Café\nok");
+    QTest::newRow("none") << QByteArray() << QString();
+}
+
+void TestRtfCodec::notesAsPlainText()
+{
+    QFETCH(QByteArray, notes);
+    QTEST(tj::notesPlainText(notes), "text");
 }
 
 QTEST_MAIN(TestRtfCodec)

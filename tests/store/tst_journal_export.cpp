@@ -1,9 +1,11 @@
 #include "core/csv_text.h"
 #include "core/file_io.h"
+#include "core/tag_text.h"
 #include "csv_parse_support.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
 #include "store/journal_export.h"
+#include "store/sql_util.h"
 #include "store/statistics_queries.h"
 #include "store/trade_repository.h"
 
@@ -58,12 +60,18 @@ private:
             qFatal("trade");
     }
 
+    // Stands in for the RTF reader, which the store does not link: the notes' bytes, marked.
+    static QString markedNotes(const QByteArray &notes)
+    {
+        return QStringLiteral("text of ") + QString::fromUtf8(notes);
+    }
+
     QList<QStringList> exported(bool trades)
     {
         QByteArray csv;
         QString error;
-        const bool ok =
-            trades ? exportTradesCsv(db(), m_days, &csv, &error) : exportDaysCsv(db(), m_days, &csv, &error);
+        const bool ok = trades ? exportTradesCsv(db(), m_days, &csv, &error)
+                               : exportDaysCsv(db(), m_days, markedNotes, &csv, &error);
         if (!ok)
             qFatal("%s", qPrintable(error));
         return parseCsv(QString::fromUtf8(csv));
@@ -117,15 +125,27 @@ private:
         AccountNames accounts;
         if (!accountNames(db(), &accounts, nullptr))
             qFatal("account names");
+        const QStringList money{"SumFees", "SumScalp", "SumRunner", "SumTotal"};
         for (const Day &day : std::as_const(days)) {
             query.prepare(QStringLiteral("SELECT * FROM Trades WHERE IdNoDays = ? ORDER BY IdNoTrade"));
             query.addBindValue(day.idNoDays);
             query.exec();
             while (query.next()) {
                 QStringList fields{day.date.toString(Qt::ISODate), csvText(accounts.value(day.idNoAccount)),
-                                   csvText(day.tags), csvText(day.description)};
-                for (int i = 0; i < query.record().count(); ++i)
-                    fields.append(csvValue(query.value(i)));
+                                   csvText(plainTagText(day.tags)), csvText(day.description)};
+                for (int i = 0; i < query.record().count(); ++i) {
+                    const QString name = query.record().fieldName(i);
+                    const QVariant value = query.value(i);
+                    if (value.isNull())
+                        fields.append(QString());
+                    else if (money.contains(name))
+                        fields.append(csvMoney(value.toDouble()));
+                    else if (name == QLatin1String("LongOrShort"))
+                        fields.append(readStoredBool(value) ? QStringLiteral("Long")
+                                                            : QStringLiteral("Short"));
+                    else
+                        fields.append(csvValue(value));
+                }
                 csv += csvRecord(fields);
             }
         }
@@ -193,27 +213,102 @@ private slots:
         QCOMPARE(field(1, "DayDescription"), QStringLiteral("Gap, \"fade\"\nthen chop"));
         QCOMPARE(field(1, "Description"), QStringLiteral("Long, runner"));
         QCOMPARE(field(1, "SumTotal"), QStringLiteral("112.25"));
-        QCOMPARE(field(2, "SumTotal"), QStringLiteral("0.1"));
+        QCOMPARE(field(1, "LongOrShort"), QStringLiteral("Long"));
+        QCOMPARE(field(2, "SumTotal"), QStringLiteral("0.10"));
         QCOMPARE(field(2, "TradeNote"), QStringLiteral("Café"));
         QCOMPARE(field(3, "Date"), QStringLiteral("2026-03-04"));
         QCOMPARE(field(3, "Account"), QStringLiteral("Funded, \"A\""));
-        QCOMPARE(field(3, "DayTags"), QStringLiteral("\"Late entry\",FOMO"));
-        QCOMPARE(field(3, "SumTotal"), QStringLiteral("-12.5"));
+        QCOMPARE(field(3, "DayTags"), QStringLiteral("Late entry, FOMO"));
+        QCOMPARE(field(3, "SumTotal"), QStringLiteral("-12.50"));
     }
 
-    void daysComeOutInDateOrderWithoutNotes()
+    // One Date column, the day's own; the notes last, through the notes reader, one day at a time.
+    void daysComeOutInDateOrderWithNotesAsText()
     {
+        exec(QStringLiteral(
+            "UPDATE Days SET Notes = CAST('{\\rtf1 Plan' AS BLOB) WHERE Description = 'Late'"));
+        exec(QStringLiteral("UPDATE Days SET SumTrades = 112.35000000000001 WHERE Description LIKE 'Gap%'"));
         const QList<QStringList> rows = exported(false);
         QCOMPARE(rows.size(), 4);
         const QStringList header = rows.first();
         QCOMPARE(header.mid(0, 3), (QStringList{"Date", "Account", "Trades"}));
-        QVERIFY(!header.contains(QStringLiteral("Notes")));
+        QCOMPARE(header.count(QStringLiteral("Date")), 1);
+        QCOMPARE(header.last(), QStringLiteral("Notes"));
         QVERIFY(header.contains(QStringLiteral("SumTrades")));
         QCOMPARE(rows.at(1).mid(0, 3), (QStringList{"2026-03-02", "All", "2"}));
         QCOMPARE(rows.at(2).mid(0, 3), (QStringList{"2026-03-03", "All", "0"}));
         QCOMPARE(rows.at(3).mid(0, 3), (QStringList{"2026-03-04", "Funded, \"A\"", "1"}));
         QCOMPARE(rows.at(1).at(header.indexOf(QStringLiteral("Description"))),
                  QStringLiteral("Gap, \"fade\"\nthen chop"));
+        QCOMPARE(rows.at(1).at(header.indexOf(QStringLiteral("SumTrades"))), QStringLiteral("112.35"));
+        QCOMPARE(rows.at(3).at(header.indexOf(QStringLiteral("Tags"))), QStringLiteral("Late entry, FOMO"));
+        QCOMPARE(rows.at(1).last(), QString());
+        QCOMPARE(rows.at(3).last(), QStringLiteral("text of {\\rtf1 Plan"));
+    }
+
+    // What a spreadsheet shows of stored values: money to the cent, the direction in words; a
+    // price keeps its digits and a direction that is no truth value stays as written.
+    void tradeFieldsForSpreadsheets_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("sum of floats") << "SumTotal" << QVariant(462.65999999999997) << "462.66";
+        QTest::newRow("one decimal") << "SumTotal" << QVariant(-12.5) << "-12.50";
+        QTest::newRow("a hair below zero") << "SumTotal" << QVariant(-0.001) << "0.00";
+        QTest::newRow("whole amount") << "SumTotal" << QVariant(1042) << "1042.00";
+        QTest::newRow("fees") << "SumFees" << QVariant(4.1199999999999992) << "4.12";
+        QTest::newRow("no fees") << "SumFees" << QVariant(QMetaType(QMetaType::Double)) << "";
+        QTest::newRow("price") << "PriceEntry" << QVariant(1.08345) << "1.08345";
+        QTest::newRow("long") << "LongOrShort" << QVariant(1) << "Long";
+        QTest::newRow("short") << "LongOrShort" << QVariant(0) << "Short";
+        QTest::newRow("older long") << "LongOrShort" << QVariant("True") << "Long";
+        QTest::newRow("older short") << "LongOrShort" << QVariant("false") << "Short";
+        QTest::newRow("no direction") << "LongOrShort" << QVariant(QMetaType(QMetaType::Int)) << "";
+        QTest::newRow("not a direction") << "LongOrShort" << QVariant("sideways") << "sideways";
+    }
+    void tradeFieldsForSpreadsheets()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, stored);
+        QSqlQuery query(db());
+        QVERIFY(query.prepare(
+            QStringLiteral("UPDATE Trades SET %1 = :value WHERE Description = 'Short'").arg(column)));
+        query.bindValue(QStringLiteral(":value"), stored);
+        QVERIFY(query.exec());
+        const QList<QStringList> rows = exported(true);
+        QTEST(rows.last().at(rows.first().indexOf(column)), "field");
+    }
+
+    // Tags as the trader reads them, without the quotes the tag list keeps, in both exports.
+    void tagsComeOutAsPlainText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("a tag with a blank") << joinTagText({"Followed plan"}) << "Followed plan";
+        QTest::newRow("several") << joinTagText({"Followed plan", "FOMO", "A+"}) << "Followed plan, FOMO, A+";
+        QTest::newRow("inner quotes") << joinTagText({"Say \"hi\""}) << "Say \"hi\"";
+        QTest::newRow("older unquoted blank") << "Followed plan,FOMO"
+                                              << "Followed plan, FOMO";
+        QTest::newRow("empty tags left out") << "FOMO,,"
+                                             << "FOMO";
+        QTest::newRow("none") << ""
+                              << "";
+    }
+    void tagsComeOutAsPlainText()
+    {
+        QFETCH(QString, stored);
+        QSqlQuery query(db());
+        QVERIFY(query.prepare(QStringLiteral("UPDATE Days SET Tags = :tags WHERE Description = 'Late'")));
+        query.bindValue(QStringLiteral(":tags"), stored);
+        QVERIFY(query.exec());
+        for (Day &day : m_days)
+            if (day.description == QLatin1String("Late"))
+                day.tags = stored;
+        const QList<QStringList> trades = exported(true);
+        QTEST(trades.last().at(trades.first().indexOf(QStringLiteral("DayTags"))), "field");
+        const QList<QStringList> days = exported(false);
+        QTEST(days.last().at(days.first().indexOf(QStringLiteral("Tags"))), "field");
     }
 
     // A spreadsheet opening the export runs no formula from a trader's or a file's text; numbers,
@@ -222,23 +317,34 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
+        // The day's tags as plain text: the same but where the text reads as several tags.
+        QTest::addColumn<QString>("tagsField");
         QTest::newRow("sum") << "=2+5*7"
+                             << "'=2+5*7"
                              << "'=2+5*7";
         QTest::newRow("link") << "=HYPERLINK(\"http://x\",\"y\")"
-                              << "'=HYPERLINK(\"http://x\",\"y\")";
+                              << "'=HYPERLINK(\"http://x\",\"y\")"
+                              << "'=HYPERLINK(\"http://x\", y)";
         QTest::newRow("plus") << "+1+cmd"
+                              << "'+1+cmd"
                               << "'+1+cmd";
         QTest::newRow("minus") << "-2+3"
+                               << "'-2+3"
                                << "'-2+3";
         QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)"
                             << "'@SUM(A1)";
         QTest::newRow("tab") << "\t=1"
+                             << "'\t=1"
                              << "'\t=1";
         QTest::newRow("carriage return") << "\r=1"
+                                         << "'\r=1"
                                          << "'\r=1";
         QTest::newRow("negative number") << "-12.5"
+                                         << "-12.5"
                                          << "-12.5";
         QTest::newRow("plain text") << "Fade the open"
+                                    << "Fade the open"
                                     << "Fade the open";
     }
     void formulaLikeTextComesOutAsText()
@@ -259,9 +365,10 @@ private slots:
         const QList<QStringList> trades = exported(true);
         const QStringList header = trades.first();
         const QStringList row = trades.last(); // the day of account 7
-        for (const char *column : {"Account", "DayTags", "DayDescription", "Description", "TradeSetup"})
+        for (const char *column : {"Account", "DayDescription", "Description", "TradeSetup"})
             QCOMPARE(row.at(header.indexOf(QString::fromLatin1(column))), field);
-        QCOMPARE(row.at(header.indexOf(QStringLiteral("SumTotal"))), QStringLiteral("-12.5"));
+        QTEST(row.at(header.indexOf(QStringLiteral("DayTags"))), "tagsField");
+        QCOMPARE(row.at(header.indexOf(QStringLiteral("SumTotal"))), QStringLiteral("-12.50"));
         const QList<QStringList> days = exported(false);
         QCOMPARE(days.last().at(1), field);
         QCOMPARE(days.last().at(days.first().indexOf(QStringLiteral("Description"))), field);
@@ -291,13 +398,13 @@ private slots:
         QString error;
         const qsizetype chunk = trades ? 1000 : 100;
         QVERIFY2(trades ? exportTradesCsvFile(db(), m_days, path, &error, chunk)
-                        : exportDaysCsvFile(db(), m_days, path, &error, chunk),
+                        : exportDaysCsvFile(db(), m_days, markedNotes, path, &error, chunk),
                  qPrintable(error));
         const QByteArray file = readAll(path);
         QVERIFY(file.size() > 30 * chunk);
         QByteArray inMemory;
         QVERIFY(trades ? exportTradesCsv(db(), m_days, &inMemory, &error)
-                       : exportDaysCsv(db(), m_days, &inMemory, &error));
+                       : exportDaysCsv(db(), m_days, markedNotes, &inMemory, &error));
         QCOMPARE(file, inMemory);
         if (trades)
             QCOMPARE(file, tradeRecordsOneByOne());
@@ -326,7 +433,7 @@ private slots:
         {
             const SimulatedFullDisk fullDisk(bytesBeforeFull);
             QVERIFY(trades ? !exportTradesCsvFile(db(), m_days, path, &error, 1000)
-                           : !exportDaysCsvFile(db(), m_days, path, &error, 1000));
+                           : !exportDaysCsvFile(db(), m_days, markedNotes, path, &error, 1000));
         }
         QCOMPARE(error, QStringLiteral("Unable to write to ") + QDir::toNativeSeparators(path));
         QCOMPARE(readAll(path), old);

@@ -151,7 +151,7 @@ private slots:
         auto *barView = panel.findChild<QChartView *>(QStringLiteral("ChartSetups"));
         QVERIFY(lineView && pieView && barView);
         QCOMPARE(lineView->chart()->title(), QStringLiteral("P & L"));
-        QCOMPARE(pieView->chart()->title(), QStringLiteral("Winrate"));
+        QCOMPARE(pieView->chart()->title(), QStringLiteral("Winrate by ticks"));
         QCOMPARE(barView->chart()->title(), QStringLiteral("Setups"));
         QVERIFY(!lineView->chart()->legend()->isVisible());
 

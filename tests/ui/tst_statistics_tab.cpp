@@ -1,6 +1,8 @@
 #include "main_window_test_case.h"
 
+#include "core/app_settings.h"
 #include "core/clock.h"
+#include "core/ini_file.h"
 #include "ui/main/app_paths.h"
 #include "ui/main/main_window.h"
 #include "ui/statistics/bar_value_labels.h"
@@ -11,9 +13,14 @@
 #include <QAbstractButton>
 #include <QBarCategoryAxis>
 #include <QChartView>
+#include <QDialog>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSpinBox>
 #include <QStackedBarSeries>
 #include <QTabWidget>
 #include <QTableView>
@@ -164,6 +171,51 @@ private slots:
         QCOMPARE(caption->text(), QStringLiteral("2024 · Live · 1 trade"));
         tabs->setCurrentWidget(m_window->findChild<QWidget *>(QStringLiteral("tabStatistics")));
         QTRY_COMPARE(caption->text(), QStringLiteral("December 2024 · Live · 1 trade"));
+    }
+
+    // A break-even tolerance set in Settings goes to settings.ini and into the next run: the
+    // loser of -30.00 lies within $30 and counts as even, and its money stays in the net. The
+    // win rate says which rule it follows.
+    void breakEvenToleranceSetInSettings()
+    {
+        generate();
+        QCOMPARE(figure(QStringLiteral("statLosers")), QStringLiteral("2"));
+        QCOMPARE(figure(QStringLiteral("statBreakEvens")), QStringLiteral("0"));
+        // Empty vocabularies, so that the window opens without a word about missing tag files.
+        for (const char *file : {"pos.tag", "neu.tag", "neg.tag"}) {
+            QFile tags(QDir(m_fixture->folder()).filePath(QString::fromLatin1(file)));
+            QVERIFY(tags.open(QIODevice::WriteOnly));
+        }
+        const ModalRun settings =
+            runModal([this] { click(m_window.get(), QStringLiteral("spBtnSettings")); },
+                     [](QDialog *dialog) {
+                         child<QSpinBox>(dialog, QStringLiteral("spBreakEvenTicks"))->setValue(2);
+                         child<QDoubleSpinBox>(dialog, QStringLiteral("spBreakEvenAmount"))->setValue(30.0);
+                         click(dialog, QStringLiteral("SpeedButton1")); // Save
+                     });
+        QVERIFY(settings.opened);
+        QVERIFY(!settings.leftOpen);
+        QCOMPARE(m_fixture->prompter().allTexts(), QStringList());
+        const IniFile ini(settingsFilePath(m_fixture->folder()));
+        QCOMPARE(ini.value(QStringLiteral("Statistics"), QStringLiteral("BreakEvenTicks")),
+                 std::optional<QString>(QStringLiteral("2")));
+        QCOMPARE(ini.value(QStringLiteral("Statistics"), QStringLiteral("BreakEvenAmount")),
+                 std::optional<QString>(QStringLiteral("30.00")));
+
+        generate();
+        QCOMPARE(figure(QStringLiteral("statWinners")), QStringLiteral("1"));
+        QCOMPARE(figure(QStringLiteral("statLosers")), QStringLiteral("1"));
+        QCOMPARE(figure(QStringLiteral("statBreakEvens")), QStringLiteral("1"));
+        QCOMPARE(figure(QStringLiteral("statWinRate")), QStringLiteral("33.33 %"));
+        QCOMPARE(figure(QStringLiteral("statNetPnl")),
+                 journalNet(QStringLiteral("d.MonthNo = 12 AND d.YearNo = 2024")));
+        QCOMPARE(figure(QStringLiteral("statGrossLoss")), QStringLiteral("-40.00"));
+        const QList<QLabel *> labels = panel()->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *label) {
+            return label->text() == QLatin1String("Win rate by result:");
+        }));
+        QCOMPARE(inPanel<QChartView>(QStringLiteral("ChartWinRate"))->chart()->title(),
+                 QStringLiteral("Winrate by ticks"));
     }
 
     void tablesSortNumerically()

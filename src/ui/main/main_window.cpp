@@ -451,8 +451,8 @@ bool MainWindow::showStatisticsOf(const QVector<Day> &listed)
     StatisticsResult result;
     QString error;
     m_statisticsStale = false;
-    if (!computeStatistics(m_journal->connection(), listed, &result, &error,
-                           m_statistics->progressReporter()))
+    if (!computeStatistics(m_journal->connection(), listed, &result, &error, m_statistics->progressReporter(),
+                           readBreakEvenTolerance(m_homePath)))
         return showError(error);
     m_statistics->showStatistics(result);
     QVector<Account> accounts;

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -262,6 +264,7 @@ QWidget *SettingsDialog::createSettingsPage()
         row->addStretch();
         layout->addLayout(row);
     }
+    layout->addLayout(createBreakEvenRow(page));
     layout->addLayout(templateRow);
     auto *addTemplateRow = new QHBoxLayout;
     addTemplateRow->addWidget(m_addTemplate);
@@ -282,6 +285,31 @@ QWidget *SettingsDialog::createSettingsPage()
 
     showPreferences(Preferences());
     return page;
+}
+
+// "Break-even within ±N ticks or ±$X": the ticks count for the win rate by ticks, the money for
+// the win rate by result.
+QLayout *SettingsDialog::createBreakEvenRow(QWidget *page)
+{
+    m_breakEvenTicks = new QSpinBox(page);
+    m_breakEvenTicks->setObjectName(QStringLiteral("spBreakEvenTicks"));
+    m_breakEvenTicks->setRange(0, 9999);
+    m_breakEvenTicks->setToolTip(QStringLiteral("A trade within this many ticks of 0 counts as even "
+                                                "in the win rate by ticks"));
+    m_breakEvenAmount = new QDoubleSpinBox(page);
+    m_breakEvenAmount->setObjectName(QStringLiteral("spBreakEvenAmount"));
+    m_breakEvenAmount->setRange(0.0, 999999.99);
+    m_breakEvenAmount->setDecimals(2);
+    m_breakEvenAmount->setGroupSeparatorShown(false);
+    m_breakEvenAmount->setToolTip(QStringLiteral("A trade whose result lies within this amount of 0 "
+                                                 "counts as even in the win rate by result"));
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Break-even within \u00B1"), page));
+    row->addWidget(m_breakEvenTicks);
+    row->addWidget(new QLabel(QStringLiteral("ticks or \u00B1$"), page));
+    row->addWidget(m_breakEvenAmount);
+    row->addStretch();
+    return row;
 }
 
 void SettingsDialog::showEvent(QShowEvent *event)
@@ -342,6 +370,9 @@ void SettingsDialog::loadPreferences()
     QString error;
     const bool ok = readPreferences(m_homePath, &preferences, &error);
     showPreferences(preferences);
+    const BreakEvenTolerance tolerance = readBreakEvenTolerance(m_homePath);
+    m_breakEvenTicks->setValue(tolerance.ticks);
+    m_breakEvenAmount->setValue(fromCents(tolerance.cents));
     if (!ok)
         Prompter::instance().error(this, error);
 }
@@ -349,7 +380,9 @@ void SettingsDialog::loadPreferences()
 bool SettingsDialog::savePreferences()
 {
     QString error;
-    if (writePreferences(m_homePath, preferencesShown(), &error))
+    const BreakEvenTolerance tolerance{m_breakEvenTicks->value(), toCents(m_breakEvenAmount->value())};
+    if (writePreferences(m_homePath, preferencesShown(), &error) &&
+        writeBreakEvenTolerance(m_homePath, tolerance, &error))
         return true;
     Prompter::instance().error(this, error);
     return false;

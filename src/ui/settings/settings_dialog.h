@@ -8,7 +8,9 @@
 #include <QSqlDatabase>
 
 class QCheckBox;
+class QDoubleSpinBox;
 class QLineEdit;
+class QSpinBox;
 class QTabWidget;
 
 namespace tj {
@@ -41,9 +43,11 @@ public:
     ImportsPage *importsPage() const { return m_importsPage; }
 
     // Reloads the "Settings" page from settings.ini (done at every showing); an unreadable
-    // value is shown and the loading stops at its key.
+    // value is shown and the loading stops at its key. The break-even tolerance is read apart:
+    // it never fails.
     void loadPreferences();
-    // Writes the "Settings" page to settings.ini; false (with the error shown) if it failed.
+    // Writes the "Settings" page, the break-even tolerance last, to settings.ini; false (with
+    // the error shown) if it failed.
     bool savePreferences();
 
 public slots:
@@ -59,6 +63,7 @@ protected:
 
 private:
     QWidget *createSettingsPage();
+    QLayout *createBreakEvenRow(QWidget *page);
     Preferences preferencesShown() const;
     void showPreferences(const Preferences &preferences);
     void setSwatch(QLineEdit *swatch, ColorValue value);
@@ -92,6 +97,8 @@ private:
     QLineEdit *m_dayNoteTemplate = nullptr;
     QCheckBox *m_addTemplate = nullptr;
     QCheckBox *m_update = nullptr;
+    QSpinBox *m_breakEvenTicks = nullptr;
+    QDoubleSpinBox *m_breakEvenAmount = nullptr;
     // Both colour pickers open on the colour last chosen in either (black the first time).
     QColor m_lastPickedColor = Qt::black;
 };

@@ -66,7 +66,7 @@ public:
         case Net:
             return QStringLiteral("Net P&L");
         case WinRate:
-            return QStringLiteral("Win rate");
+            return QStringLiteral("Win rate by result");
         case ProfitFactor:
             return QStringLiteral("Profit factor");
         case Average:

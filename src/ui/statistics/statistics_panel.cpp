@@ -160,7 +160,8 @@ StatisticsPanel::StatisticsPanel(QWidget *parent)
     contentLayout->addWidget(m_summary);
 
     m_totalSumView = makeChartView(QStringLiteral("ChartTotalSum"), QStringLiteral("P & L"), 260, content);
-    m_winRateView = makeChartView(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate"), 300, content);
+    m_winRateView =
+        makeChartView(QStringLiteral("ChartWinRate"), QStringLiteral("Winrate by ticks"), 300, content);
     m_setupsView = makeChartView(QStringLiteral("ChartSetups"), QStringLiteral("Setups"), 260, content);
     contentLayout->addWidget(m_totalSumView, 1);
     contentLayout->addWidget(m_winRateView, 2);
