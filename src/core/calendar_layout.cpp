@@ -212,7 +212,7 @@ QList<CalendarPrimitive> paintAllTotal(const CalendarInput &input, QSize area, c
         total += day.sumTrades;
     const CalendarFont titleFont{input.fontFamily, 11, true};
     const CalendarFont countFont{input.fontFamily, 9, false};
-    const QString title = QStringLiteral("Total P&L: %1").arg(formatAmount(total));
+    const QString title = QStringLiteral("Total P&L: %1").arg(formatAmountGrouped(total));
     const qsizetype n = input.days.size();
     const QString count = n == 1 ? QStringLiteral("1 trading day") : QStringLiteral("%1 trading days").arg(n);
     const int titleH = metrics.height(titleFont, QStringLiteral("P"));
@@ -261,7 +261,7 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
     const CalendarFont smallBold{family, 8, true};
     const CalendarFont amountFont{family, 9, true};
 
-    const QString title = QStringLiteral("Monthly P&L: %1").arg(formatAmount(monthTotal));
+    const QString title = QStringLiteral("Monthly P&L: %1").arg(formatAmountGrouped(monthTotal));
     const int titleP = metrics.height(titleFont, QStringLiteral("P"));
     out.append(text(w / 2 - metrics.width(titleFont, title) / 2, (l.titleH - titleP) / 2, title, titleFont,
                     totalColor(monthTotal), metrics));
@@ -325,7 +325,7 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
             out.append(mark);
         }
         if (hasSum) {
-            out.append(drawFittedText(x + l.pad, y + numH + 4, l.colW - 2 * l.pad, formatAmount(*sum),
+            out.append(drawFittedText(x + l.pad, y + numH + 4, l.colW - 2 * l.pad, formatAmountGrouped(*sum),
                                       cellAmountFont, kMinFittedSize, amountColor(*sum), metrics));
             weekTotal += *sum;
         }
@@ -338,7 +338,7 @@ QList<CalendarPrimitive> paintCalendar(const CalendarInput &input, QSize area, c
         }
         if ((c == 6 || d == l.daysInMonth) && resultSign(weekTotal) != 0) {
             out.append(drawFittedText(l.weeklyX, weekTop + (l.cellH - weekH) / 2, l.colW - l.pad,
-                                      formatAmount(weekTotal), amountFont, kMinFittedSize,
+                                      formatAmountGrouped(weekTotal), amountFont, kMinFittedSize,
                                       amountColor(weekTotal), metrics));
         }
     }
@@ -372,7 +372,7 @@ QList<CalendarPrimitive> paintYearCalendar(const CalendarInput &input, QSize are
         yearTotal += day.sumTrades;
     }
 
-    const QString title = QStringLiteral("Total Year P&L: %1").arg(formatAmount(yearTotal));
+    const QString title = QStringLiteral("Total Year P&L: %1").arg(formatAmountGrouped(yearTotal));
     out.append(text(w / 2 - metrics.width(titleFont, title) / 2, (titleH - titleP) / 2, title, titleFont,
                     totalColor(yearTotal), metrics));
 
@@ -391,7 +391,7 @@ QList<CalendarPrimitive> paintYearCalendar(const CalendarInput &input, QSize are
         const QString &name = monthNames()[k];
         out.append(text(x + colW / 2 - metrics.width(tileFont, name) / 2, y + 2 * m, name, tileFont,
                         kCalendarBlack, metrics));
-        const QString amount = formatAmount(sum);
+        const QString amount = formatAmountGrouped(sum);
         out.append(text(x + colW / 2 - metrics.width(tileFont, amount) / 2, y + rowH / 2 - zeroH / 2, amount,
                         tileFont, amountColor(sum), metrics));
     }

@@ -320,11 +320,12 @@ private slots:
         CalendarInput in = march();
         in.days.append({QDate(2024, 3, 20), 1234.5, 20, 1});
         const QList<CalendarPrimitive> all = paintCalendar(in, QSize(800, 500), fakeMetrics());
-        QVERIFY(findText(all, QStringLiteral("Monthly P&L: 1209,00")));
+        // Money reads as in the lists: the locale's decimal comma and grouping.
+        QVERIFY(findText(all, QStringLiteral("Monthly P&L: 1.209,00")));
         QCOMPARE(textsIn(all, cell(1)), QStringList({"1", "70,00", "5 trades"}));
-        QVERIFY(findText(all, QStringLiteral("1234,50"))); // no thousands separator
+        QVERIFY(findText(all, QStringLiteral("1.234,50")));
         const QList<CalendarPrimitive> year = paintYearCalendar(in, QSize(800, 500), fakeMetrics());
-        QVERIFY(findText(year, QStringLiteral("Total Year P&L: 1209,00")));
+        QVERIFY(findText(year, QStringLiteral("Total Year P&L: 1.209,00")));
     }
 
     void fitsLongAmounts_data()
@@ -333,7 +334,7 @@ private slots:
         QTest::addColumn<double>("amount");
         QTest::addColumn<int>("pointSize");
         QTest::newRow("fits") << 800 << 1234.5 << 9;
-        QTest::newRow("one point smaller") << 800 << -1234567890123.45 << 8;
+        QTest::newRow("one point smaller") << 800 << -12345678901.45 << 8;
         QTest::newRow("down to six") << 360 << -1234567.89 << 6;
         QTest::newRow("never below six") << 160 << -1234567.89 << 6;
         QTest::newRow("tiny") << 3 << 5.0 << 6;
@@ -346,7 +347,7 @@ private slots:
         in.days = {{QDate(2024, 3, 20), amount, 20, 1}};
         // High enough for the cell lines at their designed sizes: only the width lowers them.
         const QList<CalendarPrimitive> all = paintCalendar(in, QSize(width, 400), fakeMetrics());
-        const QString text = QLocale().toString(amount, 'f', 2).remove(QLocale().groupSeparator());
+        const QString text = QLocale().toString(amount, 'f', 2);
         const CalendarPrimitive *p = findText(all, text);
         QVERIFY(p);
         QTEST(p->font.pointSize, "pointSize");
