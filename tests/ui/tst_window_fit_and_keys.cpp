@@ -102,7 +102,7 @@ private slots:
             if (p.kind != CalendarPrimitive::Kind::Text)
                 continue;
             QVERIFY2(QRect(QPoint(0, 0), calendar->size()).contains(p.rect), qPrintable(p.text));
-            amounts += p.text == QStringLiteral("-1224.56") || p.text == QStringLiteral("997.65");
+            amounts += p.text == QStringLiteral("-1,224.56") || p.text == QStringLiteral("997.65");
             counts += p.text == QStringLiteral("2 trades");
         }
         QCOMPARE(amounts, 22);
@@ -132,7 +132,7 @@ private slots:
             if (p.kind == CalendarPrimitive::Kind::Text)
                 shown << p.text;
         // 11 losing days of -1224.56, 11 winning of 997.65, and 40.00.
-        QCOMPARE(shown, QStringList({"Total P&L: -2456.01", "23 trading days"}));
+        QCOMPARE(shown, QStringList({"Total P&L: -2,456.01", "23 trading days"}));
         QTableView *days = list(QStringLiteral("DBGrid1"));
         QCOMPARE(days->horizontalHeader()->length(), days->viewport()->width());
     }
