@@ -43,6 +43,7 @@ void DayListModel::sortBy(Column column, Qt::SortOrder order)
         after.append(index(rowOfDay(dayIds.at(i)), before.at(i).column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
 bool DayListModel::ascendingLess(const Day &a, const Day &b) const
@@ -196,8 +197,9 @@ QVariant DayListModel::headerData(int section, Qt::Orientation orientation, int 
             return QStringLiteral("P & L");
         }
     }
+    // The title sits over the amounts, unless the sort arrow at the right needs the room.
     if (role == Qt::TextAlignmentRole && section == ResultColumn)
-        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant((m_sortColumn == ResultColumn ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
     return {};
 }
 

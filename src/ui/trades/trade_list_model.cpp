@@ -55,6 +55,7 @@ void TradeListModel::sort(int column, Qt::SortOrder order)
 {
     m_sortColumn = column;
     m_sortOrder = order;
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<qint64> ids;
@@ -155,8 +156,9 @@ QVariant TradeListModel::headerData(int section, Qt::Orientation orientation, in
                                                      "Runner", "Ticks", "Costs", "Result", "Remark"};
     if (role == Qt::DisplayRole && section >= 0 && section < ColumnCount)
         return QString::fromLatin1(kTitles[section]);
+    // A number column's title sits over its numbers, unless the sort arrow at the right needs the room.
     if (role == Qt::TextAlignmentRole && section >= ContScalpColumn && section <= ResultColumn)
-        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant((section == m_sortColumn ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
     return {};
 }
 
