@@ -2,6 +2,7 @@
 // memory, the figures of repeated runs, and the line each measure prints for scripts/bench.
 #pragma once
 
+#include "core/import_parsing.h"
 #include "store/journal_database.h"
 #include "store/sql_util.h"
 #include "store/startup_maintenance.h"
@@ -220,9 +221,9 @@ inline void fillJournal(const QString &folder, int days, int tradesPerDay)
             if (t % 2 == 0)
                 continue;
             // Every other trade was imported, with the times of its entry and exit.
-            const QDateTime entry(date, QTime(9, 30).addSecs(t * 600 + i % 600));
-            const QByteArray entryText = entry.toString(Qt::ISODate).toUtf8();
-            const QByteArray exitText = entry.addSecs(60 + t * 37).toString(Qt::ISODate).toUtf8();
+            const QDateTime entry = wallClockTime(date, QTime(9, 30).addSecs(t * 600 + i % 600));
+            const QByteArray entryText = wallClockText(entry).toUtf8();
+            const QByteArray exitText = wallClockText(entry.addSecs(60 + t * 37)).toUtf8();
             sqlite3_bind_int64(times, 1, sqlite3_last_insert_rowid(handle));
             sqlite3_bind_text(times, 2, entryText.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(times, 3, exitText.constData(), -1, SQLITE_TRANSIENT);

@@ -199,7 +199,8 @@ QVariant DayListModel::headerData(int section, Qt::Orientation orientation, int 
     }
     // The title sits over the amounts, unless the sort arrow at the right needs the room.
     if (role == Qt::TextAlignmentRole && section == ResultColumn)
-        return QVariant((m_sortColumn == ResultColumn ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter);
+        return QVariant((m_sortColumn == ResultColumn ? Qt::AlignHCenter : Qt::AlignRight) |
+                        Qt::AlignVCenter);
     return {};
 }
 
