@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <utility>
 
 namespace tj {
 
@@ -157,15 +158,27 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
     // One walk over the days and their trades, streamed, serves the figures and the calendar. The
     // break-even tolerance is the one the window uses: the journal folder's settings.ini.
     TradingFiguresBuilder figures(names, readBreakEvenTolerance(journalFolder));
+    // The trades of a day follow it: counted as they come, kept once per day.
     QHash<qint64, int> tradesOfDay;
-    const bool read =
-        opened && walkDaysAndTrades(
-                      journal.connection(), days, [&figures](const Day &day) { figures.addDay(day); },
-                      [&](const Trade &trade) {
-                          figures.addTrade(trade);
-                          ++tradesOfDay[trade.idNoDays];
-                      },
-                      &error);
+    qint64 countedDay = 0;
+    int countedTrades = 0;
+    const auto keepCount = [&] {
+        if (countedTrades > 0)
+            tradesOfDay[countedDay] += std::exchange(countedTrades, 0);
+    };
+    const bool read = opened && walkDaysAndTrades(
+                                    journal.connection(), days,
+                                    [&](const Day &day) {
+                                        keepCount();
+                                        countedDay = day.idNoDays;
+                                        figures.addDay(day);
+                                    },
+                                    [&](const Trade &trade) {
+                                        figures.addTrade(trade);
+                                        ++countedTrades;
+                                    },
+                                    &error);
+    keepCount();
     if (!read) {
         err << error << Qt::endl;
         return kExitJournalError;

@@ -489,28 +489,56 @@ QString wallClockText(const QDateTime &time)
     return text;
 }
 
-QDateTime parseWallClockText(QStringView text)
+std::optional<qint64> wallClockMsecs(QByteArrayView text)
 {
     // yyyy-MM-ddTHH:mm:ss, then optionally .zzz
     if (text.size() != 19 && text.size() != 23)
-        return QDateTime();
-    const auto number = [text](qsizetype at, qsizetype digits) -> std::optional<int> {
-        return readUnsigned(text.mid(at, digits));
+        return std::nullopt;
+    bool digits = true;
+    const auto number = [text, &digits](qsizetype at, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char c = text[i];
+            digits = digits && c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        return value;
     };
-    static constexpr std::pair<qsizetype, char16_t> kSeparators[] = {
-        {4, u'-'}, {7, u'-'}, {10, u'T'}, {13, u':'}, {16, u':'}};
+    static constexpr std::pair<qsizetype, char> kSeparators[] = {
+        {4, '-'}, {7, '-'}, {10, 'T'}, {13, ':'}, {16, ':'}};
     for (const auto &[at, separator] : kSeparators) {
-        if (text.at(at) != separator)
-            return QDateTime();
+        if (text[at] != separator)
+            return std::nullopt;
     }
-    const auto year = number(0, 4), month = number(5, 2), day = number(8, 2);
-    const auto hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
-    const auto msec = text.size() == 23 && text.at(19) == u'.' ? number(20, 3) : std::optional<int>(0);
-    if (!year || !month || !day || !hour || !minute || !second || !msec)
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+    int msec = 0;
+    if (text.size() == 23) {
+        if (text[19] != '.')
+            return std::nullopt;
+        msec = number(20, 3);
+    }
+    if (!digits || !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, msec))
+        return std::nullopt;
+    constexpr qint64 kJulianDayOf1970 = 2440588;
+    constexpr qint64 kMsecsPerDay = 86400000;
+    return (QDate(year, month, day).toJulianDay() - kJulianDayOf1970) * kMsecsPerDay +
+           ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+}
+
+QDateTime parseWallClockText(QStringView text)
+{
+    if (text.size() != 19 && text.size() != 23)
         return QDateTime();
-    const QDate date(*year, *month, *day);
-    const QTime time(*hour, *minute, *second, *msec);
-    return date.isValid() && time.isValid() ? wallClockTime(date, time) : QDateTime();
+    char narrow[23];
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80)
+            return QDateTime();
+        narrow[i] = char(c);
+    }
+    const std::optional<qint64> msecs = wallClockMsecs(QByteArrayView(narrow, text.size()));
+    return msecs ? QDateTime::fromMSecsSinceEpoch(*msecs, Qt::UTC) : QDateTime();
 }
 
 QDateTime stampDateTime(const QDate &date, QStringView stamp)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -69,6 +70,11 @@ QString wallClockText(const QDateTime &time);
 
 // A stored wall-clock time read back: the inverse of wallClockText. Invalid for any other text.
 QDateTime parseWallClockText(QStringView text);
+
+// The same read from the stored UTF-8 bytes, as milliseconds since 1970-01-01T00:00:00 on the wall
+// clock (what parseWallClockText's toMSecsSinceEpoch() gives); nothing for any other text. For
+// readers of many stamps: no date-time object is built.
+std::optional<qint64> wallClockMsecs(QByteArrayView text);
 
 // The date with the time of day of the stamp, as a wall-clock time; invalid when either is.
 QDateTime stampDateTime(const QDate &date, QStringView stamp);

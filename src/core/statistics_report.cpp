@@ -34,6 +34,21 @@ QString periodOf(const QDate &date, DisplayRange range)
     return date.toString(QStringLiteral("yyyy"));
 }
 
+bool samePeriod(const QDate &a, const QDate &b, DisplayRange range)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    switch (range) {
+    case DisplayRange::Month:
+        return a == b;
+    case DisplayRange::Year:
+        return a.year() == b.year() && a.month() == b.month();
+    case DisplayRange::All:
+        break;
+    }
+    return a.year() == b.year();
+}
+
 QJsonObject tallyObject(const TradeTally &t)
 {
     return QJsonObject{
@@ -370,8 +385,13 @@ QList<CalendarLine> reportCalendar(const QList<Day> &days, const QHash<qint64, i
                                    DisplayRange range)
 {
     QMap<QString, CalendarLine> lines; // ordered by period text, which sorts as the dates do
+    QString period;
+    QDate periodDate;
     for (const Day &day : days) {
-        const QString period = periodOf(day.date, range);
+        // Listed days come in date order: a period's name is written once per run of its days.
+        if (period.isNull() || !samePeriod(periodDate, day.date, range))
+            period = periodOf(day.date, range);
+        periodDate = day.date;
         CalendarLine &line = lines[period];
         line.period = period;
         ++line.days;

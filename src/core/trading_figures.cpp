@@ -88,16 +88,28 @@ double DayFigures::averageDay() const
 qsizetype TextGroups::groupOf(const QString &text, bool *isNew)
 {
     *isNew = false;
-    if (const auto known = m_groupOfText.constFind(text); known != m_groupOfText.cend())
-        return *known;
-    const QString key = text.trimmed().toUpper();
-    auto group = m_groupOfKey.constFind(key);
-    if (group == m_groupOfKey.cend()) {
-        group = m_groupOfKey.insert(key, m_groupOfKey.size());
-        *isNew = true;
+    for (const RecentText &recent : std::as_const(m_recent)) {
+        if (recent.text.constData() == text.constData() && recent.text.size() == text.size())
+            return recent.group;
     }
-    m_groupOfText.insert(text, *group);
-    return *group;
+    qsizetype group = 0;
+    if (const auto known = m_groupOfText.constFind(text); known != m_groupOfText.cend()) {
+        group = *known;
+    } else {
+        const QString key = text.trimmed().toUpper();
+        auto byKey = m_groupOfKey.constFind(key);
+        if (byKey == m_groupOfKey.cend()) {
+            byKey = m_groupOfKey.insert(key, m_groupOfKey.size());
+            *isNew = true;
+        }
+        group = *byKey;
+        m_groupOfText.insert(text, group);
+    }
+    constexpr qsizetype kRecentTexts = 8;
+    if (m_recent.size() == kRecentTexts)
+        m_recent.removeFirst();
+    m_recent.append({text, group});
+    return group;
 }
 
 struct TradingFiguresBuilder::State

@@ -139,6 +139,14 @@ public:
     qsizetype groupOf(const QString &text, bool *isNew);
 
 private:
+    // Readers hand the same text out as one shared string: its buffer, kept alive here, names it
+    // without hashing.
+    struct RecentText
+    {
+        QString text;
+        qsizetype group;
+    };
+    QList<RecentText> m_recent;
     QHash<QString, qsizetype> m_groupOfText;
     QHash<QString, qsizetype> m_groupOfKey;
 };

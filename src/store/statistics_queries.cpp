@@ -15,7 +15,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
 
 namespace tj {
 
@@ -63,24 +65,32 @@ bool storedDirection(sqlite3_stmt *statement, int column)
     }
 }
 
-// The entry's hour and the time held, from stamps written "yyyy-MM-ddTHH:mm:ss".
-void readTimes(sqlite3_stmt *statement, int column, Trade *trade)
+// The entry's hour and the time held, from stamps written "yyyy-MM-ddTHH:mm:ss" in two columns
+// starting at `column`; -1 for what the stamps cannot tell.
+struct HeldTimes
 {
-    if (sqlite3_column_type(statement, column) != SQLITE_TEXT)
-        return;
-    const auto stamp = [statement](int at) {
-        return parseWallClockText(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, at))));
+    int entryHour = -1;
+    int holdSeconds = -1;
+};
+
+HeldTimes readTimes(sqlite3_stmt *statement, int column)
+{
+    HeldTimes times;
+    const auto stamp = [statement](int at) -> std::optional<qint64> {
+        if (sqlite3_column_type(statement, at) != SQLITE_TEXT)
+            return std::nullopt;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, at));
+        return wallClockMsecs(QByteArrayView(text, sqlite3_column_bytes(statement, at)));
     };
-    const QDateTime entry = stamp(column);
-    if (!entry.isValid())
-        return;
-    trade->entryHour = entry.time().hour();
-    if (sqlite3_column_type(statement, column + 1) == SQLITE_TEXT) {
-        const QDateTime exit = stamp(column + 1);
-        if (exit.isValid() && exit >= entry)
-            trade->holdSeconds = int(std::min<qint64>(entry.secsTo(exit), std::numeric_limits<int>::max()));
-    }
+    const std::optional<qint64> entry = stamp(column);
+    if (!entry)
+        return times;
+    constexpr qint64 kMsecsPerDay = 86400000;
+    times.entryHour = int((*entry % kMsecsPerDay + kMsecsPerDay) % kMsecsPerDay / 3600000);
+    const std::optional<qint64> exit = stamp(column + 1);
+    if (exit && *exit >= *entry)
+        times.holdSeconds = int(std::min<qint64>((*exit - *entry) / 1000, std::numeric_limits<int>::max()));
+    return times;
 }
 
 // A trade as far as the statistics need it, from the columns of statisticsTradesStatement
@@ -89,6 +99,14 @@ class TradeRowReader
 {
 public:
     void read(sqlite3_stmt *statement, int first, Trade *trade)
+    {
+        readWithoutTimes(statement, first, trade);
+        const HeldTimes times = readTimes(statement, first + 9);
+        trade->entryHour = times.entryHour;
+        trade->holdSeconds = times.holdSeconds;
+    }
+
+    void readWithoutTimes(sqlite3_stmt *statement, int first, Trade *trade)
     {
         trade->idNoTrade = sqlite3_column_int64(statement, first);
         trade->idNoDays = sqlite3_column_int64(statement, first + 1);
@@ -99,9 +117,6 @@ public:
         trade->market = m_markets.read(statement, first + 6);
         trade->tradeSetup = m_setups.read(statement, first + 7);
         trade->longOrShort = storedDirection(statement, first + 8);
-        trade->entryHour = -1; // the reader may fill one trade again and again
-        trade->holdSeconds = -1;
-        readTimes(statement, first + 9, trade);
     }
 
 private:
@@ -112,6 +127,181 @@ private:
 const char *const kTradeColumns =
     "t.IdNoTrade, t.IdNoDays, t.TicksScalp, t.TicksRunner, t.SumFees, t.SumTotal,"
     " t.Market, t.TradeSetup, t.LongOrShort, ";
+
+// Texts of a column numbered in the order they first come up, each decoded once: markets and
+// setups repeat. Number 0 is the column's NULL.
+class TextNumbers
+{
+public:
+    TextNumbers() { m_texts.append(QString()); }
+
+    int number(sqlite3_stmt *statement, int column)
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+        if (!text)
+            return 0;
+        const QByteArrayView raw(text, sqlite3_column_bytes(statement, column));
+        // A journal has a handful of markets and setups: a look along them beats hashing.
+        if (m_raw.size() <= kLookAlong) {
+            for (qsizetype i = 0; i < m_raw.size(); ++i) {
+                const QByteArray &known = m_raw[i];
+                if (known.size() == raw.size() && std::memcmp(known.constData(), raw.data(), raw.size()) == 0)
+                    return int(i) + 1;
+            }
+        } else if (const auto known = m_numbers.constFind(QByteArray::fromRawData(raw.data(), raw.size()));
+                   known != m_numbers.cend()) {
+            return *known;
+        }
+        const int number = int(m_texts.size());
+        m_raw.append(raw.toByteArray());
+        m_numbers.insert(m_raw.last(), number);
+        m_texts.append(QString::fromUtf8(raw));
+        return number;
+    }
+    const QString &text(int number) const { return m_texts.at(number); }
+
+private:
+    static constexpr qsizetype kLookAlong = 16;
+    QList<QByteArray> m_raw; // the texts as stored; number i + 1 is m_raw[i]
+    QHash<QByteArray, int> m_numbers;
+    QList<QString> m_texts;
+};
+
+// The trades of days that make up much of the journal, read in two plain scans in key order
+// (Trades, and TradeTimes stepped beside it) rather than a seek into both per trade, and handed
+// out day by day from memory. Each is held in about 56 bytes.
+class WholeJournalWalk
+{
+public:
+    bool read(sqlite3 *handle, bool withTimes, const QList<Day> &days, QString *error);
+    void handOut(const QList<Day> &days, const std::function<void(const Day &)> &onDay,
+                 const std::function<void(const Trade &)> &onTrade) const;
+
+private:
+    struct HeldTrade
+    {
+        qint64 idNoTrade;
+        qint64 idNoDays;
+        double sumFees;
+        double sumTotal;
+        int ticksScalp;
+        int ticksRunner;
+        int market;
+        int setup;
+        int holdSeconds;
+        qint8 entryHour;
+        bool longOrShort;
+    };
+
+    QList<HeldTrade> m_trades; // in key order
+    QList<int> m_positions;    // the position of each one's day in the walk
+    TextNumbers m_markets;
+    TextNumbers m_setups;
+};
+
+bool WholeJournalWalk::read(sqlite3 *handle, bool withTimes, const QList<Day> &days, QString *error)
+{
+    QHash<qint64, int> positionOf;
+    positionOf.reserve(days.size());
+    for (qsizetype i = days.size() - 1; i >= 0; --i)
+        positionOf.insert(days[i].idNoDays, int(i));
+    using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+    const auto prepare = [handle](const QByteArray &sql) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr);
+        return Statement(statement, sqlite3_finalize);
+    };
+    const Statement trades =
+        prepare(QByteArray("SELECT ") + kTradeColumns + "NULL FROM Trades t ORDER BY t.IdNoTrade");
+    const Statement times =
+        withTimes ? prepare("SELECT IdNoTrade, EntryTime, ExitTime FROM TradeTimes ORDER BY IdNoTrade")
+                  : Statement(nullptr, sqlite3_finalize);
+    const auto failed = [handle, error] {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    };
+    if (!trades || (withTimes && !times))
+        return failed();
+    // Room for the trades at once (keys run about one per trade); pages never filled cost nothing.
+    if (const Statement span = prepare("SELECT MAX(IdNoTrade) - MIN(IdNoTrade) + 1 FROM Trades");
+        span && sqlite3_step(span.get()) == SQLITE_ROW) {
+        const qint64 room = std::clamp<qint64>(sqlite3_column_int64(span.get(), 0), 0, 2'000'000);
+        m_trades.reserve(room);
+        m_positions.reserve(room);
+    }
+    int timesStep = withTimes ? sqlite3_step(times.get()) : SQLITE_DONE;
+    int tradesStep = SQLITE_OK;
+    while ((tradesStep = sqlite3_step(trades.get())) == SQLITE_ROW) {
+        sqlite3_stmt *row = trades.get();
+        const qint64 idNoTrade = sqlite3_column_int64(row, 0);
+        while (timesStep == SQLITE_ROW && sqlite3_column_int64(times.get(), 0) < idNoTrade)
+            timesStep = sqlite3_step(times.get());
+        const auto position = positionOf.constFind(sqlite3_column_int64(row, 1));
+        if (position == positionOf.cend())
+            continue;
+        const HeldTimes held = timesStep == SQLITE_ROW && sqlite3_column_int64(times.get(), 0) == idNoTrade
+                                   ? readTimes(times.get(), 1)
+                                   : HeldTimes();
+        m_trades.append({idNoTrade, sqlite3_column_int64(row, 1), sqlite3_column_double(row, 4),
+                         sqlite3_column_double(row, 5), sqlite3_column_int(row, 2),
+                         sqlite3_column_int(row, 3), m_markets.number(row, 6), m_setups.number(row, 7),
+                         held.holdSeconds, qint8(held.entryHour), storedDirection(row, 8)});
+        m_positions.append(*position);
+    }
+    if (tradesStep != SQLITE_DONE || (timesStep != SQLITE_ROW && timesStep != SQLITE_DONE))
+        return failed();
+    return true;
+}
+
+void WholeJournalWalk::handOut(const QList<Day> &days, const std::function<void(const Day &)> &onDay,
+                               const std::function<void(const Trade &)> &onTrade) const
+{
+    // A counting sort by day position; trades of one day keep their key order.
+    QList<qsizetype> dayStart(days.size() + 1, 0);
+    for (const int position : m_positions)
+        ++dayStart[position + 1];
+    for (qsizetype i = 1; i < dayStart.size(); ++i)
+        dayStart[i] += dayStart[i - 1];
+    QList<qsizetype> next = dayStart;
+    QList<qsizetype> order(m_trades.size());
+    for (qsizetype i = 0; i < m_trades.size(); ++i)
+        order[next[m_positions[i]]++] = i;
+    Trade trade;
+    for (qsizetype day = 0; day < days.size(); ++day) {
+        onDay(days[day]);
+        for (qsizetype k = dayStart[day]; k < dayStart[day + 1]; ++k) {
+            const HeldTrade &held = m_trades[order[k]];
+            trade.idNoTrade = held.idNoTrade;
+            trade.idNoDays = held.idNoDays;
+            trade.ticksScalp = held.ticksScalp;
+            trade.ticksRunner = held.ticksRunner;
+            trade.sumFees = held.sumFees;
+            trade.sumTotal = held.sumTotal;
+            trade.market = m_markets.text(held.market);
+            trade.tradeSetup = m_setups.text(held.setup);
+            trade.longOrShort = held.longOrShort;
+            trade.entryHour = held.entryHour;
+            trade.holdSeconds = held.holdSeconds;
+            onTrade(trade);
+        }
+    }
+}
+
+// The number of days in the journal, to weigh a selection against.
+bool journalDayCount(sqlite3 *handle, qint64 *count, QString *error)
+{
+    sqlite3_stmt *statement = nullptr;
+    const bool ok =
+        sqlite3_prepare_v2(handle, "SELECT COUNT(*) FROM Days", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW;
+    if (ok)
+        *count = sqlite3_column_int64(statement, 0);
+    else if (error)
+        *error = QString::fromUtf8(sqlite3_errmsg(handle));
+    sqlite3_finalize(statement);
+    return ok;
+}
 
 } // namespace
 
@@ -188,12 +378,32 @@ bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error)
 
 bool walkDaysAndTrades(const QSqlDatabase &db, const QList<Day> &days,
                        const std::function<void(const Day &)> &onDay,
-                       const std::function<void(const Trade &)> &onTrade, QString *error)
+                       const std::function<void(const Trade &)> &onTrade, QString *error, TradeReadPlan plan)
 {
     sqlite3 *handle = sqliteHandle(db);
+    if (!handle) {
+        if (error)
+            *error = QStringLiteral("The journal is not open.");
+        return false;
+    }
     bool withTimes = false;
     if (!TradeTimingRepository::hasTimingTables(db, error, &withTimes))
         return false;
+    if (plan == TradeReadPlan::Automatic) {
+        // A seek per trade costs about twice a step of a plain scan: from half the journal's days on,
+        // reading every trade is the cheaper way.
+        qint64 journalDays = 0;
+        if (!journalDayCount(handle, &journalDays, error))
+            return false;
+        plan = days.size() * 2 >= journalDays ? TradeReadPlan::WholeJournal : TradeReadPlan::DayByDay;
+    }
+    if (plan == TradeReadPlan::WholeJournal) {
+        WholeJournalWalk walk;
+        if (!walk.read(handle, withTimes, days, error))
+            return false;
+        walk.handOut(days, onDay, onTrade);
+        return true;
+    }
     DayOrderTable order(handle);
     if (!order.fill(days, error))
         return false;

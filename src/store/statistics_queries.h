@@ -25,11 +25,22 @@ QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes
 // Every account's name by IdNoAccount, inactive ones included: its Description, "All" for account 0.
 bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error);
 
+// How a walk reads the trades: day by day through the index on IdNoDays, holding none of them, or
+// in one scan of the whole journal held in memory (cheaper when the days are much of the journal).
+// Automatic weighs the days against the journal's; the two hand out the same trades.
+enum class TradeReadPlan
+{
+    Automatic,
+    DayByDay,
+    WholeJournal
+};
+
 // Walks the days in the order given, each followed by its trades (ordered by IdNoTrade, read as
-// statisticsTrades reads them), from one statement, without holding the trades.
+// statisticsTrades reads them).
 bool walkDaysAndTrades(const QSqlDatabase &db, const QList<Day> &days,
                        const std::function<void(const Day &)> &onDay,
-                       const std::function<void(const Trade &)> &onTrade, QString *error);
+                       const std::function<void(const Trade &)> &onTrade, QString *error,
+                       TradeReadPlan plan = TradeReadPlan::Automatic);
 
 // The charts and the trader's figures of the given days (the rows of a day list): one walk over
 // them and their trades, streamed from the journal. Progress goes to the reporter, one step per day.

@@ -381,6 +381,9 @@ private slots:
         QTest::newRow("no such hour") << "2025-01-28T24:00:00" << false;
         QTest::newRow("a sign") << "2025-01-28T09:31:+5" << false;
         QTest::newRow("with a zone") << "2025-01-28T09:31:05Z" << false;
+        QTest::newRow("comma for dot") << "2025-01-28T09:31:05,250" << false;
+        QTest::newRow("before 1970") << "1969-12-31T23:59:59.999" << true;
+        QTest::newRow("wide digit") << QStringLiteral("2025-01-28T09:31:0\u0665") << false;
         QTest::newRow("empty") << "" << false;
     }
 
@@ -392,6 +395,11 @@ private slots:
         QCOMPARE(time.isValid(), valid);
         if (valid)
             QCOMPARE(tj::wallClockText(time), text);
+        // Read from the stored bytes, the same time.
+        const std::optional<qint64> msecs = wallClockMsecs(text.toUtf8());
+        QCOMPARE(msecs.has_value(), valid);
+        if (valid)
+            QCOMPARE(*msecs, time.toMSecsSinceEpoch());
     }
 
     // The time held over the night clocks spring forward is the time on the clock.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace tj;
@@ -218,6 +219,85 @@ private slots:
         const StatisticsResult result = generateStats(days, trades);
         QCOMPARE(result.line.size(), days.size() + 1);
         QCOMPARE(result.wins + result.losses + result.breakEvens, 6);
+    }
+
+    void bothReadPlansWalkTheSame()
+    {
+        // A day filed later with earlier trades' ids out of order, times for some trades (one of a
+        // day left out, one of no trade at all), and the days walked newest first.
+        const qint64 february = addDay(QDate(2024, 2, 28), 0, 12.0, 2);
+        QSqlQuery sql(db());
+        QVERIFY(sql.exec(
+            QStringLiteral("UPDATE Trades SET IdNoTrade = IdNoTrade + 100 WHERE IdNoDays = %1").arg(m_good)));
+        QVERIFY(
+            sql.exec(QStringLiteral("UPDATE Trades SET LongOrShort = 0, Market = NULL WHERE IdNoDays = %1")
+                         .arg(m_plain)));
+        for (int i = 0; i < 20; ++i) // more setups than a reader keeps at hand
+            QVERIFY(
+                sql.exec(QStringLiteral("INSERT INTO Trades (IdNoDays, TradeSetup) VALUES (%1, 'Rare %2')")
+                             .arg(february)
+                             .arg(i % 19)));
+        QVERIFY(sql.exec(QStringLiteral(
+            "CREATE TABLE TradeTimes (IdNoTrade INTEGER PRIMARY KEY, EntryTime TEXT, ExitTime TEXT)")));
+        QVERIFY(
+            sql.exec(QStringLiteral("CREATE TABLE TradeFills (IdNoTrade INTEGER NOT NULL, FillNo INTEGER)")));
+        QVERIFY(sql.exec(QStringLiteral("INSERT INTO TradeTimes SELECT IdNoTrade, '2024-03-04T09:30:00', "
+                                        "'2024-03-04T09:35:00' FROM Trades"
+                                        " WHERE IdNoDays IN (%1, %2)")
+                             .arg(m_good)
+                             .arg(m_hidden)));
+        QVERIFY(
+            sql.exec(QStringLiteral("INSERT INTO TradeTimes VALUES (99999, '2024-03-04T10:00:00', NULL)")));
+        QVERIFY(sql.exec(
+            QStringLiteral(
+                "INSERT INTO TradeTimes SELECT IdNoTrade, '2024-02-28T15:00:00', 'not a time' FROM Trades"
+                " WHERE IdNoDays = %1 LIMIT 1")
+                .arg(february)));
+        DayListFilter everything;
+        everything.range = DisplayRange::All;
+        QList<Day> days;
+        for (const Day &day : listed(everything))
+            if (day.idNoDays != m_hidden)
+                days.append(day);
+        std::sort(days.begin(), days.end(), [](const Day &a, const Day &b) { return a.date > b.date; });
+        const auto walk = [&](TradeReadPlan plan) {
+            QStringList steps;
+            QString error;
+            const bool walked = walkDaysAndTrades(
+                db(), days, [&](const Day &day) { steps << QStringLiteral("day %1").arg(day.idNoDays); },
+                [&](const Trade &trade) {
+                    steps << QStringLiteral("trade %1 of %2: %3 %4 %5 %6 %7 %8 %9")
+                                 .arg(trade.idNoTrade)
+                                 .arg(trade.idNoDays)
+                                 .arg(trade.ticksScalp)
+                                 .arg(trade.sumTotal)
+                                 .arg(trade.market, trade.tradeSetup)
+                                 .arg(trade.longOrShort)
+                                 .arg(trade.entryHour)
+                                 .arg(trade.holdSeconds);
+                },
+                &error, plan);
+            if (!walked)
+                qFatal("%s", qPrintable(error));
+            return steps;
+        };
+        const QStringList dayByDay = walk(TradeReadPlan::DayByDay);
+        QCOMPARE(walk(TradeReadPlan::WholeJournal), dayByDay);
+        QCOMPARE(walk(TradeReadPlan::Automatic), dayByDay);
+        QCOMPARE(dayByDay.size(), days.size() + 1 + 3 + 2 + 2 + 20);
+        QCOMPARE(dayByDay.first(), QStringLiteral("day %1").arg(m_april));
+        const auto firstTrade = [this](qint64 idNoDays) {
+            QSqlQuery query(db());
+            query.exec(QStringLiteral("SELECT MIN(IdNoTrade) FROM Trades WHERE IdNoDays = %1").arg(idNoDays));
+            return query.next() ? query.value(0).toLongLong() : -1;
+        };
+        for (const QString &expected :
+             {QStringLiteral("trade %1 of %2: 4 50 ES Setup 0 1 9 300").arg(firstTrade(m_good)).arg(m_good),
+              QStringLiteral("trade %1 of %2: 4 -10  Setup 0 0 -1 -1").arg(firstTrade(m_plain)).arg(m_plain),
+              QStringLiteral("trade %1 of %2: 4 6 ES Setup 0 1 15 -1")
+                  .arg(firstTrade(february))
+                  .arg(february)})
+            QVERIFY2(dayByDay.contains(expected), qPrintable(expected + u'\n' + dayByDay.join(u'\n')));
     }
 
     void figuresFollowTheFilter_data()
