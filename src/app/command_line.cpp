@@ -41,10 +41,9 @@ const QList<HeadlessCommand> &headlessCommands()
         {QStringLiteral("undo-import"), undoImportOptions, runUndoImportCommand},
         {QStringLiteral("report"), reportOptions, runReportCommand},
         {QStringLiteral("export-trades"), noOptions, runExportTradesCommand},
-        {QStringLiteral("export-days"), noOptions, runExportDaysCommand,
-         true}, // notes through the RTF reader
+        {QStringLiteral("export-days"), noOptions, nullptr, true}, // notes through the RTF reader
         {QStringLiteral("account-rules"), accountRulesOptions, runAccountRulesCommand},
-        {QStringLiteral("demo"), demoOptions, runDemoCommand, true, false},
+        {QStringLiteral("demo"), demoOptions, nullptr, true, false},
     };
     return commands;
 }
@@ -89,6 +88,12 @@ const HeadlessCommand *CommandLine::headlessCommand() const
             return &command;
     }
     return nullptr;
+}
+
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tolvane Journal"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TJ_VERSION));
 }
 
 QStringList argumentsOf(int argc, char *argv[])

@@ -22,6 +22,7 @@ struct HeadlessCommand
 {
     QString option; // the option that selects the command, e.g. "import"
     QList<CommandOption> (*options)();
+    // Empty for the commands that paint: the window program runs those (paintingCommandRun()).
     int (*run)(const QCommandLineParser &parser, const QString &journalFolder);
     bool paints = false;     // draws pictures or rich text: runs on an off-screen QGuiApplication
     bool usesJournal = true; // works on the journal folder (--create-journal creates it first)
@@ -65,5 +66,8 @@ const QList<HeadlessCommand> &headlessCommands();
 
 // The arguments as Qt gives them, read before an application object exists.
 QStringList argumentsOf(int argc, char *argv[]);
+
+// Gives the application object the program's name and version.
+void nameApplication();
 
 } // namespace tj

@@ -36,13 +36,13 @@ std::optional<DaySelection> selectionOf(const QCommandLineParser &parser, QTextS
 }
 
 int runExport(const QCommandLineParser &parser, const QString &journalFolder, ExportKind kind,
-              const QString &option)
+              const QString &option, const NotesText &notesText = {})
 {
     QTextStream err(stderr);
     const auto selection = selectionOf(parser, err);
     if (!selection)
         return kExitUsage;
-    return tj::runExport(journalFolder, *selection, kind, parser.value(option), err);
+    return tj::runExport(journalFolder, *selection, kind, parser.value(option), err, notesText);
 }
 
 } // namespace
@@ -54,11 +54,9 @@ QList<CommandOption> demoOptions()
         QStringLiteral("DIR"))}};
 }
 
-int runDemoCommand(const QCommandLineParser &parser, const QString &)
+QString demoFolderOf(const QCommandLineParser &parser)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return runDemo(parser.value(kDemo), Clock::today(), out, err);
+    return parser.value(kDemo);
 }
 
 QList<CommandOption> reportOptions()
@@ -125,9 +123,10 @@ int runExportTradesCommand(const QCommandLineParser &parser, const QString &jour
     return runExport(parser, journalFolder, ExportKind::Trades, kExportTrades);
 }
 
-int runExportDaysCommand(const QCommandLineParser &parser, const QString &journalFolder)
+int runExportDaysCommand(const QCommandLineParser &parser, const QString &journalFolder,
+                         const NotesText &notesText)
 {
-    return runExport(parser, journalFolder, ExportKind::Days, kExportDays);
+    return runExport(parser, journalFolder, ExportKind::Days, kExportDays, notesText);
 }
 
 } // namespace tj

@@ -3,8 +3,6 @@
 #include "core/app_settings.h"
 #include "core/clock.h"
 #include "core/tag_text.h"
-#include "demo/demo_journal.h"
-#include "rtf/rtf_codec.h"
 #include "store/account_rules_repository.h"
 #include "store/day_repository.h"
 #include "store/journal_database.h"
@@ -202,7 +200,7 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
 }
 
 int runExport(const QString &journalFolder, const DaySelection &selection, ExportKind kind,
-              const QString &file, QTextStream &err)
+              const QString &file, QTextStream &err, const NotesText &notesText)
 {
     JournalDatabase journal(journalFilePath(journalFolder));
     QString error;
@@ -218,7 +216,7 @@ int runExport(const QString &journalFolder, const DaySelection &selection, Expor
         listSelectedDays(journal.connection(), selection, &days, &error) &&
         (kind == ExportKind::Trades
              ? exportTradesCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), file, &error)
-             : exportDaysCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), notesPlainText,
+             : exportDaysCsvFile(journal.connection(), QVector<Day>(days.begin(), days.end()), notesText,
                                  file, &error));
     if (!done) {
         err << error << Qt::endl;
@@ -291,17 +289,6 @@ int runAccountRules(const QString &journalFolder, const QString &accountText, co
                .arg(account->description, QString::number(idNoAccount),
                     written.isEmpty() ? QStringLiteral("none") : written.join(u' '))
         << Qt::endl;
-    return kExitOk;
-}
-
-int runDemo(const QString &folder, const QDate &today, QTextStream &out, QTextStream &err)
-{
-    QString error;
-    if (!createDemoJournal(folder, today, &error)) {
-        err << error << Qt::endl;
-        return kExitJournalError;
-    }
-    out << QStringLiteral("Demo journal created in %1").arg(QDir::toNativeSeparators(folder)) << Qt::endl;
     return kExitOk;
 }
 

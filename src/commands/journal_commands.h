@@ -2,6 +2,7 @@
 
 #include "core/day_list_query.h"
 #include "core/statistics_report.h"
+#include "store/journal_export.h"
 
 #include <QDate>
 #include <QString>
@@ -48,22 +49,20 @@ int runReport(const QString &journalFolder, const DaySelection &selection, Repor
               QTextStream &out, QTextStream &err);
 
 // Writes one CSV row per trade (trades) or per day of the selected days to the file. The days'
-// notes go through the RTF reader, which needs a QGuiApplication (off-screen will do).
+// notes are written as the reader gives them as text (the RTF reader, which needs a
+// QGuiApplication: the window program's part).
 enum class ExportKind
 {
     Trades,
     Days
 };
 int runExport(const QString &journalFolder, const DaySelection &selection, ExportKind kind,
-              const QString &file, QTextStream &err);
+              const QString &file, QTextStream &err, const NotesText &notesText = {});
 
 // Sets the rules of an account from key=value settings (an empty value clears a rule) and prints
 // them; without settings it only prints them. An unknown key, a value that is not a number and an
 // account that is not one of the journal are usage errors; nothing is stored then.
 int runAccountRules(const QString &journalFolder, const QString &accountText, const QStringList &settings,
                     QTextStream &out, QTextStream &err);
-
-// Creates the demo journal in the folder, ending today.
-int runDemo(const QString &folder, const QDate &today, QTextStream &out, QTextStream &err);
 
 } // namespace tj

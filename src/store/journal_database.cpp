@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
@@ -21,6 +22,17 @@ namespace tj {
 QString journalFilePath(const QString &folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(kJournalFileName));
+}
+
+QString journalFolder(const QString &commandLineFolder)
+{
+    if (!commandLineFolder.isEmpty())
+        return QDir::cleanPath(QDir(commandLineFolder).absolutePath());
+    const QString fromEnvironment = qEnvironmentVariable("TOLVANE_JOURNAL_DIR");
+    if (!fromEnvironment.isEmpty())
+        return QDir::cleanPath(QDir(fromEnvironment).absolutePath());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).filePath(QStringLiteral("TolvaneJournal"));
 }
 
 namespace {

@@ -24,6 +24,8 @@ inline constexpr JournalIndex kJournalIndexes[] = {
 
 // The journal file of a journal folder; every path to it is built here.
 QString journalFilePath(const QString &folder);
+// The journal folder: --journal DIR, else TOLVANE_JOURNAL_DIR, else Documents/TolvaneJournal.
+QString journalFolder(const QString &commandLineFolder);
 
 // Owns the one connection to a journal file. Each instance has a connection name of its own, so
 // tests and tools can hold several journals at once.

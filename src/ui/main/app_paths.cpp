@@ -11,21 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPalette>
-#include <QStandardPaths>
 #include <QStyleFactory>
 
 namespace tj {
-
-QString journalFolder(const QString &commandLineFolder)
-{
-    if (!commandLineFolder.isEmpty())
-        return QDir::cleanPath(QDir(commandLineFolder).absolutePath());
-    const QString fromEnvironment = qEnvironmentVariable("TOLVANE_JOURNAL_DIR");
-    if (!fromEnvironment.isEmpty())
-        return QDir::cleanPath(QDir(fromEnvironment).absolutePath());
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(documents).filePath(QStringLiteral("TolvaneJournal"));
-}
 
 bool createJournalWithTemplate(const QString &folder, QString *error)
 {

@@ -4,8 +4,6 @@
 
 namespace tj {
 
-// The journal folder: --journal DIR, else TOLVANE_JOURNAL_DIR, else Documents/TolvaneJournal.
-QString journalFolder(const QString &commandLineFolder);
 // Creates a fresh journal in the folder together with a starter day-note template and starter
 // tag vocabularies, so that new days can start from a template and be tagged at once.
 bool createJournalWithTemplate(const QString &folder, QString *error);
