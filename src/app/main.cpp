@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/window_program.h"
 #include "store/journal_database.h"
+#include "store/sql_util.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,6 +15,8 @@ using namespace tj;
 // window program.
 int main(int argc, char *argv[])
 {
+    // No command here shares a connection between threads.
+    useSqliteWithoutLocks();
     CommandLine commandLine;
     const bool parsed = commandLine.parse(argumentsOf(argc, argv));
     const HeadlessCommand *command = commandLine.headlessCommand();

@@ -56,10 +56,8 @@ namespace {
 
 bool listSelectedDays(const QSqlDatabase &db, const DaySelection &selection, QList<Day> *days, QString *error)
 {
-    QVector<Day> listed;
-    if (!DayRepository(db).listDays(selection.filter, &listed, error))
+    if (!DayRepository(db).listDaysUnordered(selection.filter, days, error))
         return false;
-    *days = QList<Day>(listed.begin(), listed.end());
     std::stable_sort(days->begin(), days->end(), dayOrderLess);
     return true;
 }

@@ -41,7 +41,15 @@ QStringList tagFilterTerms(const QString &tagFilterText)
     return terms;
 }
 
-SqlStatement dayListStatement(const DayListFilter &filter)
+namespace {
+
+enum class DayOrder
+{
+    ByMonth,
+    None
+};
+
+SqlStatement dayListStatement(const DayListFilter &filter, DayOrder order)
 {
     SqlStatement statement;
     QStringList lines;
@@ -60,7 +68,10 @@ SqlStatement dayListStatement(const DayListFilter &filter)
     case DisplayRange::All:
         break;
     }
-    lines << accountCondition(filter.selectedAccounts);
+    // A unary plus keeps SQLite off the account index: most days of a journal are in active accounts.
+    lines << accountCondition(filter.selectedAccounts, order == DayOrder::None
+                                                           ? QStringLiteral("+IdNoAccount")
+                                                           : QStringLiteral("IdNoAccount"));
     if (filter.tagFilterOn) {
         const QStringList tags = tagFilterTerms(filter.tagFilterText);
         if (!tags.isEmpty()) {
@@ -78,9 +89,22 @@ SqlStatement dayListStatement(const DayListFilter &filter)
                     QJsonDocument(QJsonArray::fromStringList(tags)).toJson(QJsonDocument::Compact)));
         }
     }
-    lines << QStringLiteral(" ORDER BY YEARNO DESC, MONTHNO DESC");
+    if (order == DayOrder::ByMonth)
+        lines << QStringLiteral(" ORDER BY YEARNO DESC, MONTHNO DESC");
     statement.text = lines.join(u'\n');
     return statement;
+}
+
+} // namespace
+
+SqlStatement dayListStatement(const DayListFilter &filter)
+{
+    return dayListStatement(filter, DayOrder::ByMonth);
+}
+
+SqlStatement unorderedDayListStatement(const DayListFilter &filter)
+{
+    return dayListStatement(filter, DayOrder::None);
 }
 
 } // namespace tj

@@ -40,6 +40,10 @@ QStringList tagFilterTerms(const QString &tagFilterText);
 // The day list statement. Columns are named so that the notes never travel with the list.
 SqlStatement dayListStatement(const DayListFilter &filter);
 
+// The same days in no particular order, for readers that sort them themselves (reports, exports):
+// read in one pass over the table rather than through the account index and a sort.
+SqlStatement unorderedDayListStatement(const DayListFilter &filter);
+
 // The account line alone (" AND IdNoAccount IN (...)"), shared by queries that must list the
 // same accounts. Entries that are not integers are dropped, so no text reaches the SQL.
 QString accountCondition(const QStringList &selectedAccounts,

@@ -105,11 +105,20 @@ bool DayRepository::listDaysThroughQt(const SqlStatement &statement, QVector<Day
     return true;
 }
 
-// Stepped through SQLite's own interface: the list is rebuilt on every change of the filter, and
-// Qt's per-value handling would cost it more than SQLite's reading.
 bool DayRepository::listDays(const DayListFilter &filter, QVector<Day> *days, QString *error) const
 {
-    const SqlStatement statement = dayListStatement(filter);
+    return readDays(dayListStatement(filter), days, error);
+}
+
+bool DayRepository::listDaysUnordered(const DayListFilter &filter, QVector<Day> *days, QString *error) const
+{
+    return readDays(unorderedDayListStatement(filter), days, error);
+}
+
+// Stepped through SQLite's own interface: the list is rebuilt on every change of the filter, and
+// Qt's per-value handling would cost it more than SQLite's reading.
+bool DayRepository::readDays(const SqlStatement &statement, QVector<Day> *days, QString *error) const
+{
     sqlite3 *handle = sqliteHandle(m_db);
     sqlite3_stmt *prepared = nullptr;
     const QByteArray sql = statement.text.toUtf8();

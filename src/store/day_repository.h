@@ -17,6 +17,8 @@ public:
     explicit DayRepository(QSqlDatabase db) : m_db(std::move(db)) {}
 
     bool listDays(const DayListFilter &filter, QVector<Day> *days, QString *error) const;
+    // The same days in no particular order (unorderedDayListStatement), for readers that sort them.
+    bool listDaysUnordered(const DayListFilter &filter, QVector<Day> *days, QString *error) const;
     bool day(qint64 idNoDays, Day *day, QString *error) const;
     // The first day other than `exceptId` on this date under this account, when there is one.
     bool findDay(const QDate &date, qint64 idNoAccount, qint64 exceptId, std::optional<Day> *found,
@@ -42,6 +44,7 @@ public:
 
 private:
     bool listDaysThroughQt(const SqlStatement &statement, QVector<Day> *days, QString *error) const;
+    bool readDays(const SqlStatement &statement, QVector<Day> *days, QString *error) const;
 
     QSqlDatabase m_db;
 };

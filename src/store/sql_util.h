@@ -15,6 +15,11 @@ namespace tj {
 // statistics read) use it directly: Qt's per-value QVariant handling costs them more than SQLite.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
 
+// For a process whose connections each stay in one thread (Qt's rule for every connection) and that
+// needs no SQLite memory statistics: SQLite then takes no lock per call. Call before the first
+// connection opens; later it changes nothing.
+void useSqliteWithoutLocks();
+
 // Runs a prepared query; on failure puts the database's text into *error.
 bool execQuery(QSqlQuery &query, QString *error);
 

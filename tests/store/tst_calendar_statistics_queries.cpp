@@ -335,6 +335,20 @@ private slots:
         // Both accounts of 4 March make one trading day.
         QTEST(result.figures.days.tradingDays, "days");
         QCOMPARE(result.line.size(), listed(filter).size() + 1);
+        // The statement for readers that sort the days themselves lists the same days.
+        for (const DisplayRange range : {DisplayRange::Month, DisplayRange::Year, DisplayRange::All}) {
+            filter.range = range;
+            QVector<Day> unordered;
+            QVERIFY(DayRepository(db()).listDaysUnordered(filter, &unordered, &error));
+            const auto ids = [](const QList<Day> &days) {
+                QList<qint64> ids;
+                for (const Day &day : days)
+                    ids.append(day.idNoDays);
+                std::sort(ids.begin(), ids.end());
+                return ids;
+            };
+            QCOMPARE(ids(unordered), ids(listed(filter)));
+        }
     }
 
     void reportsDatabaseErrors()

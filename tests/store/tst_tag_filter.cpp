@@ -38,14 +38,21 @@ class TagFilterTest : public QObject
         filter.selectedAccounts = {QStringLiteral("5")};
         filter.tagFilterOn = true;
         filter.tagFilterText = filterText;
-        QVector<Day> days;
+        const DayRepository repository(m_journal->connection());
+        QVector<Day> days, unordered;
         QString error;
-        if (!DayRepository(m_journal->connection()).listDays(filter, &days, &error))
+        if (!repository.listDays(filter, &days, &error) ||
+            !repository.listDaysUnordered(filter, &unordered, &error))
             return {QStringLiteral("error: ") + error};
-        QStringList tags;
+        QStringList tags, unorderedTags;
         for (const Day &day : days)
             tags << day.tags;
+        for (const Day &day : unordered)
+            unorderedTags << day.tags;
         std::sort(tags.begin(), tags.end());
+        std::sort(unorderedTags.begin(), unorderedTags.end());
+        if (unorderedTags != tags) // the statement for readers that sort the days lists the same
+            return {QStringLiteral("unordered: ") + unorderedTags.join(u'|')};
         return tags;
     }
 
