@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace tj;
 
 namespace {
@@ -202,6 +204,52 @@ private slots:
         QCOMPARE(line->count(), 1);
         QVERIFY(bar->maximum() > bar->minimum());
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    // A line of more days than the plot has pixel columns reaches the chart thinned to the plot's
+    // width, with its ends, its highest and its lowest point, and is thinned again when the panel
+    // narrows.
+    void longLineFollowsThePlotWidth()
+    {
+        StatisticsResult result;
+        double value = 0.0;
+        double peak = 0.0;
+        QList<QPointF> whole;
+        for (int i = 0; i <= 10000; ++i) {
+            if (i > 0)
+                value +=
+                    (i % 7 < 3 ? 40.0 : -25.0) + (i == 4321 ? 9000.0 : 0.0) - (i == 7777 ? 40000.0 : 0.0);
+            peak = std::max(peak, value);
+            result.line.append({value, QString(), 0});
+            result.runningPeak.append(peak);
+            whole.append(QPointF(i, value));
+        }
+        const auto byValue = [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); };
+        const QPointF highest = *std::max_element(whole.begin(), whole.end(), byValue);
+        const QPointF lowest = *std::min_element(whole.begin(), whole.end(), byValue);
+
+        StatisticsPanel panel;
+        panel.resize(900, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.showStatistics(result);
+        auto *view = panel.findChild<QChartView *>(QStringLiteral("ChartTotalSum"));
+        auto *line = qobject_cast<QLineSeries *>(view->chart()->series().value(0));
+        QVERIFY(line);
+        qsizetype previousCount = whole.size();
+        for (const int width : {900, 450}) {
+            panel.resize(width, 700);
+            QTRY_VERIFY(line->count() < previousCount);
+            const double columns = view->chart()->plotArea().width() * view->devicePixelRatioF();
+            QVERIFY(columns > 100);
+            QVERIFY(line->count() <= 4 * (qsizetype(columns) + 2));
+            const QList<QPointF> drawn = line->points();
+            QCOMPARE(drawn.first(), whole.first());
+            QCOMPARE(drawn.last(), whole.last());
+            QVERIFY(drawn.contains(highest));
+            QVERIFY(drawn.contains(lowest));
+            previousCount = line->count();
+        }
     }
 };
 

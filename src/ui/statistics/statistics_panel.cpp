@@ -1,5 +1,6 @@
 #include "ui/statistics/statistics_panel.h"
 
+#include "core/line_decimator.h"
 #include "ui/statistics/bar_value_labels.h"
 #include "ui/statistics/breakdown_table.h"
 #include "ui/statistics/statistics_summary.h"
@@ -86,14 +87,20 @@ QChartView *makeChartView(const QString &objectName, const QString &title, int m
 }
 
 // A value range that always shows 0, never collapses to a point and ends on round numbers.
+// The round numbers are found on an axis of no chart: a chart's axis lays out its labels again on
+// every change, and would change twice.
 void setNiceRange(QValueAxis *axis, double low, double high)
 {
     low = std::min(low, 0.0);
     high = std::max(high, 0.0);
     if (high - low < 1e-9)
         high = low + 1.0;
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
+    QValueAxis nice;
+    nice.setTickCount(axis->tickCount());
+    nice.setRange(low, high);
+    nice.applyNiceNumbers();
+    axis->setTickCount(nice.tickCount());
+    axis->setRange(nice.min(), nice.max());
 }
 
 // A money axis reads as the lists do: two decimals, the locale's separators.
@@ -228,6 +235,11 @@ void StatisticsPanel::setUpCharts()
             QToolTip::hideText();
     });
     showAxes(line, false);
+    // The points handed to the chart depend on the plot's width.
+    connect(line, &QChart::plotAreaChanged, this, [this] {
+        if (!m_linePoints.isEmpty())
+            drawLine();
+    });
 
     m_pieSeries = new QPieSeries;
     m_pieSeries->setObjectName(QStringLiteral("Series2"));
@@ -394,14 +406,20 @@ void StatisticsPanel::showStatistics(const StatisticsResult &result)
     m_shown = true;
     showLine(result);
 
+    // Slices made whole before they join the series: the pie lays itself out once, not after
+    // every setting of every slice.
     m_pieSeries->clear();
+    QList<QPieSlice *> slices;
     for (const StatisticsValue &value : result.slices) {
-        QPieSlice *slice = m_pieSeries->append(value.label, value.value);
+        auto *slice = new QPieSlice(value.label, value.value);
         slice->setColor(QColor::fromRgba(value.color));
         slice->setLabelVisible(true);
         slice->setLabelPosition(QPieSlice::LabelOutside);
         slice->setLabelArmLengthFactor(0.15);
+        slices.append(slice);
     }
+    if (!slices.isEmpty())
+        m_pieSeries->append(slices);
 
     showBars(result);
 
@@ -421,16 +439,17 @@ void StatisticsPanel::showStatistics(const StatisticsResult &result)
 
 void StatisticsPanel::showLine(const StatisticsResult &result)
 {
-    QList<QPointF> points;
-    QList<QPointF> peaks;
-    points.reserve(result.line.size());
-    peaks.reserve(result.line.size());
+    m_linePoints.clear();
+    m_peakPoints.clear();
+    m_linePoints.reserve(result.line.size());
+    m_peakPoints.reserve(result.line.size());
     m_lineLabels.clear();
+    m_lineLabels.reserve(result.line.size());
     double low = 0.0;
     double high = 0.0;
     for (qsizetype i = 0; i < result.line.size(); ++i) {
-        points.append(QPointF(double(i), result.line[i].value));
-        peaks.append(QPointF(double(i), result.runningPeak.value(i, result.line[i].value)));
+        m_linePoints.append(QPointF(double(i), result.line[i].value));
+        m_peakPoints.append(QPointF(double(i), result.runningPeak.value(i, result.line[i].value)));
         m_lineLabels.append(result.line[i].label);
         low = std::min(low, result.line[i].value);
         high = std::max(high, result.line[i].value);
@@ -440,8 +459,7 @@ void StatisticsPanel::showLine(const StatisticsResult &result)
     m_lineSeries->clear();
     m_bandFloor->clear();
     m_peakSeries->clear();
-    const double last = std::max<double>(1.0, double(points.size() - 1));
-    m_dateAxis->setRange(0.0, last);
+    m_dateAxis->setRange(0.0, lastLineX());
     labelDateAxis();
     // The date axis is a value axis too; only the vertical one takes the amounts' range.
     const QList<QAbstractAxis *> lineAxes = m_lineSeries->attachedAxes();
@@ -450,10 +468,27 @@ void StatisticsPanel::showLine(const StatisticsResult &result)
         if (valueAxis && axis != m_dateAxis)
             setNiceRange(valueAxis, low, high);
     }
-    m_lineSeries->replace(points);
-    m_bandFloor->replace(points);
-    m_peakSeries->replace(peaks);
+    drawLine();
     showAxes(m_totalSumView->chart(), true);
+}
+
+double StatisticsPanel::lastLineX() const
+{
+    return std::max<double>(1.0, double(m_linePoints.size() - 1));
+}
+
+void StatisticsPanel::drawLine()
+{
+    // The chart lays out, strokes and paints every point it holds, and a line of ten thousand
+    // days has far more points than the plot has pixel columns: it gets only the points that
+    // shape each column. The whole line stays here for the next change of width.
+    const QRectF plot = m_totalSumView->chart()->plotArea();
+    const double ratio = m_totalSumView->devicePixelRatioF();
+    const LineDecimator decimator(0.0, lastLineX(), plot.left() * ratio, plot.right() * ratio);
+    const QList<QPointF> line = decimator.thin(m_linePoints);
+    m_lineSeries->replace(line);
+    m_bandFloor->replace(line);
+    m_peakSeries->replace(decimator.thin(m_peakPoints));
 }
 
 void StatisticsPanel::labelDateAxis()
@@ -486,17 +521,22 @@ void StatisticsPanel::showBars(const StatisticsResult &result)
     lost->remove(0, lost->count());
     QStringList categories;
     QList<double> values;
+    QList<double> wonValues;
+    QList<double> lostValues;
     double low = 0.0;
     double high = 0.0;
     for (const StatisticsValue &bar : result.bars) {
         values.append(bar.value);
         const bool loss = bar.color == kStatisticsLossColor;
-        won->append(loss ? 0.0 : bar.value);
-        lost->append(loss ? bar.value : 0.0);
+        wonValues.append(loss ? 0.0 : bar.value);
+        lostValues.append(loss ? bar.value : 0.0);
         categories.append(bar.label.trimmed().isEmpty() ? QString::fromLatin1(kNoSetupLabel) : bar.label);
         low = std::min(low, bar.value);
         high = std::max(high, bar.value);
     }
+    // All values of a set at once: the series lays out its bars after each append.
+    won->append(wonValues);
+    lost->append(lostValues);
     const QList<QAbstractAxis *> barAxes = m_barSeries->attachedAxes();
     for (QAbstractAxis *axis : barAxes) {
         if (auto *categoryAxis = qobject_cast<QBarCategoryAxis *>(axis)) {

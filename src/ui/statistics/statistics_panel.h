@@ -4,6 +4,7 @@
 #include "core/statistics_report.h"
 #include "core/work_reporter.h"
 
+#include <QPointF>
 #include <QWidget>
 
 #include <memory>
@@ -69,6 +70,9 @@ private:
     void setUpBalanceChart();
     void setUpBreakdowns(QWidget *parent);
     void showLine(const StatisticsResult &result);
+    // Hands the chart the line thinned to the plot's current width.
+    void drawLine();
+    double lastLineX() const;
     void showBars(const StatisticsResult &result);
     void labelDateAxis();
 
@@ -96,6 +100,9 @@ private:
     QStackedBarSeries *m_barSeries = nullptr;
     BarValueLabels *m_barLabels = nullptr;
     QStringList m_lineLabels;
+    // The whole P&L line and its running peak, one point per listed day.
+    QList<QPointF> m_linePoints;
+    QList<QPointF> m_peakPoints;
     bool m_emptyProgressRange = false;
     bool m_shown = false;
     std::unique_ptr<WorkReporter> m_reporter;

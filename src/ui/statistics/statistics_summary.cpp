@@ -45,11 +45,14 @@ void StatisticsSummary::showFigures(const TradingFigures &figures)
             m_grid->addWidget(value, row, column + 1);
         }
         value->setText(line.text);
-        // The theme sets text colours by style sheet, which a palette cannot override.
-        value->setStyleSheet(
+        // The theme sets text colours by style sheet, which a palette cannot override. Setting
+        // one polishes the label again, so only a change of colour sets it.
+        const QString style =
             std::isnan(line.amount)
                 ? QString()
-                : QStringLiteral("color: %1").arg(QColor::fromRgba(amountTextColor(line.amount)).name()));
+                : QStringLiteral("color: %1").arg(QColor::fromRgba(amountTextColor(line.amount)).name());
+        if (value->styleSheet() != style)
+            value->setStyleSheet(style);
     }
     // The value columns take the slack so that the captions stay close to their values.
     m_grid->setRowMinimumHeight(dayRow - 1, fontMetrics().height() / 2);
