@@ -216,6 +216,14 @@ bool ImportWriter::begin(QString *error)
         finalizeAll();
         return false;
     }
+    // New trades take ids above the highest there is: only fills left above it can be in their way.
+    sqlite3_stmt *stale = nullptr;
+    m_staleFillsPossible = sqlite3_prepare_v2(m_handle,
+                                              "SELECT EXISTS (SELECT 1 FROM TradeFills WHERE IdNoTrade >"
+                                              " (SELECT IFNULL(MAX(IdNoTrade), 0) FROM Trades))",
+                                              -1, &stale, nullptr) != SQLITE_OK ||
+                           sqlite3_step(stale) != SQLITE_ROW || sqlite3_column_int(stale, 0) != 0;
+    sqlite3_finalize(stale);
     m_active = true;
     return true;
 }
@@ -418,9 +426,11 @@ bool ImportWriter::insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QS
         bindText(m_insertTimes, 3, exit);
     if (!run(m_insertTimes, error))
         return false;
-    sqlite3_bind_int64(m_clearFills, 1, idNoTrade);
-    if (!run(m_clearFills, error))
-        return false;
+    if (m_staleFillsPossible) {
+        sqlite3_bind_int64(m_clearFills, 1, idNoTrade);
+        if (!run(m_clearFills, error))
+            return false;
+    }
     int number = 0;
     for (const TradeFill &fill : timing.fills) {
         sqlite3_bind_int64(m_insertFill, 1, idNoTrade);

@@ -121,6 +121,7 @@ private:
     bool m_rolledBack = false;
     int m_failureCode = 0; // SQLite's code and text of the last failed statement
     QString m_failureText;
+    bool m_staleFillsPossible = true; // fills of deleted trades lie where new trades' ids will go
     int m_tradesWritten = 0;
     int m_daysCreated = 0;
     QString m_importedAt;

@@ -4,6 +4,7 @@
 #include "core/import_parsing.h"
 #include "store/day_order_table.h"
 #include "store/day_repository.h"
+#include "store/huge_page_allocator.h"
 #include "store/sql_util.h"
 #include "store/trade_timing_repository.h"
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace tj {
 
@@ -169,7 +171,7 @@ private:
 
 // The trades of days that make up much of the journal, read in two plain scans in key order
 // (Trades, and TradeTimes stepped beside it) rather than a seek into both per trade, and handed
-// out day by day from memory. Each is held in about 56 bytes.
+// out day by day from memory. Each is held in 64 bytes.
 class WholeJournalWalk
 {
 public:
@@ -189,12 +191,12 @@ private:
         int market;
         int setup;
         int holdSeconds;
+        int position; // of the trade's day in the walk
         qint8 entryHour;
         bool longOrShort;
     };
 
-    QList<HeldTrade> m_trades; // in key order
-    QList<int> m_positions;    // the position of each one's day in the walk
+    std::vector<HeldTrade, HugePageAllocator<HeldTrade>> m_trades; // in key order
     TextNumbers m_markets;
     TextNumbers m_setups;
 };
@@ -228,7 +230,6 @@ bool WholeJournalWalk::read(sqlite3 *handle, bool withTimes, const QList<Day> &d
         span && sqlite3_step(span.get()) == SQLITE_ROW) {
         const qint64 room = std::clamp<qint64>(sqlite3_column_int64(span.get(), 0), 0, 2'000'000);
         m_trades.reserve(room);
-        m_positions.reserve(room);
     }
     int timesStep = withTimes ? sqlite3_step(times.get()) : SQLITE_DONE;
     int tradesStep = SQLITE_OK;
@@ -243,11 +244,10 @@ bool WholeJournalWalk::read(sqlite3 *handle, bool withTimes, const QList<Day> &d
         const HeldTimes held = timesStep == SQLITE_ROW && sqlite3_column_int64(times.get(), 0) == idNoTrade
                                    ? readTimes(times.get(), 1)
                                    : HeldTimes();
-        m_trades.append({idNoTrade, sqlite3_column_int64(row, 1), sqlite3_column_double(row, 4),
-                         sqlite3_column_double(row, 5), sqlite3_column_int(row, 2),
-                         sqlite3_column_int(row, 3), m_markets.number(row, 6), m_setups.number(row, 7),
-                         held.holdSeconds, qint8(held.entryHour), storedDirection(row, 8)});
-        m_positions.append(*position);
+        m_trades.push_back({idNoTrade, position.key(), sqlite3_column_double(row, 4),
+                            sqlite3_column_double(row, 5), sqlite3_column_int(row, 2),
+                            sqlite3_column_int(row, 3), m_markets.number(row, 6), m_setups.number(row, 7),
+                            held.holdSeconds, *position, qint8(held.entryHour), storedDirection(row, 8)});
     }
     if (tradesStep != SQLITE_DONE || (timesStep != SQLITE_ROW && timesStep != SQLITE_DONE))
         return failed();
@@ -259,14 +259,14 @@ void WholeJournalWalk::handOut(const QList<Day> &days, const std::function<void(
 {
     // A counting sort by day position; trades of one day keep their key order.
     QList<qsizetype> dayStart(days.size() + 1, 0);
-    for (const int position : m_positions)
-        ++dayStart[position + 1];
+    for (const HeldTrade &held : m_trades)
+        ++dayStart[held.position + 1];
     for (qsizetype i = 1; i < dayStart.size(); ++i)
         dayStart[i] += dayStart[i - 1];
     QList<qsizetype> next = dayStart;
-    QList<qsizetype> order(m_trades.size());
-    for (qsizetype i = 0; i < m_trades.size(); ++i)
-        order[next[m_positions[i]]++] = i;
+    std::vector<qsizetype, HugePageAllocator<qsizetype>> order(m_trades.size());
+    for (std::size_t i = 0; i < m_trades.size(); ++i)
+        order[next[m_trades[i].position]++] = qsizetype(i);
     Trade trade;
     for (qsizetype day = 0; day < days.size(); ++day) {
         onDay(days[day]);

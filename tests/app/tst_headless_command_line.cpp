@@ -63,6 +63,22 @@ private slots:
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
     }
 
+    // Reports, exports and imports start without loading the GUI libraries: only the window
+    // program, which the command-line program hands the window over to, links them.
+    void commandLineProgramLinksNoGuiLibrary()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("reads the program's ELF dynamic section");
+#endif
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(TJ_EXECUTABLE)});
+        QVERIFY(readelf.waitForFinished(30000));
+        const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+        QVERIFY2(needed.contains(QLatin1String("libQt6Core")), qPrintable(needed));
+        for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6Charts", "libQt6Network"})
+            QVERIFY2(!needed.contains(QLatin1String(library)), library);
+    }
+
     void importsWithoutADisplay()
     {
         QTemporaryDir journalDir;
