@@ -169,6 +169,42 @@ private:
     QList<QString> m_texts;
 };
 
+// The position of each day of a walk by its IdNoDays. Day ids run from 1 up without many gaps, so
+// they index a table; a journal with ids far apart has them hashed.
+class DayPositions
+{
+public:
+    explicit DayPositions(const QList<Day> &days)
+    {
+        qint64 highest = 0;
+        for (const Day &day : days)
+            highest = std::max(highest, day.idNoDays);
+        const bool dense = highest < 4 * days.size() + 1024;
+        if (dense)
+            m_table.assign(std::size_t(highest + 1), -1);
+        // The first of a day listed twice holds its place.
+        for (qsizetype i = days.size() - 1; i >= 0; --i) {
+            const qint64 id = days[i].idNoDays;
+            if (dense && id >= 0)
+                m_table[std::size_t(id)] = int(i);
+            else
+                m_hashed.insert(id, int(i));
+        }
+    }
+
+    // -1 for a day that is not walked.
+    int of(qint64 idNoDays) const
+    {
+        if (idNoDays >= 0 && idNoDays < qint64(m_table.size()))
+            return m_table[std::size_t(idNoDays)];
+        return m_hashed.value(idNoDays, -1);
+    }
+
+private:
+    std::vector<int> m_table;
+    QHash<qint64, int> m_hashed;
+};
+
 // The trades of days that make up much of the journal, read in two plain scans in key order
 // (Trades, and TradeTimes stepped beside it) rather than a seek into both per trade, and handed
 // out day by day from memory. Each is held in 64 bytes.
@@ -203,10 +239,7 @@ private:
 
 bool WholeJournalWalk::read(sqlite3 *handle, bool withTimes, const QList<Day> &days, QString *error)
 {
-    QHash<qint64, int> positionOf;
-    positionOf.reserve(days.size());
-    for (qsizetype i = days.size() - 1; i >= 0; --i)
-        positionOf.insert(days[i].idNoDays, int(i));
+    const DayPositions positionOf(days);
     using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
     const auto prepare = [handle](const QByteArray &sql) {
         sqlite3_stmt *statement = nullptr;
@@ -238,16 +271,17 @@ bool WholeJournalWalk::read(sqlite3 *handle, bool withTimes, const QList<Day> &d
         const qint64 idNoTrade = sqlite3_column_int64(row, 0);
         while (timesStep == SQLITE_ROW && sqlite3_column_int64(times.get(), 0) < idNoTrade)
             timesStep = sqlite3_step(times.get());
-        const auto position = positionOf.constFind(sqlite3_column_int64(row, 1));
-        if (position == positionOf.cend())
+        const qint64 idNoDays = sqlite3_column_int64(row, 1);
+        const int position = positionOf.of(idNoDays);
+        if (position < 0)
             continue;
         const HeldTimes held = timesStep == SQLITE_ROW && sqlite3_column_int64(times.get(), 0) == idNoTrade
                                    ? readTimes(times.get(), 1)
                                    : HeldTimes();
-        m_trades.push_back({idNoTrade, position.key(), sqlite3_column_double(row, 4),
-                            sqlite3_column_double(row, 5), sqlite3_column_int(row, 2),
-                            sqlite3_column_int(row, 3), m_markets.number(row, 6), m_setups.number(row, 7),
-                            held.holdSeconds, *position, qint8(held.entryHour), storedDirection(row, 8)});
+        m_trades.push_back({idNoTrade, idNoDays, sqlite3_column_double(row, 4), sqlite3_column_double(row, 5),
+                            sqlite3_column_int(row, 2), sqlite3_column_int(row, 3), m_markets.number(row, 6),
+                            m_setups.number(row, 7), held.holdSeconds, position, qint8(held.entryHour),
+                            storedDirection(row, 8)});
     }
     if (tradesStep != SQLITE_DONE || (timesStep != SQLITE_ROW && timesStep != SQLITE_DONE))
         return failed();
@@ -268,6 +302,8 @@ void WholeJournalWalk::handOut(const QList<Day> &days, const std::function<void(
     for (std::size_t i = 0; i < m_trades.size(); ++i)
         order[next[m_trades[i].position]++] = qsizetype(i);
     Trade trade;
+    int market = 0; // the texts trade holds: NULL, as a new Trade's
+    int setup = 0;
     for (qsizetype day = 0; day < days.size(); ++day) {
         onDay(days[day]);
         for (qsizetype k = dayStart[day]; k < dayStart[day + 1]; ++k) {
@@ -278,8 +314,15 @@ void WholeJournalWalk::handOut(const QList<Day> &days, const std::function<void(
             trade.ticksRunner = held.ticksRunner;
             trade.sumFees = held.sumFees;
             trade.sumTotal = held.sumTotal;
-            trade.market = m_markets.text(held.market);
-            trade.tradeSetup = m_setups.text(held.setup);
+            // Set only when it changes: a string's assignment costs two atomic counts.
+            if (held.market != market) {
+                market = held.market;
+                trade.market = m_markets.text(market);
+            }
+            if (held.setup != setup) {
+                setup = held.setup;
+                trade.tradeSetup = m_setups.text(setup);
+            }
             trade.longOrShort = held.longOrShort;
             trade.entryHour = held.entryHour;
             trade.holdSeconds = held.holdSeconds;

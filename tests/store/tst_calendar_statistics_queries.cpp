@@ -298,6 +298,19 @@ private slots:
                   .arg(firstTrade(february))
                   .arg(february)})
             QVERIFY2(dayByDay.contains(expected), qPrintable(expected + u'\n' + dayByDay.join(u'\n')));
+
+        // Day ids far apart are looked up another way.
+        constexpr qint64 kFarId = 5000000;
+        QVERIFY(sql.exec(
+            QStringLiteral("UPDATE Trades SET IdNoDays = %1 WHERE IdNoDays = %2").arg(kFarId).arg(february)));
+        QVERIFY(sql.exec(
+            QStringLiteral("UPDATE Days SET IdNoDays = %1 WHERE IdNoDays = %2").arg(kFarId).arg(february)));
+        for (Day &day : days)
+            if (day.idNoDays == february)
+                day.idNoDays = kFarId;
+        const QStringList farApart = walk(TradeReadPlan::DayByDay);
+        QCOMPARE(farApart.size(), dayByDay.size());
+        QCOMPARE(walk(TradeReadPlan::WholeJournal), farApart);
     }
 
     void figuresFollowTheFilter_data()
