@@ -25,33 +25,6 @@ namespace tj {
 
 namespace {
 
-// Texts of a column as QStrings, decoded once per distinct text: markets and setups repeat.
-class TextColumn
-{
-public:
-    QString read(sqlite3_stmt *statement, int column)
-    {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-        if (!text)
-            return {};
-        const int size = sqlite3_column_bytes(statement, column);
-        const QByteArray raw = QByteArray::fromRawData(text, size);
-        if (raw == m_lastRaw)
-            return m_lastText;
-        auto known = m_texts.constFind(raw);
-        if (known == m_texts.cend())
-            known = m_texts.insert(QByteArray(text, size), QString::fromUtf8(text, size));
-        m_lastRaw = known.key(); // owned by the hash, unlike raw
-        m_lastText = known.value();
-        return m_lastText;
-    }
-
-private:
-    QHash<QByteArray, QString> m_texts;
-    QByteArray m_lastRaw;
-    QString m_lastText;
-};
-
 // LongOrShort as the journal may hold it: a number, or a text such as "True"; empty is long.
 bool storedDirection(sqlite3_stmt *statement, int column)
 {
@@ -95,41 +68,6 @@ HeldTimes readTimes(sqlite3_stmt *statement, int column)
     return times;
 }
 
-// A trade as far as the statistics need it, from the columns of statisticsTradesStatement
-// starting at `first`.
-class TradeRowReader
-{
-public:
-    void read(sqlite3_stmt *statement, int first, Trade *trade)
-    {
-        readWithoutTimes(statement, first, trade);
-        const HeldTimes times = readTimes(statement, first + 9);
-        trade->entryHour = times.entryHour;
-        trade->holdSeconds = times.holdSeconds;
-    }
-
-    void readWithoutTimes(sqlite3_stmt *statement, int first, Trade *trade)
-    {
-        trade->idNoTrade = sqlite3_column_int64(statement, first);
-        trade->idNoDays = sqlite3_column_int64(statement, first + 1);
-        trade->ticksScalp = sqlite3_column_int(statement, first + 2);
-        trade->ticksRunner = sqlite3_column_int(statement, first + 3);
-        trade->sumFees = sqlite3_column_double(statement, first + 4);
-        trade->sumTotal = sqlite3_column_double(statement, first + 5);
-        trade->market = m_markets.read(statement, first + 6);
-        trade->tradeSetup = m_setups.read(statement, first + 7);
-        trade->longOrShort = storedDirection(statement, first + 8);
-    }
-
-private:
-    TextColumn m_markets;
-    TextColumn m_setups;
-};
-
-const char *const kTradeColumns =
-    "t.IdNoTrade, t.IdNoDays, t.TicksScalp, t.TicksRunner, t.SumFees, t.SumTotal,"
-    " t.Market, t.TradeSetup, t.LongOrShort, ";
-
 // Texts of a column numbered in the order they first come up, each decoded once: markets and
 // setups repeat. Number 0 is the column's NULL.
 class TextNumbers
@@ -168,6 +106,36 @@ private:
     QHash<QByteArray, int> m_numbers;
     QList<QString> m_texts;
 };
+
+// A trade as far as the statistics need it, from the columns of statisticsTradesStatement
+// starting at `first`.
+class TradeRowReader
+{
+public:
+    void read(sqlite3_stmt *statement, int first, Trade *trade)
+    {
+        trade->idNoTrade = sqlite3_column_int64(statement, first);
+        trade->idNoDays = sqlite3_column_int64(statement, first + 1);
+        trade->ticksScalp = sqlite3_column_int(statement, first + 2);
+        trade->ticksRunner = sqlite3_column_int(statement, first + 3);
+        trade->sumFees = sqlite3_column_double(statement, first + 4);
+        trade->sumTotal = sqlite3_column_double(statement, first + 5);
+        trade->market = m_markets.text(m_markets.number(statement, first + 6));
+        trade->tradeSetup = m_setups.text(m_setups.number(statement, first + 7));
+        trade->longOrShort = storedDirection(statement, first + 8);
+        const HeldTimes times = readTimes(statement, first + 9);
+        trade->entryHour = times.entryHour;
+        trade->holdSeconds = times.holdSeconds;
+    }
+
+private:
+    TextNumbers m_markets;
+    TextNumbers m_setups;
+};
+
+const char *const kTradeColumns =
+    "t.IdNoTrade, t.IdNoDays, t.TicksScalp, t.TicksRunner, t.SumFees, t.SumTotal,"
+    " t.Market, t.TradeSetup, t.LongOrShort, ";
 
 // The position of each day of a walk by its IdNoDays. Day ids run from 1 up without many gaps, so
 // they index a table; a journal with ids far apart has them hashed.
