@@ -28,6 +28,34 @@ const char *const kCreateImportTables =
     " FillTime TEXT, Side TEXT NOT NULL, Quantity INTEGER NOT NULL, Price DOUBLE NOT NULL, Fees DOUBLE,"
     " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo));";
 
+// Trades held before they are written: 32 rows of Trades take 416 parameters.
+constexpr int kBatchRows = 32;
+
+// "INSERT INTO T (a, b) VALUES (?, ?), (?, ?)", for `rows` rows of `columns` parameters.
+QByteArray multiRowInsert(const char *head, int columns, int rows)
+{
+    QByteArray row = "(?";
+    for (int column = 1; column < columns; ++column)
+        row += ", ?";
+    row += ')';
+    QByteArray sql = head;
+    sql += ' ';
+    for (int i = 0; i < rows; ++i) {
+        if (i > 0)
+            sql += ", ";
+        sql += row;
+    }
+    return sql;
+}
+
+void bindOptional(sqlite3_stmt *statement, int index, const std::optional<int> &value)
+{
+    if (value)
+        sqlite3_bind_int(statement, index, *value);
+    else
+        sqlite3_bind_null(statement, index);
+}
+
 void bindOptional(sqlite3_stmt *statement, int index, const std::optional<double> &value)
 {
     if (value)
@@ -85,10 +113,15 @@ ImportWriter::~ImportWriter()
 void ImportWriter::finalizeAll()
 {
     for (sqlite3_stmt **statement :
-         {&m_findDay, &m_insertDay, &m_insertTrade, &m_readTrade, &m_insertSource, &m_addToDay, &m_findMarket,
-          &m_insertTimes, &m_clearFills, &m_insertFill, &m_tagTrade, &m_tagDay}) {
+         {&m_findDay, &m_insertDay, &m_readTrades, &m_addToDay, &m_findMarket, &m_tagDay}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
+    }
+    for (BatchedInsert *insert :
+         {&m_insertTrades, &m_insertTimes, &m_insertFills, &m_tagTrades, &m_insertSources}) {
+        sqlite3_finalize(insert->batch);
+        sqlite3_finalize(insert->single);
+        *insert = BatchedInsert();
     }
     m_handle = nullptr;
 }
@@ -100,6 +133,13 @@ bool ImportWriter::prepare(sqlite3_stmt **statement, const char *sql, QString *e
     if (error)
         *error = QString::fromUtf8(sqlite3_errmsg(m_handle));
     return false;
+}
+
+bool ImportWriter::prepareBatched(BatchedInsert *insert, const char *head, int columns, QString *error)
+{
+    insert->columns = columns;
+    return prepare(&insert->batch, multiRowInsert(head, columns, kBatchRows).constData(), error) &&
+           prepare(&insert->single, multiRowInsert(head, columns, 1).constData(), error);
 }
 
 bool ImportWriter::step(sqlite3_stmt *statement, bool *row, QString *error)
@@ -133,12 +173,51 @@ bool ImportWriter::run(sqlite3_stmt *statement, QString *error)
     return ok;
 }
 
+template <typename BindRow>
+bool ImportWriter::insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow, QString *error)
+{
+    qsizetype row = 0;
+    for (; rows - row >= kBatchRows; row += kBatchRows) {
+        for (int i = 0; i < kBatchRows; ++i)
+            bindRow(insert.batch, i * insert.columns, row + i);
+        if (!run(insert.batch, error))
+            return false;
+    }
+    for (; row < rows; ++row) {
+        bindRow(insert.single, 0, row);
+        if (!run(insert.single, error))
+            return false;
+    }
+    return true;
+}
+
+// The id SQLite would give the next trade: above the highest there is and, where the key counts up
+// (AUTOINCREMENT), above the highest there ever was.
+bool ImportWriter::findNextTradeId(QString *error)
+{
+    sqlite3_stmt *statement = nullptr;
+    // A journal whose tables have no AUTOINCREMENT key has no sqlite_sequence to ask.
+    if (sqlite3_prepare_v2(m_handle,
+                           "SELECT MAX(IFNULL((SELECT MAX(IdNoTrade) FROM Trades), 0),"
+                           " IFNULL((SELECT MAX(seq) FROM sqlite_sequence WHERE name = 'Trades'), 0))",
+                           -1, &statement, nullptr) != SQLITE_OK &&
+        !prepare(&statement, "SELECT IFNULL(MAX(IdNoTrade), 0) FROM Trades", error))
+        return false;
+    bool row = false;
+    const bool read = step(statement, &row, error);
+    if (read && row)
+        m_nextTradeId = sqlite3_column_int64(statement, 0) + 1;
+    sqlite3_finalize(statement);
+    return read;
+}
+
 bool ImportWriter::begin(QString *error)
 {
     m_days.clear();
     m_dayResults.clear();
     m_dayOrder.clear();
     m_markets.clear();
+    m_pending.clear();
     m_tradesWritten = 0;
     m_daysCreated = 0;
     m_rolledBack = false;
@@ -169,6 +248,8 @@ bool ImportWriter::begin(QString *error)
     }
     finalizeAll();
     m_handle = connection;
+    m_active = true; // a failure from here on rolls back through fail()
+    sqlite3_stmt *clearStaleFills = nullptr;
     const bool prepared =
         prepare(&m_findDay,
                 "SELECT IdNoDays FROM Days WHERE Date = ?1 AND IdNoAccount = ?2 ORDER BY IdNoDays LIMIT 1",
@@ -177,55 +258,55 @@ bool ImportWriter::begin(QString *error)
                 "INSERT INTO Days (Date, Description, DayNo, MonthNo, YearNo, SumTrades, IdNoAccount)"
                 " VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6)",
                 error) &&
-        prepare(&m_insertTrade,
-                "INSERT INTO Trades (IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp, SumTotal,"
-                " TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
+        prepareBatched(
+            &m_insertTrades,
+            "INSERT INTO Trades (IdNoTrade, IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp,"
+            " SumTotal, TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
+            " VALUES",
+            13, error) &&
+        // The rows as stored, so the history keeps what each trade was when it was filed.
+        prepare(&m_readTrades, "SELECT * FROM Trades WHERE IdNoTrade BETWEEN ?1 AND ?2 ORDER BY IdNoTrade",
                 error) &&
-        // The row as stored, so the history keeps what the trade was when it was filed. (A
-        // separate read by key costs a fraction of what RETURNING does in SQLite.)
-        prepare(&m_readTrade, "SELECT * FROM Trades WHERE IdNoTrade = ?1", error) &&
-        prepare(
-            &m_tagTrade,
-            "INSERT OR REPLACE INTO ImportHistoryTrades (IdNoTrade, ImportId, RowDigest) VALUES (?1, ?2, ?3)",
-            error) &&
+        prepareBatched(&m_tagTrades,
+                       "INSERT OR REPLACE INTO ImportHistoryTrades (IdNoTrade, ImportId, RowDigest) VALUES",
+                       3, error) &&
         prepare(
             &m_tagDay,
             "INSERT OR REPLACE INTO ImportHistoryDays (IdNoDays, ImportId, Description) VALUES (?1, ?2, ?3)",
             error) &&
         // A journal whose Trades key is no AUTOINCREMENT hands a deleted trade's id out again: rows
         // the deleted trade left here belong to nobody and give way.
-        prepare(&m_insertTimes,
-                "INSERT OR REPLACE INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES (?1, ?2, ?3)",
-                error) &&
-        prepare(&m_clearFills, "DELETE FROM TradeFills WHERE IdNoTrade = ?1", error) &&
-        prepare(&m_insertFill,
-                "INSERT INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity, Price, Fees, FillId,"
-                " OrderId, FillKey) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
-                error) &&
-        prepare(&m_insertSource,
-                "INSERT OR REPLACE INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES "
-                "(?1, ?2, ?3, ?4)",
-                error) &&
+        prepareBatched(&m_insertTimes,
+                       "INSERT OR REPLACE INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES", 3,
+                       error) &&
+        prepareBatched(
+            &m_insertFills,
+            "INSERT INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity, Price, Fees, FillId,"
+            " OrderId, FillKey) VALUES",
+            10, error) &&
+        prepareBatched(
+            &m_insertSources,
+            "INSERT OR REPLACE INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES", 4,
+            error) &&
         prepare(&m_addToDay, "UPDATE Days SET SumTrades = COALESCE(SumTrades, 0) + ?1 WHERE IdNoDays = ?2",
                 error) &&
         prepare(&m_findMarket, "SELECT TickSize, Cost, TickValue FROM Markets WHERE TickId = ?1 LIMIT 1",
-                error);
-    if (!prepared) {
-        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
-        finalizeAll();
-        return false;
+                error) &&
+        findNextTradeId(error) &&
+        prepare(&clearStaleFills, "DELETE FROM TradeFills WHERE IdNoTrade >= ?1", error);
+    if (prepared) {
+        // Fills a deleted trade left where the new trades' ids go belong to nobody.
+        sqlite3_bind_int64(clearStaleFills, 1, m_nextTradeId);
+        const bool cleared = run(clearStaleFills, error);
+        sqlite3_finalize(clearStaleFills);
+        return cleared;
     }
-    // New trades take ids above the highest there is: only fills left above it can be in their way.
-    sqlite3_stmt *stale = nullptr;
-    m_staleFillsPossible = sqlite3_prepare_v2(m_handle,
-                                              "SELECT EXISTS (SELECT 1 FROM TradeFills WHERE IdNoTrade >"
-                                              " (SELECT IFNULL(MAX(IdNoTrade), 0) FROM Trades))",
-                                              -1, &stale, nullptr) != SQLITE_OK ||
-                           sqlite3_step(stale) != SQLITE_ROW || sqlite3_column_int(stale, 0) != 0;
-    sqlite3_finalize(stale);
-    m_active = true;
-    return true;
+    sqlite3_finalize(clearStaleFills);
+    if (!m_rolledBack)
+        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_active = false;
+    finalizeAll();
+    return false;
 }
 
 void ImportWriter::rollback()
@@ -240,6 +321,7 @@ void ImportWriter::rollback()
     m_days.clear();
     m_dayResults.clear();
     m_dayOrder.clear();
+    m_pending.clear();
 }
 
 bool ImportWriter::writeDayTotals(QString *error)
@@ -262,7 +344,7 @@ bool ImportWriter::finish(QString *error)
         return true;
     if (!m_rolledBack) {
         QString totalsError;
-        bool written = writeDayTotals(&totalsError);
+        bool written = flushPending(&totalsError) && writeDayTotals(&totalsError);
         if (written && m_history) {
             m_history->tradesFiled = m_tradesWritten;
             m_history->daysCreated = m_daysCreated;
@@ -351,53 +433,6 @@ bool ImportWriter::findOrCreateDay(const QDate &date, qint64 accountId, qint64 *
     return true;
 }
 
-bool ImportWriter::insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error)
-{
-    sqlite3_bind_int64(m_insertTrade, 1, idNoDays);
-    const QString market = cutToWidth(trade.market, width::TradeMarket);
-    bindText(m_insertTrade, 2, market);
-    sqlite3_bind_double(m_insertTrade, 3, trade.priceEntry);
-    bindOptional(m_insertTrade, 4, trade.priceTargetScalp);
-    if (trade.contScalp)
-        sqlite3_bind_int(m_insertTrade, 5, *trade.contScalp);
-    else
-        sqlite3_bind_null(m_insertTrade, 5);
-    sqlite3_bind_double(m_insertTrade, 6, trade.sumTotal);
-    sqlite3_bind_int(m_insertTrade, 7, trade.ticksScalp);
-    sqlite3_bind_int(m_insertTrade, 8, trade.longOrShort ? 1 : 0);
-    bindOptional(m_insertTrade, 9, trade.sumFees);
-    if (trade.contRunner) {
-        sqlite3_bind_int(m_insertTrade, 10, *trade.contRunner);
-        sqlite3_bind_int(m_insertTrade, 11, trade.ticksRunner);
-    } else {
-        sqlite3_bind_null(m_insertTrade, 10);
-        sqlite3_bind_null(m_insertTrade, 11);
-    }
-    bindOptional(m_insertTrade, 12, trade.priceTargetRunner);
-    if (!run(m_insertTrade, error))
-        return false;
-    if (!m_history)
-        return true;
-    sqlite3_bind_int64(m_readTrade, 1, sqlite3_last_insert_rowid(m_handle));
-    bool row = false;
-    if (!step(m_readTrade, &row, error))
-        return false;
-    if (row)
-        m_rowDigest = tradeRowDigest(m_readTrade);
-    sqlite3_reset(m_readTrade);
-    return true;
-}
-
-bool ImportWriter::tagTrade(qint64 idNoTrade, const QByteArray &rowDigest, QString *error)
-{
-    if (!m_history)
-        return true;
-    sqlite3_bind_int64(m_tagTrade, 1, idNoTrade);
-    sqlite3_bind_int64(m_tagTrade, 2, m_history->importId);
-    sqlite3_bind_blob(m_tagTrade, 3, rowDigest.constData(), int(rowDigest.size()), SQLITE_STATIC);
-    return run(m_tagTrade, error);
-}
-
 bool ImportWriter::tagDay(qint64 idNoDays, const QString &description, QString *error)
 {
     if (!m_history)
@@ -408,57 +443,143 @@ bool ImportWriter::tagDay(qint64 idNoDays, const QString &description, QString *
     return run(m_tagDay, error);
 }
 
-bool ImportWriter::insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QString *error)
+bool ImportWriter::insertPendingTrades(QString *error)
 {
-    const TradeTiming &timing = trade.timing;
-    if (timing.isEmpty())
-        return true;
-    sqlite3_bind_int64(m_insertTimes, 1, idNoTrade);
-    const QString entry = wallClockText(timing.entryTime);
-    const QString exit = wallClockText(timing.exitTime);
-    if (entry.isEmpty())
-        sqlite3_bind_null(m_insertTimes, 2);
-    else
-        bindText(m_insertTimes, 2, entry);
-    if (exit.isEmpty())
-        sqlite3_bind_null(m_insertTimes, 3);
-    else
-        bindText(m_insertTimes, 3, exit);
-    if (!run(m_insertTimes, error))
-        return false;
-    if (m_staleFillsPossible) {
-        sqlite3_bind_int64(m_clearFills, 1, idNoTrade);
-        if (!run(m_clearFills, error))
-            return false;
+    const auto bindTrade = [this](sqlite3_stmt *statement, int at, qsizetype row) {
+        const PendingTrade &pending = m_pending.at(row);
+        const ImportedTrade &trade = pending.trade;
+        sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
+        sqlite3_bind_int64(statement, at + 2, pending.idNoDays);
+        bindText(statement, at + 3, pending.market);
+        sqlite3_bind_double(statement, at + 4, trade.priceEntry);
+        bindOptional(statement, at + 5, trade.priceTargetScalp);
+        bindOptional(statement, at + 6, trade.contScalp);
+        sqlite3_bind_double(statement, at + 7, trade.sumTotal);
+        sqlite3_bind_int(statement, at + 8, trade.ticksScalp);
+        sqlite3_bind_int(statement, at + 9, trade.longOrShort ? 1 : 0);
+        bindOptional(statement, at + 10, trade.sumFees);
+        bindOptional(statement, at + 11, trade.contRunner);
+        bindOptional(statement, at + 12,
+                     trade.contRunner ? std::optional<int>(trade.ticksRunner) : std::nullopt);
+        bindOptional(statement, at + 13, trade.priceTargetRunner);
+    };
+    return insertRows(m_insertTrades, m_pending.size(), bindTrade, error);
+}
+
+bool ImportWriter::insertPendingTimes(QString *error)
+{
+    QList<const PendingTrade *> timed;
+    for (const PendingTrade &pending : std::as_const(m_pending)) {
+        if (!pending.trade.timing.isEmpty())
+            timed.append(&pending);
     }
-    int number = 0;
-    for (const TradeFill &fill : timing.fills) {
-        sqlite3_bind_int64(m_insertFill, 1, idNoTrade);
-        sqlite3_bind_int(m_insertFill, 2, ++number);
-        const QString time = wallClockText(fill.time);
-        const QString key = fill.fillId.isEmpty() ? QString() : fillKey(trade.fillAccount, fill.fillId);
-        if (time.isEmpty())
-            sqlite3_bind_null(m_insertFill, 3);
-        else
-            bindText(m_insertFill, 3, time);
-        bindText(m_insertFill, 4, fill.isBuy ? QStringLiteral("B") : QStringLiteral("S"));
-        sqlite3_bind_int(m_insertFill, 5, fill.quantity);
-        sqlite3_bind_double(m_insertFill, 6, fill.price);
-        bindOptional(m_insertFill, 7, fill.fees);
-        for (const auto &[index, text] : {std::pair{8, &fill.fillId}, std::pair{9, &fill.orderId}}) {
+    const auto bindTimes = [this, &timed](sqlite3_stmt *statement, int at, qsizetype row) {
+        const PendingTrade &pending = *timed.at(row);
+        sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
+        for (const auto &[index, text] :
+             {std::pair{at + 2, &pending.entryTime}, std::pair{at + 3, &pending.exitTime}}) {
             if (text->isEmpty())
-                sqlite3_bind_null(m_insertFill, index);
+                sqlite3_bind_null(statement, index);
             else
-                bindText(m_insertFill, index, *text);
+                bindText(statement, index, *text);
         }
-        if (key.isEmpty())
-            sqlite3_bind_null(m_insertFill, 10);
-        else
-            bindText(m_insertFill, 10, key);
-        if (!run(m_insertFill, error))
-            return false;
+    };
+    return insertRows(m_insertTimes, timed.size(), bindTimes, error);
+}
+
+bool ImportWriter::insertPendingFills(QString *error)
+{
+    struct FillRow
+    {
+        const PendingTrade *pending;
+        const TradeFill *fill;
+        int number;
+        QString time;
+        QString key;
+    };
+    QList<FillRow> rows;
+    for (const PendingTrade &pending : std::as_const(m_pending)) {
+        int number = 0;
+        for (const TradeFill &fill : pending.trade.timing.fills) {
+            rows.append(
+                {&pending, &fill, ++number, wallClockText(fill.time),
+                 fill.fillId.isEmpty() ? QString() : fillKey(pending.trade.fillAccount, fill.fillId)});
+        }
     }
-    return true;
+    const auto bindFill = [this, &rows](sqlite3_stmt *statement, int at, qsizetype row) {
+        const FillRow &fillRow = rows.at(row);
+        const TradeFill &fill = *fillRow.fill;
+        sqlite3_bind_int64(statement, at + 1, fillRow.pending->idNoTrade);
+        sqlite3_bind_int(statement, at + 2, fillRow.number);
+        sqlite3_bind_text(statement, at + 4, fill.isBuy ? "B" : "S", 1, SQLITE_STATIC);
+        sqlite3_bind_int(statement, at + 5, fill.quantity);
+        sqlite3_bind_double(statement, at + 6, fill.price);
+        bindOptional(statement, at + 7, fill.fees);
+        for (const auto &[index, text] :
+             {std::pair{at + 3, &fillRow.time}, std::pair{at + 8, &fill.fillId},
+              std::pair{at + 9, &fill.orderId}, std::pair{at + 10, &fillRow.key}}) {
+            if (text->isEmpty())
+                sqlite3_bind_null(statement, index);
+            else
+                bindText(statement, index, *text);
+        }
+    };
+    return insertRows(m_insertFills, rows.size(), bindFill, error);
+}
+
+// Keeps each pending trade in the history with its row as stored, read back in one range.
+bool ImportWriter::tagPendingTrades(QString *error)
+{
+    if (!m_history || m_pending.isEmpty())
+        return true;
+    const qint64 first = m_pending.first().idNoTrade;
+    m_rowDigests.resize(m_pending.size());
+    sqlite3_bind_int64(m_readTrades, 1, first);
+    sqlite3_bind_int64(m_readTrades, 2, m_pending.last().idNoTrade);
+    bool row = false;
+    while (true) {
+        if (!step(m_readTrades, &row, error))
+            return false;
+        if (!row)
+            break;
+        const qint64 index = sqlite3_column_int64(m_readTrades, 0) - first;
+        if (index >= 0 && index < m_rowDigests.size())
+            m_rowDigests[index] = tradeRowDigest(m_readTrades);
+    }
+    sqlite3_reset(m_readTrades);
+    const auto bindTag = [this](sqlite3_stmt *statement, int at, qsizetype row) {
+        const QByteArray &digest = m_rowDigests.at(row);
+        sqlite3_bind_int64(statement, at + 1, m_pending.at(row).idNoTrade);
+        sqlite3_bind_int64(statement, at + 2, m_history->importId);
+        sqlite3_bind_blob(statement, at + 3, digest.constData(), int(digest.size()), SQLITE_STATIC);
+    };
+    return insertRows(m_tagTrades, m_pending.size(), bindTag, error);
+}
+
+bool ImportWriter::insertPendingSources(QString *error)
+{
+    QList<const PendingTrade *> sourced;
+    for (const PendingTrade &pending : std::as_const(m_pending)) {
+        if (!pending.source.key.isEmpty())
+            sourced.append(&pending);
+    }
+    const auto bindSource = [this, &sourced](sqlite3_stmt *statement, int at, qsizetype row) {
+        const PendingTrade &pending = *sourced.at(row);
+        sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
+        bindText(statement, at + 2, pending.source.format);
+        bindText(statement, at + 3, pending.source.key);
+        bindText(statement, at + 4, m_importedAt);
+    };
+    return insertRows(m_insertSources, sourced.size(), bindSource, error);
+}
+
+// Writes the trades held so far, every table's rows in turn.
+bool ImportWriter::flushPending(QString *error)
+{
+    const bool written = insertPendingTrades(error) && insertPendingTimes(error) &&
+                         insertPendingFills(error) && tagPendingTrades(error) && insertPendingSources(error);
+    m_pending.clear();
+    return written;
 }
 
 bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error)
@@ -475,19 +596,12 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
         return false;
     }
     qint64 idNoDays = 0;
-    if (!findOrCreateDay(date, accountId, &idNoDays, error) || !insertTrade(idNoDays, trade, error))
+    if (!findOrCreateDay(date, accountId, &idNoDays, error))
         return false;
-    const qint64 idNoTrade = sqlite3_last_insert_rowid(m_handle);
-    if (!insertTiming(idNoTrade, trade, error) || !tagTrade(idNoTrade, m_rowDigest, error))
+    m_pending.append({m_nextTradeId++, idNoDays, cutToWidth(trade.market, width::TradeMarket), trade, source,
+                      wallClockText(trade.timing.entryTime), wallClockText(trade.timing.exitTime)});
+    if (m_pending.size() >= kBatchRows && !flushPending(error))
         return false;
-    if (!source.key.isEmpty()) {
-        sqlite3_bind_int64(m_insertSource, 1, idNoTrade);
-        bindText(m_insertSource, 2, source.format);
-        bindText(m_insertSource, 3, source.key);
-        bindText(m_insertSource, 4, m_importedAt);
-        if (!run(m_insertSource, error))
-            return false;
-    }
     auto total = m_dayResults.find(idNoDays);
     if (total == m_dayResults.end()) {
         m_dayResults.insert(idNoDays, trade.sumTotal);

@@ -61,9 +61,12 @@ struct TradeSource
 // commits however the import ended, so a stopped import keeps its earlier rows and a crash leaves
 // the journal as it was. Day totals grow in memory and are written once per day by finish(). A
 // database error undoes the whole import at once (SQLite may do so itself on a full disk or an I/O
-// error): nothing of it is filed and finish() says so and names the cause. Days are cached by date
-// and account, markets by tick id; the statements are prepared once and run on SQLite directly
-// (Qt's binding costs more than the statements themselves at 100,000 rows).
+// error): nothing of it is filed, and the writeTrade() or finish() that meets it says so and names
+// the cause. Days are cached by date and account, markets by tick id. Trades are held and written
+// a batch at a time, with the ids SQLite would give them, each table's rows in a few multi-row
+// statements: SQLite's work per statement is most of what a small insert costs, and a trade takes
+// rows in five tables. The statements are prepared once and run on SQLite directly (Qt's binding
+// costs more than the statements themselves at 100,000 rows).
 class ImportWriter
 {
 public:
@@ -103,15 +106,43 @@ public:
     int daysCreated() const { return m_daysCreated; }
 
 private:
+    // A trade taken by writeTrade(), written with the next batch.
+    struct PendingTrade
+    {
+        qint64 idNoTrade = 0;
+        qint64 idNoDays = 0;
+        QString market; // cut to the width of Trades.Market
+        ImportedTrade trade;
+        TradeSource source;
+        QString entryTime; // as TradeTimes keeps them; empty: none
+        QString exitTime;
+    };
+    // An INSERT prepared for a whole batch of rows and for one row.
+    struct BatchedInsert
+    {
+        sqlite3_stmt *batch = nullptr;
+        sqlite3_stmt *single = nullptr;
+        int columns = 0;
+    };
+
     void bindText(sqlite3_stmt *statement, int index, const QString &text);
     bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
     bool step(sqlite3_stmt *statement, bool *row, QString *error);
     bool run(sqlite3_stmt *statement, QString *error);
+    bool prepareBatched(BatchedInsert *insert, const char *head, int columns, QString *error);
+    // Runs `insert` for `rows` rows, bindRow(statement, offset, row) binding row `row` at the
+    // parameters after `offset`.
+    template <typename BindRow>
+    bool insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow, QString *error);
+    bool findNextTradeId(QString *error);
     bool findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
-    bool insertTrade(qint64 idNoDays, const ImportedTrade &trade, QString *error);
-    bool tagTrade(qint64 idNoTrade, const QByteArray &rowDigest, QString *error);
     bool tagDay(qint64 idNoDays, const QString &description, QString *error);
-    bool insertTiming(qint64 idNoTrade, const ImportedTrade &trade, QString *error);
+    bool flushPending(QString *error);
+    bool insertPendingTrades(QString *error);
+    bool insertPendingTimes(QString *error);
+    bool insertPendingFills(QString *error);
+    bool tagPendingTrades(QString *error);
+    bool insertPendingSources(QString *error);
     bool writeDayTotals(QString *error);
     bool fail(QString *error);
     void finalizeAll();
@@ -121,25 +152,25 @@ private:
     bool m_rolledBack = false;
     int m_failureCode = 0; // SQLite's code and text of the last failed statement
     QString m_failureText;
-    bool m_staleFillsPossible = true; // fills of deleted trades lie where new trades' ids will go
     int m_tradesWritten = 0;
     int m_daysCreated = 0;
     QString m_importedAt;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_findDay = nullptr;
     sqlite3_stmt *m_insertDay = nullptr;
-    sqlite3_stmt *m_insertTrade = nullptr;
-    sqlite3_stmt *m_readTrade = nullptr;
-    sqlite3_stmt *m_insertSource = nullptr;
+    sqlite3_stmt *m_readTrades = nullptr;
     sqlite3_stmt *m_addToDay = nullptr;
     sqlite3_stmt *m_findMarket = nullptr;
-    sqlite3_stmt *m_insertTimes = nullptr;
-    sqlite3_stmt *m_clearFills = nullptr;
-    sqlite3_stmt *m_insertFill = nullptr;
-    sqlite3_stmt *m_tagTrade = nullptr;
     sqlite3_stmt *m_tagDay = nullptr;
+    BatchedInsert m_insertTrades;
+    BatchedInsert m_insertTimes;
+    BatchedInsert m_insertFills;
+    BatchedInsert m_tagTrades;
+    BatchedInsert m_insertSources;
     ImportHistoryEntry *m_history = nullptr;
-    QByteArray m_rowDigest;                      // the last trade inserted, as the history keeps it
+    qint64 m_nextTradeId = 1;
+    QList<PendingTrade> m_pending;
+    QList<QByteArray> m_rowDigests;              // the pending trades as stored, as the history keeps them
     QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
     QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades
     QList<qint64> m_dayOrder;                    // the days of m_dayResults, in the order they came up

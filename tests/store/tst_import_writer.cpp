@@ -61,23 +61,74 @@ private slots:
     void cleanup() { m_journal.reset(); }
 
     // A database error undoes the whole import: no half-written row, no earlier row, no day total.
+    // Trades are written a batch at a time, so the error comes with the write that writes the
+    // batch, or with finish().
+    void failedWriteUndoesTheImport_data()
+    {
+        QTest::addColumn<int>("trades");
+        QTest::newRow("error at finish") << 3;
+        QTest::newRow("error while writing") << 70;
+    }
     void failedWriteUndoesTheImport()
     {
+        QFETCH(int, trades);
         exec("CREATE TRIGGER refuse BEFORE INSERT ON Trades WHEN NEW.Market = 'BAD'"
              " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        const QString message =
+            "The import failed: refused. Nothing of this import was filed; the journal is "
+            "as it was before the import.";
         ImportWriter writer(*m_journal);
         QString error;
         QVERIFY(writer.begin(&error));
-        QVERIFY(writer.writeTrade(QDate(2025, 2, 27), 0, trade("ES", 10), {"nt8", "key 1"}, &error));
-        QVERIFY(!writer.writeTrade(QDate(2025, 2, 28), 0, trade("BAD", 5), {"nt8", "key 2"}, &error));
-        QCOMPARE(error,
-                 "The import failed: refused. Nothing of this import was filed; the journal is as it was "
-                 "before the import.");
-        QVERIFY(!writer.writeTrade(QDate(2025, 2, 28), 0, trade("NQ", 7), &error));
+        int refusedAt = 0;
+        for (int i = 1; i <= trades; ++i) {
+            const QString market = i == 2 ? "BAD" : "ES";
+            const bool written = writer.writeTrade(QDate(2025, 2, 20 + i % 5), 0, trade(market, 10),
+                                                   {"nt8", QString::number(i)}, &error);
+            if (!written && refusedAt == 0) {
+                refusedAt = i;
+                QCOMPARE(error, message);
+            }
+            QCOMPARE(written, refusedAt == 0); // nothing more is taken once it failed
+        }
+        QCOMPARE(refusedAt != 0, trades >= 32);
         QVERIFY(!writer.finish(&error));
+        QCOMPARE(error, message);
         QCOMPARE(writer.tradesWritten(), 0);
-        QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM Days"), QStringList{"0|NULL|NULL"});
-        QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM Trades"), QStringList{"0|NULL|NULL"});
+        for (const char *table : {"Days", "Trades"})
+            QCOMPARE(rows(QStringLiteral("SELECT COUNT(*), NULL, NULL FROM %1").arg(table)),
+                     QStringList{"0|NULL|NULL"});
+    }
+
+    // Trades take the ids SQLite would give them: above every id the journal has handed out. Fills
+    // a deleted trade left where those ids go give way to the new trade's own.
+    void newTradesTakeTheNextIds()
+    {
+        exec("INSERT INTO Days (Date, DayNo, MonthNo, YearNo) VALUES ('2025-02-27', 27, 2, 2025)");
+        exec("INSERT INTO Trades (IdNoDays, Market) VALUES (1, 'ES')");
+        exec("INSERT INTO Trades (IdNoDays, Market) VALUES (1, 'ES')");
+        exec("DELETE FROM Trades WHERE IdNoTrade = 2");
+        exec("CREATE TABLE IF NOT EXISTS TradeFills (IdNoTrade INTEGER NOT NULL, FillNo INTEGER NOT NULL,"
+             " FillTime TEXT, Side TEXT NOT NULL, Quantity INTEGER NOT NULL, Price DOUBLE NOT NULL, Fees "
+             "DOUBLE,"
+             " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo))");
+        exec("INSERT INTO TradeFills (IdNoTrade, FillNo, Side, Quantity, Price) VALUES (3, 1, 'S', 9, 1),"
+             " (3, 2, 'S', 9, 1), (1, 1, 'B', 1, 5)");
+        ImportWriter writer(*m_journal);
+        QString error;
+        QVERIFY(writer.begin(&error));
+        for (int i = 0; i < 40; ++i) {
+            ImportedTrade imported = trade("NQ", 1);
+            imported.timing.fills.append(TradeFill{QDateTime(), true, 2, 100.0 + i, std::nullopt, {}, {}});
+            QVERIFY2(writer.writeTrade(QDate(2025, 2, 27), 0, imported, &error), qPrintable(error));
+        }
+        QVERIFY(writer.finish(&error));
+        QCOMPARE(rows("SELECT MIN(IdNoTrade), MAX(IdNoTrade), COUNT(*) FROM Trades WHERE Market = 'NQ'"),
+                 QStringList{"3|42|40"});
+        QCOMPARE(rows("SELECT IdNoTrade, Quantity, Price FROM TradeFills WHERE IdNoTrade IN (1, 3, 42)"
+                      " ORDER BY IdNoTrade"),
+                 (QStringList{"1|1|5", "3|2|100", "42|2|139"}));
+        QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM TradeFills"), QStringList{"41|NULL|NULL"});
     }
 
     // Each trade keeps its source beside it; the day totals are written once, at the end.
