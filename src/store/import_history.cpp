@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace tj {
@@ -94,33 +95,67 @@ QString fileContentHash(const QString &filePath, QString *error)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+void TradeRowDigest::addNumber(double value)
+{
+    if (std::isnan(value)) { // SQLite stores NaN as NULL
+        addNull();
+        return;
+    }
+    m_stream += 'n';
+    m_stream.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void TradeRowDigest::addText(QByteArrayView utf8)
+{
+    addBytes('t', utf8);
+}
+
+void TradeRowDigest::addBlob(QByteArrayView bytes)
+{
+    addBytes('b', bytes);
+}
+
+void TradeRowDigest::addBytes(char tag, QByteArrayView bytes)
+{
+    const int size = int(bytes.size());
+    m_stream += tag;
+    m_stream.append(reinterpret_cast<const char *>(&size), sizeof size);
+    m_stream.append(bytes);
+}
+
+void TradeRowDigest::addNull()
+{
+    m_stream += '0';
+}
+
+QByteArray TradeRowDigest::result() const
+{
+    return QCryptographicHash::hash(m_stream, QCryptographicHash::Sha1);
+}
+
 QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn)
 {
-    QCryptographicHash digest(QCryptographicHash::Sha1);
+    TradeRowDigest digest;
     const int columns = sqlite3_column_count(statement);
     for (int column = firstColumn; column < columns; ++column) {
         const int type = sqlite3_column_type(statement, column);
         switch (type) {
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: {
-            const double value = sqlite3_column_double(statement, column);
-            char bytes[1 + sizeof value] = {'n'};
-            std::memcpy(bytes + 1, &value, sizeof value);
-            digest.addData(QByteArrayView(bytes, sizeof bytes));
+        case SQLITE_FLOAT:
+            digest.addNumber(sqlite3_column_double(statement, column));
             break;
-        }
         case SQLITE_TEXT:
         case SQLITE_BLOB: {
-            const char tag = type == SQLITE_TEXT ? 't' : 'b';
             const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
-            const int size = sqlite3_column_bytes(statement, column);
-            digest.addData(QByteArrayView(&tag, 1));
-            digest.addData(QByteArrayView(reinterpret_cast<const char *>(&size), sizeof size));
-            digest.addData(QByteArrayView(data, size));
+            const QByteArrayView bytes(data, sqlite3_column_bytes(statement, column));
+            if (type == SQLITE_TEXT)
+                digest.addText(bytes);
+            else
+                digest.addBlob(bytes);
             break;
         }
         default:
-            digest.addData(QByteArrayView("0", 1));
+            digest.addNull();
             break;
         }
     }

@@ -43,6 +43,21 @@ QString fileContentHash(const QString &filePath, QString *error = nullptr);
 // The columns from `firstColumn` on are the row's.
 QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn = 0);
 
+// Builds the digest of tradeRowDigest() from values, a column at a time in the table's order.
+class TradeRowDigest
+{
+public:
+    void addNumber(double value);
+    void addText(QByteArrayView utf8);
+    void addBlob(QByteArrayView bytes);
+    void addNull();
+    QByteArray result() const;
+
+private:
+    void addBytes(char tag, QByteArrayView bytes);
+    QByteArray m_stream; // hashed at once: one hash over the row costs less than one per column
+};
+
 // The history of the imports of one journal.
 class ImportHistory
 {

@@ -14,7 +14,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 namespace tj {
 
@@ -48,12 +50,83 @@ QByteArray multiRowInsert(const char *head, int columns, int rows)
     return sql;
 }
 
-void bindOptional(sqlite3_stmt *statement, int index, const std::optional<int> &value)
+// The columns the import sets on a Trades row, in the order of the insert's parameters.
+const char *const kTradeColumns[] = {
+    "IdNoTrade",  "IdNoDays",    "Market",  "PriceEntry", "PriceTargetScalp", "ContScalp",        "SumTotal",
+    "TicksScalp", "LongOrShort", "SumFees", "ContRunner", "TicksRunner",      "PriceTargetRunner"};
+constexpr int kTradeParameters = int(std::size(kTradeColumns));
+
+// A value of the Trades insert: bound to its parameter, and taken into the history's digest of
+// the row as SQLite will store it.
+struct TradeValue
 {
-    if (value)
-        sqlite3_bind_int(statement, index, *value);
-    else
-        sqlite3_bind_null(statement, index);
+    enum class Kind
+    {
+        Null,
+        Integer,
+        Real,
+        Text
+    } kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0.0;
+    QByteArrayView text;
+
+    static TradeValue of(qint64 value) { return {Kind::Integer, value, 0.0, {}}; }
+    static TradeValue of(double value) { return {Kind::Real, 0, value, {}}; }
+    template <typename T> static TradeValue of(const std::optional<T> &value)
+    {
+        return value ? of(*value) : TradeValue();
+    }
+    static TradeValue of(int value) { return of(qint64(value)); }
+
+    void bind(sqlite3_stmt *statement, int index) const
+    {
+        switch (kind) {
+        case Kind::Null:
+            sqlite3_bind_null(statement, index);
+            break;
+        case Kind::Integer:
+            sqlite3_bind_int64(statement, index, integer);
+            break;
+        case Kind::Real:
+            sqlite3_bind_double(statement, index, real);
+            break;
+        case Kind::Text:
+            sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+    void addTo(TradeRowDigest *digest) const
+    {
+        switch (kind) {
+        case Kind::Null:
+            digest->addNull();
+            break;
+        case Kind::Integer:
+            digest->addNumber(double(integer));
+            break;
+        case Kind::Real:
+            digest->addNumber(real);
+            break;
+        case Kind::Text:
+            digest->addText(text);
+            break;
+        }
+    }
+};
+
+// SQLite's affinity of a declared column type, as far as it can change a value bound: text
+// affinity turns numbers into text, numeric ones turn text that reads as a number into one.
+bool hasTextAffinity(const QByteArray &declared)
+{
+    const QByteArray type = declared.toUpper();
+    return !type.contains("INT") && (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"));
+}
+
+bool hasNumericAffinity(const QByteArray &declared)
+{
+    const QByteArray type = declared.toUpper();
+    return !type.isEmpty() && !type.contains("BLOB") && !hasTextAffinity(declared);
 }
 
 void bindOptional(sqlite3_stmt *statement, int index, const std::optional<double> &value)
@@ -211,6 +284,54 @@ bool ImportWriter::findNextTradeId(QString *error)
     return read;
 }
 
+bool ImportWriter::planRowDigests(QString *error)
+{
+    m_digestSources.clear();
+    sqlite3_stmt *triggers = nullptr;
+    if (!prepare(&triggers,
+                 "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'Trades'", error))
+        return false;
+    bool row = false;
+    const bool counted = step(triggers, &row, error);
+    const bool triggered = counted && row && sqlite3_column_int(triggers, 0) > 0;
+    sqlite3_finalize(triggers);
+    if (!counted)
+        return false;
+    if (triggered)
+        return true;
+    sqlite3_stmt *columns = nullptr;
+    if (!prepare(&columns,
+                 "SELECT name, type, dflt_value IS NOT NULL, hidden FROM pragma_table_xinfo('Trades')",
+                 error))
+        return false;
+    QList<int> sources;
+    bool storedAsBound = true;
+    while (storedAsBound) {
+        if (!step(columns, &row, error)) {
+            sqlite3_finalize(columns);
+            return false;
+        }
+        if (!row)
+            break;
+        const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(columns, 0)));
+        const QByteArray type(reinterpret_cast<const char *>(sqlite3_column_text(columns, 1)));
+        const auto parameter =
+            std::find_if(std::begin(kTradeColumns), std::end(kTradeColumns),
+                         [&name](const char *column) { return qstricmp(column, name) == 0; });
+        const int source =
+            parameter == std::end(kTradeColumns) ? 0 : int(parameter - std::begin(kTradeColumns)) + 1;
+        const bool isText = source > 0 && qstricmp(kTradeColumns[source - 1], "Market") == 0;
+        storedAsBound = sqlite3_column_int(columns, 3) == 0 &&
+                        (source > 0 ? (isText ? !hasNumericAffinity(type) : !hasTextAffinity(type))
+                                    : sqlite3_column_int(columns, 2) == 0);
+        sources.append(source);
+    }
+    sqlite3_finalize(columns);
+    if (storedAsBound)
+        m_digestSources = sources;
+    return true;
+}
+
 bool ImportWriter::begin(QString *error)
 {
     m_days.clear();
@@ -292,7 +413,7 @@ bool ImportWriter::begin(QString *error)
                 error) &&
         prepare(&m_findMarket, "SELECT TickSize, Cost, TickValue FROM Markets WHERE TickId = ?1 LIMIT 1",
                 error) &&
-        findNextTradeId(error) &&
+        findNextTradeId(error) && planRowDigests(error) &&
         prepare(&clearStaleFills, "DELETE FROM TradeFills WHERE IdNoTrade >= ?1", error);
     if (prepared) {
         // Fills a deleted trade left where the new trades' ids go belong to nobody.
@@ -443,25 +564,38 @@ bool ImportWriter::tagDay(qint64 idNoDays, const QString &description, QString *
     return run(m_tagDay, error);
 }
 
+namespace {
+
+std::array<TradeValue, kTradeParameters> tradeValues(qint64 idNoTrade, qint64 idNoDays, QByteArrayView market,
+                                                     const ImportedTrade &trade)
+{
+    TradeValue marketValue;
+    marketValue.kind = TradeValue::Kind::Text;
+    marketValue.text = market;
+    return {TradeValue::of(idNoTrade),
+            TradeValue::of(idNoDays),
+            marketValue,
+            TradeValue::of(trade.priceEntry),
+            TradeValue::of(trade.priceTargetScalp),
+            TradeValue::of(trade.contScalp),
+            TradeValue::of(trade.sumTotal),
+            TradeValue::of(trade.ticksScalp),
+            TradeValue::of(trade.longOrShort ? 1 : 0),
+            TradeValue::of(trade.sumFees),
+            TradeValue::of(trade.contRunner),
+            trade.contRunner ? TradeValue::of(trade.ticksRunner) : TradeValue(),
+            TradeValue::of(trade.priceTargetRunner)};
+}
+
+} // namespace
+
 bool ImportWriter::insertPendingTrades(QString *error)
 {
     const auto bindTrade = [this](sqlite3_stmt *statement, int at, qsizetype row) {
         const PendingTrade &pending = m_pending.at(row);
-        const ImportedTrade &trade = pending.trade;
-        sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
-        sqlite3_bind_int64(statement, at + 2, pending.idNoDays);
-        bindText(statement, at + 3, pending.market);
-        sqlite3_bind_double(statement, at + 4, trade.priceEntry);
-        bindOptional(statement, at + 5, trade.priceTargetScalp);
-        bindOptional(statement, at + 6, trade.contScalp);
-        sqlite3_bind_double(statement, at + 7, trade.sumTotal);
-        sqlite3_bind_int(statement, at + 8, trade.ticksScalp);
-        sqlite3_bind_int(statement, at + 9, trade.longOrShort ? 1 : 0);
-        bindOptional(statement, at + 10, trade.sumFees);
-        bindOptional(statement, at + 11, trade.contRunner);
-        bindOptional(statement, at + 12,
-                     trade.contRunner ? std::optional<int>(trade.ticksRunner) : std::nullopt);
-        bindOptional(statement, at + 13, trade.priceTargetRunner);
+        const auto values = tradeValues(pending.idNoTrade, pending.idNoDays, pending.market, pending.trade);
+        for (int i = 0; i < kTradeParameters; ++i)
+            values[i].bind(statement, at + i + 1);
     };
     return insertRows(m_insertTrades, m_pending.size(), bindTrade, error);
 }
@@ -527,26 +661,43 @@ bool ImportWriter::insertPendingFills(QString *error)
     return insertRows(m_insertFills, rows.size(), bindFill, error);
 }
 
-// Keeps each pending trade in the history with its row as stored, read back in one range.
+// Keeps each pending trade in the history with its row as stored: taken from the values written
+// where the table stores them as they are, else read back in one range.
 bool ImportWriter::tagPendingTrades(QString *error)
 {
     if (!m_history || m_pending.isEmpty())
         return true;
     const qint64 first = m_pending.first().idNoTrade;
     m_rowDigests.resize(m_pending.size());
-    sqlite3_bind_int64(m_readTrades, 1, first);
-    sqlite3_bind_int64(m_readTrades, 2, m_pending.last().idNoTrade);
-    bool row = false;
-    while (true) {
-        if (!step(m_readTrades, &row, error))
-            return false;
-        if (!row)
-            break;
-        const qint64 index = sqlite3_column_int64(m_readTrades, 0) - first;
-        if (index >= 0 && index < m_rowDigests.size())
-            m_rowDigests[index] = tradeRowDigest(m_readTrades);
+    if (!m_digestSources.isEmpty()) {
+        for (qsizetype row = 0; row < m_pending.size(); ++row) {
+            const PendingTrade &pending = m_pending.at(row);
+            const auto values =
+                tradeValues(pending.idNoTrade, pending.idNoDays, pending.market, pending.trade);
+            TradeRowDigest digest;
+            for (const int source : std::as_const(m_digestSources)) {
+                if (source > 0)
+                    values[source - 1].addTo(&digest);
+                else
+                    digest.addNull();
+            }
+            m_rowDigests[row] = digest.result();
+        }
+    } else {
+        sqlite3_bind_int64(m_readTrades, 1, first);
+        sqlite3_bind_int64(m_readTrades, 2, m_pending.last().idNoTrade);
+        bool row = false;
+        while (true) {
+            if (!step(m_readTrades, &row, error))
+                return false;
+            if (!row)
+                break;
+            const qint64 index = sqlite3_column_int64(m_readTrades, 0) - first;
+            if (index >= 0 && index < m_rowDigests.size())
+                m_rowDigests[index] = tradeRowDigest(m_readTrades);
+        }
+        sqlite3_reset(m_readTrades);
     }
-    sqlite3_reset(m_readTrades);
     const auto bindTag = [this](sqlite3_stmt *statement, int at, qsizetype row) {
         const QByteArray &digest = m_rowDigests.at(row);
         sqlite3_bind_int64(statement, at + 1, m_pending.at(row).idNoTrade);
@@ -598,8 +749,8 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
     qint64 idNoDays = 0;
     if (!findOrCreateDay(date, accountId, &idNoDays, error))
         return false;
-    m_pending.append({m_nextTradeId++, idNoDays, cutToWidth(trade.market, width::TradeMarket), trade, source,
-                      wallClockText(trade.timing.entryTime), wallClockText(trade.timing.exitTime)});
+    m_pending.append({m_nextTradeId++, idNoDays, cutToWidth(trade.market, width::TradeMarket).toUtf8(), trade,
+                      source, wallClockText(trade.timing.entryTime), wallClockText(trade.timing.exitTime)});
     if (m_pending.size() >= kBatchRows && !flushPending(error))
         return false;
     auto total = m_dayResults.find(idNoDays);

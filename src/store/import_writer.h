@@ -111,7 +111,7 @@ private:
     {
         qint64 idNoTrade = 0;
         qint64 idNoDays = 0;
-        QString market; // cut to the width of Trades.Market
+        QByteArray market; // in UTF-8, cut to the width of Trades.Market
         ImportedTrade trade;
         TradeSource source;
         QString entryTime; // as TradeTimes keeps them; empty: none
@@ -135,6 +135,7 @@ private:
     template <typename BindRow>
     bool insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow, QString *error);
     bool findNextTradeId(QString *error);
+    bool planRowDigests(QString *error);
     bool findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
     bool tagDay(qint64 idNoDays, const QString &description, QString *error);
     bool flushPending(QString *error);
@@ -170,7 +171,12 @@ private:
     ImportHistoryEntry *m_history = nullptr;
     qint64 m_nextTradeId = 1;
     QList<PendingTrade> m_pending;
-    QList<QByteArray> m_rowDigests;              // the pending trades as stored, as the history keeps them
+    QList<QByteArray> m_rowDigests; // the pending trades as stored, as the history keeps them
+    // Where each column of the journal's Trades table takes its value from: a parameter of the
+    // insert (1 to 13), or 0 for a column the import leaves empty. Empty when the table can turn a
+    // value into something else (a default, a trigger, a column that converts): then the history
+    // reads each row back as stored.
+    QList<int> m_digestSources;
     QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
     QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades
     QList<qint64> m_dayOrder;                    // the days of m_dayResults, in the order they came up

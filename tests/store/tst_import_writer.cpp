@@ -1,6 +1,8 @@
 #include "core/clock.h"
+#include "store/import_history.h"
 #include "store/import_writer.h"
 #include "store/journal_database.h"
+#include "store/sql_util.h"
 
 #include <QDir>
 #include <QLocale>
@@ -10,6 +12,10 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
+
+#include <cmath>
 
 using namespace tj;
 
@@ -129,6 +135,68 @@ private slots:
                       " ORDER BY IdNoTrade"),
                  (QStringList{"1|1|5", "3|2|100", "42|2|139"}));
         QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM TradeFills"), QStringList{"41|NULL|NULL"});
+    }
+
+    // The history keeps each trade's row as stored, whether it is taken from the values written
+    // or, where the table could change them, read back.
+    void historyKeepsEachRowAsStored_data()
+    {
+        QTest::addColumn<QString>("tableChange");
+        QTest::newRow("stored as written") << QString();
+        QTest::newRow("a column with a default")
+            << "ALTER TABLE Trades ADD COLUMN Origin TEXT DEFAULT 'file'";
+        QTest::newRow("a trigger that edits")
+            << "CREATE TRIGGER stamp AFTER INSERT ON Trades BEGIN UPDATE Trades"
+               " SET Tags = 'new' WHERE IdNoTrade = NEW.IdNoTrade; END";
+    }
+    void historyKeepsEachRowAsStored()
+    {
+        QFETCH(QString, tableChange);
+        if (!tableChange.isEmpty())
+            exec(tableChange);
+        ImportHistoryEntry entry;
+        entry.startedAt = QDateTime::currentDateTime();
+        entry.filePath = "trades.csv";
+        entry.origin = "command line";
+        entry.outcome = "Completed";
+        ImportWriter writer(*m_journal);
+        writer.keepHistory(&entry);
+        QString error;
+        QVERIFY2(writer.begin(&error), qPrintable(error));
+        for (int i = 0; i < 40; ++i) {
+            ImportedTrade imported =
+                trade(i % 3 == 0 ? QString::fromUtf8("DAX \xE2\x82\xAC") : "NQ", i * 1.25 - 7);
+            imported.priceEntry = 21500.25 + i;
+            imported.contScalp = 1 + i % 2;
+            imported.ticksScalp = i - 20;
+            imported.longOrShort = i % 2 == 0;
+            if (i % 4 == 0) {
+                imported.priceTargetScalp = 21505.0;
+                imported.sumFees = 4.12;
+                imported.contRunner = 2;
+                imported.ticksRunner = 30;
+                imported.priceTargetRunner = i == 8 ? std::nan("") : 21510.5;
+            }
+            QVERIFY2(writer.writeTrade(QDate(2025, 3, 3), 0, imported, {"nt8", QString::number(i)}, &error),
+                     qPrintable(error));
+        }
+        QVERIFY2(writer.finish(&error), qPrintable(error));
+
+        sqlite3 *handle = sqliteHandle(m_journal->connection());
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(handle,
+                                    "SELECT h.RowDigest, t.* FROM ImportHistoryTrades h JOIN Trades t"
+                                    " ON t.IdNoTrade = h.IdNoTrade",
+                                    -1, &statement, nullptr),
+                 SQLITE_OK);
+        int unchanged = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const QByteArray kept(static_cast<const char *>(sqlite3_column_blob(statement, 0)),
+                                  sqlite3_column_bytes(statement, 0));
+            unchanged += tradeRowDigest(statement, 1) == kept ? 1 : 0;
+        }
+        sqlite3_finalize(statement);
+        QCOMPARE(unchanged, 40);
     }
 
     // Each trade keeps its source beside it; the day totals are written once, at the end.
