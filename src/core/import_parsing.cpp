@@ -458,35 +458,92 @@ QDateTime wallClockTime(const QDate &date, const QTime &time)
     return QDateTime(date, time, Qt::UTC);
 }
 
-QString wallClockText(const QDateTime &time)
+namespace {
+
+struct CivilDate
 {
+    int year;
+    int month;
+    int day;
+};
+
+// The proleptic Gregorian date of a day counted from 1970-01-01 (H. Hinnant's civil_from_days).
+CivilDate civilFromDays(qint64 days)
+{
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153; // March is 0
+    const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    const int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    return {int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), month, day};
+}
+
+} // namespace
+
+WallClockChars wallClockChars(const QDateTime &time)
+{
+    WallClockChars chars;
     if (!time.isValid())
-        return QString();
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    QString text(clock.msec() != 0 ? 23 : 19, u'0');
-    QChar *out = text.data();
+        return chars;
+    int year, month, day, hour, minute, second, msec;
+    if (time.timeSpec() == Qt::UTC) { // the imports' own times: no calendar object needed
+        constexpr qint64 kDay = 86400000;
+        const qint64 msecs = time.toMSecsSinceEpoch();
+        const qint64 days = (msecs >= 0 ? msecs : msecs - (kDay - 1)) / kDay;
+        const CivilDate date = civilFromDays(days);
+        year = date.year;
+        month = date.month;
+        day = date.day;
+        const int ofDay = int(msecs - days * kDay);
+        hour = ofDay / 3600000;
+        minute = ofDay / 60000 % 60;
+        second = ofDay / 1000 % 60;
+        msec = ofDay % 1000;
+    } else {
+        const QDate date = time.date();
+        const QTime clock = time.time();
+        year = date.year();
+        month = date.month();
+        day = date.day();
+        hour = clock.hour();
+        minute = clock.minute();
+        second = clock.second();
+        msec = clock.msec();
+    }
+    if (year < 0 || year > 9999)
+        return chars;
+    char *out = chars.text;
     // Writes the number into the `width` characters ending before `end`, zero-padded.
     const auto put = [out](int end, int width, int number) {
         for (int i = end - 1; i >= end - width; --i, number /= 10)
-            out[i] = QChar(u'0' + number % 10);
+            out[i] = char('0' + number % 10);
     };
-    put(4, 4, date.year());
-    out[4] = u'-';
-    put(7, 2, date.month());
-    out[7] = u'-';
-    put(10, 2, date.day());
-    out[10] = u'T';
-    put(13, 2, clock.hour());
-    out[13] = u':';
-    put(16, 2, clock.minute());
-    out[16] = u':';
-    put(19, 2, clock.second());
-    if (clock.msec() != 0) {
-        out[19] = u'.';
-        put(23, 3, clock.msec());
+    put(4, 4, year);
+    out[4] = '-';
+    put(7, 2, month);
+    out[7] = '-';
+    put(10, 2, day);
+    out[10] = 'T';
+    put(13, 2, hour);
+    out[13] = ':';
+    put(16, 2, minute);
+    out[16] = ':';
+    put(19, 2, second);
+    chars.size = 19;
+    if (msec != 0) {
+        out[19] = '.';
+        put(23, 3, msec);
+        chars.size = 23;
     }
-    return text;
+    return chars;
+}
+
+QString wallClockText(const QDateTime &time)
+{
+    return QString::fromLatin1(wallClockChars(time).view());
 }
 
 std::optional<qint64> wallClockMsecs(QByteArrayView text)

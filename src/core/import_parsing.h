@@ -68,6 +68,15 @@ QDateTime wallClockTime(const QDate &date, const QTime &time);
 // ("…05.250") when it has them; empty when the time is invalid.
 QString wallClockText(const QDateTime &time);
 
+// The same text in ASCII, without an allocation (an import writes several per trade).
+struct WallClockChars
+{
+    char text[23];
+    int size = 0; // 0 for an invalid time
+    QByteArrayView view() const { return QByteArrayView(text, size); }
+};
+WallClockChars wallClockChars(const QDateTime &time);
+
 // A stored wall-clock time read back: the inverse of wallClockText. Invalid for any other text.
 QDateTime parseWallClockText(QStringView text);
 

@@ -143,27 +143,40 @@ void EntryGrouping::add(const ParsedFill &entry, const ParsedFill &exit, bool is
             m_latestEntry = when;
             m_complete.append(std::move(m_trips));
             m_trips.clear();
-            m_index.clear();
+            m_tripKeys.clear();
         } else if (!when.isValid() || when < m_latestEntry) {
             m_entriesInOrder = false; // not as promised: hold every round trip from here on
+            for (qsizetype i = 0; i < m_tripKeys.size(); ++i)
+                m_index.insert(m_tripKeys.at(i), i);
         }
     }
     // A row whose entry time could not be read is a trade of its own.
     const Key key{entry.account, entry.contract, isLong,
                   when.isValid() ? when.toMSecsSinceEpoch() : qint64(entry.row), when.isValid()};
-    const auto found = m_index.constFind(key);
-    if (found == m_index.constEnd()) {
-        m_index.insert(key, m_trips.size());
+    const qsizetype found = findTrip(key);
+    if (found < 0) {
+        if (!m_entriesInOrder)
+            m_index.insert(key, m_trips.size());
+        m_tripKeys.append(key);
         RoundTrip trip = openTrip(entry);
         trip.isLong = isLong;
         trip.exits.append(exit);
         m_trips.append(std::move(trip));
         return;
     }
-    RoundTrip &trip = m_trips[*found];
+    RoundTrip &trip = m_trips[found];
     trip.entries.append(entry);
     trip.exits.append(exit);
     trip.firstRow = std::min(trip.firstRow, entry.row);
+}
+
+qsizetype EntryGrouping::findTrip(const Key &key) const
+{
+    if (m_entriesInOrder) { // only the trips of the latest entry time are held: a handful
+        const auto found = std::find(m_tripKeys.cbegin(), m_tripKeys.cend(), key);
+        return found == m_tripKeys.cend() ? -1 : found - m_tripKeys.cbegin();
+    }
+    return m_index.value(key, -1);
 }
 
 namespace {
@@ -193,6 +206,7 @@ QList<RoundTrip> EntryGrouping::takeTrips()
     trips.append(std::move(m_trips));
     m_complete.clear();
     m_trips.clear();
+    m_tripKeys.clear();
     m_index.clear();
     return inTimeOrder(std::move(trips));
 }

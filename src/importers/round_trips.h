@@ -70,11 +70,14 @@ private:
         }
     };
 
+    qsizetype findTrip(const Key &key) const; // -1 when none is held
+
     bool m_entriesInOrder = false;
     QDateTime m_latestEntry;
     QList<RoundTrip> m_complete;
     QList<RoundTrip> m_trips;
-    QHash<Key, qsizetype> m_index; // -> m_trips
+    QList<Key> m_tripKeys;         // the keys of m_trips
+    QHash<Key, qsizetype> m_index; // -> m_trips, once the rows have left entry-time order
 };
 
 // Gathers the fills of rows that each pair a buy fill with a sell fill (Tradovate's reports): a

@@ -129,6 +129,15 @@ bool hasNumericAffinity(const QByteArray &declared)
     return !type.isEmpty() && !type.contains("BLOB") && !hasTextAffinity(declared);
 }
 
+// The chars stay alive and unchanged until the statement has run.
+void bindWallClock(sqlite3_stmt *statement, int index, const WallClockChars &time)
+{
+    if (time.size == 0)
+        sqlite3_bind_null(statement, index);
+    else
+        sqlite3_bind_text(statement, index, time.text, time.size, SQLITE_STATIC);
+}
+
 void bindOptional(sqlite3_stmt *statement, int index, const std::optional<double> &value)
 {
     if (value)
@@ -607,16 +616,11 @@ bool ImportWriter::insertPendingTimes(QString *error)
         if (!pending.trade.timing.isEmpty())
             timed.append(&pending);
     }
-    const auto bindTimes = [this, &timed](sqlite3_stmt *statement, int at, qsizetype row) {
+    const auto bindTimes = [&timed](sqlite3_stmt *statement, int at, qsizetype row) {
         const PendingTrade &pending = *timed.at(row);
         sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
-        for (const auto &[index, text] :
-             {std::pair{at + 2, &pending.entryTime}, std::pair{at + 3, &pending.exitTime}}) {
-            if (text->isEmpty())
-                sqlite3_bind_null(statement, index);
-            else
-                bindText(statement, index, *text);
-        }
+        bindWallClock(statement, at + 2, pending.entryTime);
+        bindWallClock(statement, at + 3, pending.exitTime);
     };
     return insertRows(m_insertTimes, timed.size(), bindTimes, error);
 }
@@ -628,7 +632,7 @@ bool ImportWriter::insertPendingFills(QString *error)
         const PendingTrade *pending;
         const TradeFill *fill;
         int number;
-        QString time;
+        WallClockChars time;
         QString key;
     };
     QList<FillRow> rows;
@@ -636,7 +640,7 @@ bool ImportWriter::insertPendingFills(QString *error)
         int number = 0;
         for (const TradeFill &fill : pending.trade.timing.fills) {
             rows.append(
-                {&pending, &fill, ++number, wallClockText(fill.time),
+                {&pending, &fill, ++number, wallClockChars(fill.time),
                  fill.fillId.isEmpty() ? QString() : fillKey(pending.trade.fillAccount, fill.fillId)});
         }
     }
@@ -649,9 +653,9 @@ bool ImportWriter::insertPendingFills(QString *error)
         sqlite3_bind_int(statement, at + 5, fill.quantity);
         sqlite3_bind_double(statement, at + 6, fill.price);
         bindOptional(statement, at + 7, fill.fees);
-        for (const auto &[index, text] :
-             {std::pair{at + 3, &fillRow.time}, std::pair{at + 8, &fill.fillId},
-              std::pair{at + 9, &fill.orderId}, std::pair{at + 10, &fillRow.key}}) {
+        bindWallClock(statement, at + 3, fillRow.time);
+        for (const auto &[index, text] : {std::pair{at + 8, &fill.fillId}, std::pair{at + 9, &fill.orderId},
+                                          std::pair{at + 10, &fillRow.key}}) {
             if (text->isEmpty())
                 sqlite3_bind_null(statement, index);
             else
@@ -750,7 +754,7 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
     if (!findOrCreateDay(date, accountId, &idNoDays, error))
         return false;
     m_pending.append({m_nextTradeId++, idNoDays, cutToWidth(trade.market, width::TradeMarket).toUtf8(), trade,
-                      source, wallClockText(trade.timing.entryTime), wallClockText(trade.timing.exitTime)});
+                      source, wallClockChars(trade.timing.entryTime), wallClockChars(trade.timing.exitTime)});
     if (m_pending.size() >= kBatchRows && !flushPending(error))
         return false;
     auto total = m_dayResults.find(idNoDays);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/import_parsing.h"
 #include "core/journal_types.h"
 
 #include <QByteArray>
@@ -114,8 +115,8 @@ private:
         QByteArray market; // in UTF-8, cut to the width of Trades.Market
         ImportedTrade trade;
         TradeSource source;
-        QString entryTime; // as TradeTimes keeps them; empty: none
-        QString exitTime;
+        WallClockChars entryTime; // as TradeTimes keeps them; empty: none
+        WallClockChars exitTime;
     };
     // An INSERT prepared for a whole batch of rows and for one row.
     struct BatchedInsert

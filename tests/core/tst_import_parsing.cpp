@@ -383,6 +383,11 @@ private slots:
         QTest::newRow("with a zone") << "2025-01-28T09:31:05Z" << false;
         QTest::newRow("comma for dot") << "2025-01-28T09:31:05,250" << false;
         QTest::newRow("before 1970") << "1969-12-31T23:59:59.999" << true;
+        QTest::newRow("long before 1970") << "1900-02-28T00:00:00.001" << true;
+        QTest::newRow("leap day") << "2024-02-29T23:59:59" << true;
+        QTest::newRow("leap day of a 400th year") << "2000-02-29T12:00:00" << true;
+        QTest::newRow("after a century's February") << "2100-03-01T00:00:00" << true;
+        QTest::newRow("new year's eve") << "2026-12-31T18:45:00.500" << true;
         QTest::newRow("wide digit") << QStringLiteral("2025-01-28T09:31:0\u0665") << false;
         QTest::newRow("empty") << "" << false;
     }

@@ -206,9 +206,11 @@ private slots:
         grouping.add(fill("B", 3, 100.00, "09:20:00"), fill("S", 3, 99.00, "09:55:00"), true);
         QCOMPARE(shapes(grouping.takeCompleteTrips()), QStringList{"S2 | B2 09:40"});
         grouping.add(fill("B", 1, 100.00, "10:00:00"), fill("S", 1, 99.00, "10:05:00"), true);
+        // A later exit of a round trip held from before the order broke still joins it.
+        grouping.add(fill("B", 1, 100.00, "09:50:00"), fill("S", 1, 98.00, "09:58:00"), true);
         QVERIFY(grouping.takeCompleteTrips().isEmpty());
         QCOMPARE(shapes(grouping.takeTrips()),
-                 (QStringList{"B3 | S3 09:20", "B1 | S1 09:50", "B1 | S1 10:00"}));
+                 (QStringList{"B3 | S3 09:20", "B1 B1 | S1 S1 09:50", "B1 | S1 10:00"}));
     }
 };
 
