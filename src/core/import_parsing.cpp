@@ -481,6 +481,27 @@ CivilDate civilFromDays(qint64 days)
     return {int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), month, day};
 }
 
+// The day counted from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+qint64 daysFromCivil(int year, int month, int day)
+{
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// Whether a year of four digits, month and day make a date (there is no year 0).
+bool isCalendarDate(int year, int month, int day)
+{
+    static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 } // namespace
 
 WallClockChars wallClockChars(const QDateTime &time)
@@ -575,12 +596,13 @@ std::optional<qint64> wallClockMsecs(QByteArrayView text)
             return std::nullopt;
         msec = number(20, 3);
     }
-    if (!digits || !QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, msec))
+    // Checked and counted by hand: QDate costs as much as the rest of a stamp (a report reads two
+    // per trade).
+    if (!digits || !isCalendarDate(year, month, day) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    constexpr qint64 kJulianDayOf1970 = 2440588;
     constexpr qint64 kMsecsPerDay = 86400000;
-    return (QDate(year, month, day).toJulianDay() - kJulianDayOf1970) * kMsecsPerDay +
-           ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+    return daysFromCivil(year, month, day) * kMsecsPerDay + ((hour * 60 + minute) * 60 + second) * 1000 +
+           msec;
 }
 
 QDateTime parseWallClockText(QStringView text)

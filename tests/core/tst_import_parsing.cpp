@@ -378,6 +378,9 @@ private slots:
         QTest::newRow("the hour clocks skip") << "2025-03-09T02:30:05" << true;
         QTest::newRow("blank for T") << "2025-01-28 09:31:05" << false;
         QTest::newRow("no such day") << "2025-02-30T09:31:05" << false;
+        QTest::newRow("no leap day in a century") << "1900-02-29T09:31:05" << false;
+        QTest::newRow("no year 0") << "0000-01-01T09:31:05" << false;
+        QTest::newRow("no month 13") << "2025-13-01T09:31:05" << false;
         QTest::newRow("no such hour") << "2025-01-28T24:00:00" << false;
         QTest::newRow("a sign") << "2025-01-28T09:31:+5" << false;
         QTest::newRow("with a zone") << "2025-01-28T09:31:05Z" << false;
