@@ -22,13 +22,15 @@ namespace tj {
 
 namespace {
 
+// TradeFills is keyed by its trade and number alone: stored in that key's own tree (WITHOUT ROWID),
+// a fill is one insert instead of a row and an index entry. Journals that have the table keep it.
 const char *const kCreateImportTables =
     "CREATE TABLE IF NOT EXISTS ImportedTrades (IdNoTrade INTEGER PRIMARY KEY, Source TEXT NOT NULL,"
     " SourceKey TEXT NOT NULL, ImportedAt TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS TradeTimes (IdNoTrade INTEGER PRIMARY KEY, EntryTime TEXT, ExitTime TEXT);"
     "CREATE TABLE IF NOT EXISTS TradeFills (IdNoTrade INTEGER NOT NULL, FillNo INTEGER NOT NULL,"
     " FillTime TEXT, Side TEXT NOT NULL, Quantity INTEGER NOT NULL, Price DOUBLE NOT NULL, Fees DOUBLE,"
-    " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo));";
+    " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo)) WITHOUT ROWID;";
 
 // Trades held before they are written: 32 rows of Trades take 416 parameters.
 constexpr int kBatchRows = 32;
