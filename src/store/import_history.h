@@ -47,6 +47,7 @@ QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn = 0);
 class TradeRowDigest
 {
 public:
+    TradeRowDigest() { m_stream.reserve(256); } // a Trades row of the import's kind fits
     void addNumber(double value);
     void addText(QByteArrayView utf8);
     void addBlob(QByteArrayView bytes);
