@@ -611,13 +611,21 @@ bool ImportWriter::insertPendingTrades(QString *error)
     return insertRows(m_insertTrades, m_pending.size(), bindTrade, error);
 }
 
+template <typename Predicate>
+QList<const ImportWriter::PendingTrade *> ImportWriter::pendingWhere(Predicate predicate) const
+{
+    QList<const PendingTrade *> chosen;
+    for (const PendingTrade &pending : m_pending) {
+        if (predicate(pending))
+            chosen.append(&pending);
+    }
+    return chosen;
+}
+
 bool ImportWriter::insertPendingTimes(QString *error)
 {
-    QList<const PendingTrade *> timed;
-    for (const PendingTrade &pending : std::as_const(m_pending)) {
-        if (!pending.trade.timing.isEmpty())
-            timed.append(&pending);
-    }
+    const QList<const PendingTrade *> timed =
+        pendingWhere([](const PendingTrade &pending) { return !pending.trade.timing.isEmpty(); });
     const auto bindTimes = [&timed](sqlite3_stmt *statement, int at, qsizetype row) {
         const PendingTrade &pending = *timed.at(row);
         sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
@@ -715,11 +723,8 @@ bool ImportWriter::tagPendingTrades(QString *error)
 
 bool ImportWriter::insertPendingSources(QString *error)
 {
-    QList<const PendingTrade *> sourced;
-    for (const PendingTrade &pending : std::as_const(m_pending)) {
-        if (!pending.source.key.isEmpty())
-            sourced.append(&pending);
-    }
+    const QList<const PendingTrade *> sourced =
+        pendingWhere([](const PendingTrade &pending) { return !pending.source.key.isEmpty(); });
     const auto bindSource = [this, &sourced](sqlite3_stmt *statement, int at, qsizetype row) {
         const PendingTrade &pending = *sourced.at(row);
         sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);

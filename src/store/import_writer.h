@@ -139,6 +139,8 @@ private:
     bool planRowDigests(QString *error);
     bool findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
     bool tagDay(qint64 idNoDays, const QString &description, QString *error);
+    // The pending trades `predicate` holds for, in their order.
+    template <typename Predicate> QList<const PendingTrade *> pendingWhere(Predicate predicate) const;
     bool flushPending(QString *error);
     bool insertPendingTrades(QString *error);
     bool insertPendingTimes(QString *error);
