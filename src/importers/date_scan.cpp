@@ -86,7 +86,8 @@ void DateScan::addStamps(int row, QStringView entryStamp, QStringView exitStamp)
     const QStringView entryText = firstWord(entryStamp);
     const QStringView exitText = firstWord(exitStamp);
     const QList<QDate> entryDates = datesOf(entryText);
-    const QList<QDate> &exitDates = datesOf(exitText);
+    // Most trades end on the day they begin: their exit's date is not looked up again.
+    const QList<QDate> &exitDates = exitText == entryText ? entryDates : datesOf(exitText);
     const QTime entryTime = parseStampTime(entryStamp);
     const QTime exitTime = parseStampTime(exitStamp);
     const QDate tomorrow = m_today.addDays(1);

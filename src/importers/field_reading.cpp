@@ -17,6 +17,26 @@ bool isPlainNumber(QStringView field, QChar separator)
     });
 }
 
+// "$1250.00" or "($1250.00)", the money most exports write: read in place when the amount holds
+// nothing but digits and the separator (no sign, no grouping, no blanks inside), as
+// cleanNumberText would read it. Nothing when it has another shape.
+std::optional<double> readPlainDollars(QStringView field, QChar separator)
+{
+    QStringView amount = field.trimmed();
+    const bool negative = amount.size() >= 2 && amount.front() == u'(' && amount.back() == u')';
+    if (negative)
+        amount = amount.sliced(1, amount.size() - 2);
+    if (amount.startsWith(u'$'))
+        amount = amount.sliced(1);
+    const bool plain = !amount.isEmpty() && std::all_of(amount.begin(), amount.end(), [separator](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == separator;
+    });
+    if (!plain)
+        return std::nullopt;
+    const std::optional<double> value = readDecimal(amount, separator);
+    return negative && value ? std::optional<double>(-*value) : value;
+}
+
 QString normalName(QStringView name)
 {
     return name.trimmed().toString().toLower();
@@ -35,6 +55,8 @@ std::optional<double> readMoney(QStringView field, QChar separator)
 {
     if (isPlainNumber(field, separator))
         return readDecimal(field, separator);
+    if (const std::optional<double> dollars = readPlainDollars(field, separator))
+        return dollars;
     return readDecimal(cleanNumberText(removeThousandsGrouping(field, separator), separator), separator);
 }
 

@@ -99,10 +99,17 @@ void walkOne(const QList<ParsedFill> &fills, RoundTripBuild *build)
     }
 }
 
+// A stable sort that leaves a list already in order as it is, without the sort's buffer: most
+// lists are, and most round trips have a single entry and exit.
+template <typename List, typename Less> void sortStably(List *list, Less less)
+{
+    if (!std::is_sorted(list->cbegin(), list->cend(), less))
+        std::stable_sort(list->begin(), list->end(), less);
+}
+
 void sortTrips(QList<RoundTrip> *trips)
 {
-    std::stable_sort(trips->begin(), trips->end(),
-                     [](const RoundTrip &a, const RoundTrip &b) { return a.entryTime() < b.entryTime(); });
+    sortStably(trips, [](const RoundTrip &a, const RoundTrip &b) { return a.entryTime() < b.entryTime(); });
 }
 
 } // namespace
@@ -128,7 +135,7 @@ RoundTripBuild walkPositions(QList<ParsedFill> fills)
     }
     RoundTripBuild build;
     for (QList<ParsedFill> &group : groups) {
-        std::stable_sort(group.begin(), group.end(), earlier);
+        sortStably(&group, earlier);
         walkOne(group, &build);
     }
     sortTrips(&build.trips);
@@ -184,8 +191,8 @@ namespace {
 QList<RoundTrip> inTimeOrder(QList<RoundTrip> trips)
 {
     for (RoundTrip &trip : trips) {
-        std::stable_sort(trip.entries.begin(), trip.entries.end(), earlier);
-        std::stable_sort(trip.exits.begin(), trip.exits.end(), earlier);
+        sortStably(&trip.entries, earlier);
+        sortStably(&trip.exits, earlier);
     }
     sortTrips(&trips);
     return trips;
@@ -248,18 +255,19 @@ RoundTripLegs legsOf(const RoundTrip &trip)
     legs.entryPrice = averagePrice(trip.entries);
     if (trip.exits.isEmpty())
         return legs;
-    const QString firstOrder = trip.exits.first().fill.orderId;
-    QList<ParsedFill> scalp;
-    QList<ParsedFill> runner;
+    // The scalp is the first exit's order (the first exit alone when the file names no orders),
+    // the runner every other exit. Summed in place: a round trip is priced for every trade filed.
+    const QString &firstOrder = trip.exits.first().fill.orderId;
+    double scalpAmount = 0.0;
+    double runnerAmount = 0.0;
     for (qsizetype i = 0; i < trip.exits.size(); ++i) {
-        const ParsedFill &exit = trip.exits.at(i);
-        const bool inScalp = firstOrder.isEmpty() ? i == 0 : exit.fill.orderId == firstOrder;
-        (inScalp ? scalp : runner).append(exit);
+        const TradeFill &exit = trip.exits.at(i).fill;
+        const bool inScalp = firstOrder.isEmpty() ? i == 0 : exit.orderId == firstOrder;
+        (inScalp ? legs.scalpQuantity : legs.runnerQuantity) += exit.quantity;
+        (inScalp ? scalpAmount : runnerAmount) += exit.price * exit.quantity;
     }
-    legs.scalpQuantity = totalQuantity(scalp);
-    legs.scalpPrice = averagePrice(scalp);
-    legs.runnerQuantity = totalQuantity(runner);
-    legs.runnerPrice = averagePrice(runner);
+    legs.scalpPrice = legs.scalpQuantity > 0 ? scalpAmount / double(legs.scalpQuantity) : 0.0;
+    legs.runnerPrice = legs.runnerQuantity > 0 ? runnerAmount / double(legs.runnerQuantity) : 0.0;
     return legs;
 }
 

@@ -145,7 +145,11 @@ PricedTrade priceRoundTrip(const RoundTrip &trip, const std::optional<ImportMark
     return priced;
 }
 
-QString roundTripSourceKey(const RoundTrip &trip, const QDate &date)
+namespace {
+
+// The file's ids of the round trip's fills, joined: a side with a fill that has none drops the
+// ids gathered so far (the keys journals hold were made so).
+QString roundTripIds(const RoundTrip &trip)
 {
     QStringList ids;
     for (const QList<ParsedFill> *side : {&trip.entries, &trip.exits}) {
@@ -158,18 +162,46 @@ QString roundTripSourceKey(const RoundTrip &trip, const QDate &date)
                 ids.append(fill.fill.fillId);
         }
     }
-    ParsedTrade described;
-    described.account = trip.account;
-    described.sourceIds = ids.join(u',');
+    return ids.join(u',');
+}
+
+// What tells a trade apart: the file's ids, else its day, market, side, size and prices.
+QString sourceKey(const QString &account, const QString &sourceIds, const QDate &date, const QString &market,
+                  bool isLong, int quantity, double entryPrice, double exitPrice)
+{
+    QString key;
+    key.reserve(96);
+    key += account;
+    key += u'|';
+    if (!sourceIds.isEmpty()) {
+        key += QLatin1String("ids|");
+        key += sourceIds;
+        return key;
+    }
+    key += formatSqlDate(date);
+    key += u'|';
+    key += market;
+    key += isLong ? QLatin1String("|L|") : QLatin1String("|S|");
+    appendNumber(key, quantity);
+    key += u'|';
+    appendNumber(key, std::llround(entryPrice * 1e6));
+    key += u'|';
+    appendNumber(key, std::llround(exitPrice * 1e6));
+    return key;
+}
+
+} // namespace
+
+QString roundTripSourceKey(const RoundTrip &trip, const QDate &date)
+{
+    const QString ids = roundTripIds(trip);
+    if (!ids.isEmpty())
+        return sourceKey(trip.account, ids, date, trip.market, trip.isLong, 0, 0.0, 0.0);
     const RoundTripLegs legs = legsOf(trip);
-    described.date = date;
-    described.market = trip.market;
-    described.isLong = trip.isLong;
-    described.quantity = trip.quantity();
-    described.entryPrice = legs.entryPrice;
-    described.exitPrice = (legs.scalpPrice * legs.scalpQuantity + legs.runnerPrice * legs.runnerQuantity) /
-                          std::max(1, described.quantity);
-    return tradeSourceKey(described);
+    const int quantity = trip.quantity();
+    const double exitPrice = (legs.scalpPrice * legs.scalpQuantity + legs.runnerPrice * legs.runnerQuantity) /
+                             std::max(1, quantity);
+    return sourceKey(trip.account, ids, date, trip.market, trip.isLong, quantity, legs.entryPrice, exitPrice);
 }
 
 namespace {
@@ -208,25 +240,9 @@ ParsedFill exitFillOf(const ParsedTrade &parsed)
 
 QString tradeSourceKey(const ParsedTrade &parsed)
 {
-    QString key;
-    key.reserve(96);
-    key += parsed.account;
-    key += u'|';
-    if (!parsed.sourceIds.isEmpty()) {
-        key += QLatin1String("ids|");
-        key += parsed.sourceIds;
-        return key;
-    }
-    key += formatSqlDate(parsed.date);
-    key += u'|';
-    key += parsed.marketFiledAs.isEmpty() ? parsed.market : parsed.marketFiledAs;
-    key += parsed.isLong ? QLatin1String("|L|") : QLatin1String("|S|");
-    appendNumber(key, parsed.quantity);
-    key += u'|';
-    appendNumber(key, std::llround(parsed.entryPrice * 1e6));
-    key += u'|';
-    appendNumber(key, std::llround(parsed.exitPrice * 1e6));
-    return key;
+    return sourceKey(parsed.account, parsed.sourceIds, parsed.date,
+                     parsed.marketFiledAs.isEmpty() ? parsed.market : parsed.marketFiledAs, parsed.isLong,
+                     parsed.quantity, parsed.entryPrice, parsed.exitPrice);
 }
 
 } // namespace tj

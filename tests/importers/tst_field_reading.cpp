@@ -48,6 +48,34 @@ private slots:
         QCOMPARE(read, fields);
     }
 
+    // Money as exports write it; the plain dollar shapes are read in place, the rest the long way,
+    // and both must agree.
+    void readsMoney_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QChar>("separator");
+        QTest::addColumn<std::optional<double>>("amount");
+        const QChar dot(u'.');
+        const QChar comma(u',');
+        QTest::newRow("dollars") << "$12.50" << dot << std::optional(12.5);
+        QTest::newRow("accounting loss") << "($1125.00)" << dot << std::optional(-1125.0);
+        QTest::newRow("blanks around") << " ($0.50) " << dot << std::optional(-0.5);
+        QTest::newRow("decimal comma") << "($12,50)" << comma << std::optional(-12.5);
+        QTest::newRow("grouped") << "($1,125.00)" << dot << std::optional(-1125.0);
+        QTest::newRow("signed inside") << "$-5.00" << dot << std::optional(-5.0);
+        QTest::newRow("sign inside the parentheses") << "($-5.00)" << dot << std::optional<double>();
+        QTest::newRow("blank inside") << "$ 7.25" << dot << std::optional(7.25);
+        QTest::newRow("dollar sign alone") << "$" << dot << std::optional<double>();
+        QTest::newRow("two separators") << "$1.2.3" << dot << std::optional<double>();
+    }
+    void readsMoney()
+    {
+        QFETCH(QString, field);
+        QFETCH(QChar, separator);
+        QFETCH(std::optional<double>, amount);
+        QCOMPARE(readMoney(field, separator), amount);
+    }
+
     // The formats in which every date of a file reads.
     void fittingFormats_data()
     {

@@ -52,6 +52,41 @@ class RoundTripsTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The key a round trip is kept under, which later imports compare with what journals hold: its
+    // fills' ids; else its day, market, side, size and average prices. An entry without an id
+    // leaves the exits' ids alone to tell it (so the keys already stored were made).
+    void sourceKeyStaysAsStored_data()
+    {
+        QTest::addColumn<QStringList>("entryIds");
+        QTest::addColumn<QStringList>("exitIds");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("every fill has an id")
+            << QStringList{"11", "12"} << QStringList{"13", "13"} << "A1|ids|11,12,13";
+        QTest::newRow("an entry without one")
+            << QStringList{"11", ""} << QStringList{"13", "14"} << "A1|ids|13,14";
+        QTest::newRow("an exit without one") << QStringList{"11", "12"} << QStringList{"", "14"}
+                                             << "A1|2025-01-28|MNQ|L|3|17700166667|17708333333";
+    }
+    void sourceKeyStaysAsStored()
+    {
+        QFETCH(QStringList, entryIds);
+        QFETCH(QStringList, exitIds);
+        QFETCH(QString, key);
+        RoundTrip trip;
+        trip.account = QStringLiteral("A1");
+        trip.market = QStringLiteral("MNQ");
+        trip.isLong = true;
+        trip.entries = {fill("B", 2, 17700.00, "09:30:00", QStringLiteral("o1")),
+                        fill("B", 1, 17700.50, "09:31:00", QStringLiteral("o2"))};
+        trip.exits = {fill("S", 1, 17705.00, "09:35:00", QStringLiteral("o3")),
+                      fill("S", 2, 17710.00, "09:41:00", QStringLiteral("o4"))};
+        for (int i = 0; i < 2; ++i) {
+            trip.entries[i].fill.fillId = entryIds.at(i);
+            trip.exits[i].fill.fillId = exitIds.at(i);
+        }
+        QCOMPARE(roundTripSourceKey(trip, kDay), key);
+    }
+
     // Buy 2 at 17700.00 and 1 at 17700.50, sell 1 at 17705.00, then 2 at 17710.00, fees 0.51 per
     // contract per side: the money comes from the fills, not from the rounded ticks.
     void scaleInAndOutIsOneTradeWithExactMoney()
