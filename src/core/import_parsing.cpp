@@ -239,24 +239,33 @@ QStringView firstWord(QStringView text)
     return space < 0 ? text : text.left(space);
 }
 
-QString formatSqlDate(const QDate &date)
+void appendSqlDate(QString &text, const QDate &date)
 {
     // Written digit by digit: imports form one for every trade.
     int year = date.year();
-    if (year < 0 || year > 9999)
-        return QStringLiteral("%1-%2-%3")
-            .arg(year, 4, 10, QLatin1Char('0'))
-            .arg(date.month(), 2, 10, QLatin1Char('0'))
-            .arg(date.day(), 2, 10, QLatin1Char('0'));
-    char16_t text[10];
+    if (year < 0 || year > 9999) {
+        text += QStringLiteral("%1-%2-%3")
+                    .arg(year, 4, 10, QLatin1Char('0'))
+                    .arg(date.month(), 2, 10, QLatin1Char('0'))
+                    .arg(date.day(), 2, 10, QLatin1Char('0'));
+        return;
+    }
+    char16_t digits[10];
     for (int i = 3; i >= 0; --i, year /= 10)
-        text[i] = char16_t(u'0' + year % 10);
-    text[4] = text[7] = u'-';
-    text[5] = char16_t(u'0' + date.month() / 10);
-    text[6] = char16_t(u'0' + date.month() % 10);
-    text[8] = char16_t(u'0' + date.day() / 10);
-    text[9] = char16_t(u'0' + date.day() % 10);
-    return QString(reinterpret_cast<const QChar *>(text), 10);
+        digits[i] = char16_t(u'0' + year % 10);
+    digits[4] = digits[7] = u'-';
+    digits[5] = char16_t(u'0' + date.month() / 10);
+    digits[6] = char16_t(u'0' + date.month() % 10);
+    digits[8] = char16_t(u'0' + date.day() / 10);
+    digits[9] = char16_t(u'0' + date.day() % 10);
+    text.append(reinterpret_cast<const QChar *>(digits), 10);
+}
+
+QString formatSqlDate(const QDate &date)
+{
+    QString text;
+    appendSqlDate(text, date);
+    return text;
 }
 
 QChar detectDecimalSeparator(QStringView text)
@@ -424,24 +433,33 @@ QTime parseStampTime(QStringView stamp)
     const qsizetype space = stamp.indexOf(u' ');
     if (space < 0)
         return {};
-    QStringView rest = stamp.mid(space + 1).trimmed();
+    QStringView rest = stamp.sliced(space + 1).trimmed();
+    // Read character by character: an import reads every stamp twice.
     int hourOffset = -1; // -1: a 24-hour clock; 0 AM, 12 PM
-    if (rest.endsWith(QLatin1String("AM"), Qt::CaseInsensitive) ||
-        rest.endsWith(QLatin1String("PM"), Qt::CaseInsensitive)) {
-        hourOffset = rest.right(2).compare(QLatin1String("PM"), Qt::CaseInsensitive) == 0 ? 12 : 0;
-        rest = rest.chopped(2).trimmed();
+    if (rest.size() >= 2) {
+        const char16_t half = rest[rest.size() - 2].unicode() | 0x20; // ASCII letters in lower case
+        const char16_t m = rest.back().unicode() | 0x20;
+        if ((half == u'a' || half == u'p') && m == u'm') {
+            hourOffset = half == u'p' ? 12 : 0;
+            rest = rest.chopped(2).trimmed();
+        }
     }
     // h:mm or h:mm:ss; the seconds may carry a fraction
-    const qsizetype firstColon = rest.indexOf(u':');
+    qsizetype firstColon = -1;
+    qsizetype secondColon = -1;
+    for (qsizetype i = 0; i < rest.size() && secondColon < 0; ++i) {
+        if (rest[i] == u':')
+            (firstColon < 0 ? firstColon : secondColon) = i;
+    }
     if (firstColon < 1 || firstColon > 2)
         return {};
-    const qsizetype secondColon = rest.indexOf(u':', firstColon + 1);
-    const QStringView minutesText =
-        secondColon < 0 ? rest.mid(firstColon + 1) : rest.mid(firstColon + 1, secondColon - firstColon - 1);
-    const auto hoursRead = readUnsigned(rest.left(firstColon));
+    const QStringView minutesText = secondColon < 0
+                                        ? rest.sliced(firstColon + 1)
+                                        : rest.sliced(firstColon + 1, secondColon - firstColon - 1);
+    const auto hoursRead = readUnsigned(rest.first(firstColon));
     const auto minutes = minutesText.size() == 2 ? readUnsigned(minutesText) : std::nullopt;
     const auto seconds =
-        secondColon < 0 ? std::optional<int>(0) : readUnsigned(rest.mid(secondColon + 1).left(2));
+        secondColon < 0 ? std::optional<int>(0) : readUnsigned(rest.sliced(secondColon + 1).left(2));
     if (!hoursRead || !minutes || !seconds)
         return {};
     int hours = *hoursRead;

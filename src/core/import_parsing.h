@@ -20,6 +20,8 @@ QStringView firstWord(QStringView text);
 
 // yyyy-MM-dd whatever the locale: the form of Days.Date.
 QString formatSqlDate(const QDate &date);
+// The same, added to the end of `text`.
+void appendSqlDate(QString &text, const QDate &date);
 
 // The decimal separator that the number in a price or money field shows beyond doubt: the last '.'
 // or ',' when digits other than three follow it ("21500.25", "6012.5"), or when the other character

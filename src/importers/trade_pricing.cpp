@@ -178,7 +178,7 @@ QString sourceKey(const QString &account, const QString &sourceIds, const QDate 
         key += sourceIds;
         return key;
     }
-    key += formatSqlDate(date);
+    appendSqlDate(key, date);
     key += u'|';
     key += market;
     key += isLong ? QLatin1String("|L|") : QLatin1String("|S|");

@@ -324,6 +324,33 @@ private slots:
         QCOMPARE(tj::parseTimeOfDay(stamp), time);
     }
 
+    // The time of an export's stamp: after the first blank, on a 12- or 24-hour clock.
+    void parseStampTime_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("morning") << "1/28/2025 9:31:05 AM" << QTime(9, 31, 5);
+        QTest::newRow("midnight") << "1/28/2025 12:00:00 AM" << QTime(0, 0);
+        QTest::newRow("noon, lower case, no seconds") << "1/28/2025 12:30 pm" << QTime(12, 30);
+        QTest::newRow("afternoon, no blank before PM") << "1/28/2025 1:05:07PM" << QTime(13, 5, 7);
+        QTest::newRow("24-hour clock, fraction") << "2025-01-28 13:05:07.250" << QTime(13, 5, 7);
+        QTest::newRow("blanks around") << "1/28/2025   9:31  AM " << QTime(9, 31);
+        QTest::newRow("hour 0 on a 12-hour clock") << "1/28/2025 0:30 AM" << QTime();
+        QTest::newRow("hour 24") << "1/28/2025 24:00:00" << QTime();
+        QTest::newRow("one-digit minutes") << "1/28/2025 9:5" << QTime();
+        QTest::newRow("three-digit hour") << "1/28/2025 123:00" << QTime();
+        QTest::newRow("no hour") << "1/28/2025 :30" << QTime();
+        QTest::newRow("nothing after the second colon") << "1/28/2025 9:31:" << QTime();
+        QTest::newRow("no blank") << "9:31:05" << QTime();
+        QTest::newRow("AM alone") << "1/28/2025 AM" << QTime();
+    }
+    void parseStampTime()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(QTime, time);
+        QCOMPARE(tj::parseStampTime(stamp), time);
+    }
+
     void importDayDescription()
     {
         QCOMPARE(tj::importDayDescription(QDate(2025, 2, 27)), "Thursday, February 27, 2025");
