@@ -165,19 +165,20 @@ QString roundTripIds(const RoundTrip &trip)
     return ids.join(u',');
 }
 
-// What tells a trade apart: the file's ids, else its day, market, side, size and prices.
-QString sourceKey(const QString &account, const QString &sourceIds, const QDate &date, const QString &market,
-                  bool isLong, int quantity, double entryPrice, double exitPrice)
+// What tells a trade apart when the file gives it ids of its own.
+QString idsKey(const QString &account, const QString &ids)
+{
+    return account + QLatin1String("|ids|") + ids;
+}
+
+// What tells a trade apart otherwise: its day, market, side, size and prices.
+QString factsKey(const QString &account, const QDate &date, const QString &market, bool isLong, int quantity,
+                 double entryPrice, double exitPrice)
 {
     QString key;
     key.reserve(96);
     key += account;
     key += u'|';
-    if (!sourceIds.isEmpty()) {
-        key += QLatin1String("ids|");
-        key += sourceIds;
-        return key;
-    }
     appendSqlDate(key, date);
     key += u'|';
     key += market;
@@ -196,12 +197,12 @@ QString roundTripSourceKey(const RoundTrip &trip, const QDate &date)
 {
     const QString ids = roundTripIds(trip);
     if (!ids.isEmpty())
-        return sourceKey(trip.account, ids, date, trip.market, trip.isLong, 0, 0.0, 0.0);
+        return idsKey(trip.account, ids);
     const RoundTripLegs legs = legsOf(trip);
     const int quantity = trip.quantity();
     const double exitPrice = (legs.scalpPrice * legs.scalpQuantity + legs.runnerPrice * legs.runnerQuantity) /
                              std::max(1, quantity);
-    return sourceKey(trip.account, ids, date, trip.market, trip.isLong, quantity, legs.entryPrice, exitPrice);
+    return factsKey(trip.account, date, trip.market, trip.isLong, quantity, legs.entryPrice, exitPrice);
 }
 
 namespace {
@@ -240,9 +241,11 @@ ParsedFill exitFillOf(const ParsedTrade &parsed)
 
 QString tradeSourceKey(const ParsedTrade &parsed)
 {
-    return sourceKey(parsed.account, parsed.sourceIds, parsed.date,
-                     parsed.marketFiledAs.isEmpty() ? parsed.market : parsed.marketFiledAs, parsed.isLong,
-                     parsed.quantity, parsed.entryPrice, parsed.exitPrice);
+    if (!parsed.sourceIds.isEmpty())
+        return idsKey(parsed.account, parsed.sourceIds);
+    return factsKey(parsed.account, parsed.date,
+                    parsed.marketFiledAs.isEmpty() ? parsed.market : parsed.marketFiledAs, parsed.isLong,
+                    parsed.quantity, parsed.entryPrice, parsed.exitPrice);
 }
 
 } // namespace tj
