@@ -227,7 +227,9 @@ bool WholeJournalWalk::read(sqlite3 *handle, bool withTimes, const QList<Day> &d
     if (!trades || (withTimes && !times))
         return failed();
     // Room for the trades at once (keys run about one per trade); pages never filled cost nothing.
-    if (const Statement span = prepare("SELECT MAX(IdNoTrade) - MIN(IdNoTrade) + 1 FROM Trades");
+    // Each end is a search of its own: MAX(k) - MIN(k) in one select scans the whole table.
+    if (const Statement span = prepare("SELECT (SELECT MAX(IdNoTrade) FROM Trades)"
+                                       " - (SELECT MIN(IdNoTrade) FROM Trades) + 1");
         span && sqlite3_step(span.get()) == SQLITE_ROW) {
         const qint64 room = std::clamp<qint64>(sqlite3_column_int64(span.get(), 0), 0, 2'000'000);
         m_trades.reserve(room);
