@@ -26,13 +26,16 @@ QByteArray statisticsTradesStatement(const QList<qint64> &dayIds, bool withTimes
 bool accountNames(const QSqlDatabase &db, AccountNames *names, QString *error);
 
 // How a walk reads the trades: day by day through the index on IdNoDays, holding none of them, or
-// in one scan of the whole journal held in memory (cheaper when the days are much of the journal).
-// Automatic weighs the days against the journal's; the two hand out the same trades.
+// in one scan of the whole journal held in memory (cheaper when the days are much of the journal),
+// or in two scans of its halves side by side, the upper one on a connection of its own (a journal
+// file with no transaction open and no WAL; else in one scan). Automatic weighs the days against
+// the journal's and reads a large journal in halves; all hand out the same trades.
 enum class TradeReadPlan
 {
     Automatic,
     DayByDay,
-    WholeJournal
+    WholeJournal,
+    WholeJournalInHalves
 };
 
 // Walks the days in the order given, each followed by its trades (ordered by IdNoTrade, read as

@@ -283,6 +283,8 @@ private slots:
         };
         const QStringList dayByDay = walk(TradeReadPlan::DayByDay);
         QCOMPARE(walk(TradeReadPlan::WholeJournal), dayByDay);
+        // The rare setups lie in the upper half only: its texts are numbered apart and merged.
+        QCOMPARE(walk(TradeReadPlan::WholeJournalInHalves), dayByDay);
         QCOMPARE(walk(TradeReadPlan::Automatic), dayByDay);
         QCOMPARE(dayByDay.size(), days.size() + 1 + 3 + 2 + 2 + 20);
         QCOMPARE(dayByDay.first(), QStringLiteral("day %1").arg(m_april));
@@ -311,6 +313,40 @@ private slots:
         const QStringList farApart = walk(TradeReadPlan::DayByDay);
         QCOMPARE(farApart.size(), dayByDay.size());
         QCOMPARE(walk(TradeReadPlan::WholeJournal), farApart);
+        QCOMPARE(walk(TradeReadPlan::WholeJournalInHalves), farApart);
+    }
+
+    void halvesReadWhatAnOpenTransactionHolds()
+    {
+        // Another connection cannot see trades not yet committed: with a transaction open, the
+        // halves are read on this one.
+        const qint64 day = addDay(QDate(2024, 5, 6), 0, 0.0, 0);
+        QVERIFY(db().transaction());
+        QSqlQuery sql(db());
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(sql.exec(
+                QStringLiteral(
+                    "INSERT INTO Trades (IdNoDays, SumTotal, Market) VALUES (%1, 1.5, 'Uncommitted')")
+                    .arg(day)));
+        DayListFilter everything;
+        everything.range = DisplayRange::All;
+        const QList<Day> days = listed(everything);
+        const auto walk = [&](TradeReadPlan plan) {
+            QStringList trades;
+            QString error;
+            if (!walkDaysAndTrades(
+                    db(), days, [](const Day &) {},
+                    [&](const Trade &trade) {
+                        trades << QStringLiteral("%1 %2").arg(trade.idNoTrade).arg(trade.market);
+                    },
+                    &error, plan))
+                qFatal("%s", qPrintable(error));
+            return trades;
+        };
+        const QStringList inHalves = walk(TradeReadPlan::WholeJournalInHalves);
+        QCOMPARE(inHalves.filter(QStringLiteral("Uncommitted")).size(), 40);
+        QCOMPARE(inHalves, walk(TradeReadPlan::DayByDay));
+        QVERIFY(db().rollback());
     }
 
     void figuresFollowTheFilter_data()
