@@ -1,6 +1,7 @@
 #include "ui/main/day_list_model.h"
 
 #include "core/amount_format.h"
+#include "core/run_sort.h"
 #include "ui/widgets/display_format.h"
 
 #include <QLocale>
@@ -94,10 +95,11 @@ void DayListModel::sortDays()
             return byDate(a, b);
         return ascendingLess(m_days[a.row], m_days[b.row]);
     };
+    // The journal hands the days over month by month, newest first: long runs in date order.
     if (m_sortOrder == Qt::AscendingOrder)
-        std::stable_sort(keys.begin(), keys.end(), less);
+        stableSortByRuns(keys.begin(), keys.end(), less);
     else
-        std::stable_sort(keys.begin(), keys.end(),
+        stableSortByRuns(keys.begin(), keys.end(),
                          [&less](const Key &a, const Key &b) { return less(b, a); });
     QVector<Day> sorted;
     sorted.reserve(m_days.size());
