@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -73,8 +74,16 @@ struct KeyRange
     qint64 first = 1;
     qint64 last = 0;
 
-    qint64 size() const { return last >= first ? last - first + 1 : 0; }
-    KeyRange lowerHalf() const { return {first, first + (last - first) / 2}; }
+    // Counted in unsigned numbers: the keys may lie anywhere in 64 bits.
+    quint64 span() const { return quint64(last) - quint64(first); }
+    qint64 size() const
+    {
+        if (last < first)
+            return 0;
+        return span() < quint64(std::numeric_limits<qint64>::max()) ? qint64(span()) + 1
+                                                                    : std::numeric_limits<qint64>::max();
+    }
+    KeyRange lowerHalf() const { return {first, first + qint64(span() / 2)}; }
     KeyRange upperHalf() const { return {lowerHalf().last + 1, last}; }
 };
 

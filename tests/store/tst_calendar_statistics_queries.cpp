@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
 #include <QTest>
+#include <limits>
 
 #include <algorithm>
 #include <memory>
@@ -314,6 +316,34 @@ private slots:
         QCOMPARE(farApart.size(), dayByDay.size());
         QCOMPARE(walk(TradeReadPlan::WholeJournal), farApart);
         QCOMPARE(walk(TradeReadPlan::WholeJournalInHalves), farApart);
+    }
+
+    void halvesSplitKeysFromEndToEnd()
+    {
+        // Keys at both ends of 64 bits: the halves are measured without overflowing.
+        const qint64 day = addDay(QDate(2024, 5, 7), 0, 0.0, 0);
+        QSqlQuery sql(db());
+        for (const char *key : {"-9223372036854775808", "9223372036854775807"})
+            QVERIFY(sql.exec(
+                QStringLiteral("INSERT INTO Trades (IdNoTrade, IdNoDays, SumTotal) VALUES (%1, %2, 2.5)")
+                    .arg(QLatin1String(key))
+                    .arg(day)));
+        DayListFilter everything;
+        everything.range = DisplayRange::All;
+        const QList<Day> days = listed(everything);
+        const auto walk = [&](TradeReadPlan plan) {
+            QList<qint64> keys;
+            QString error;
+            if (!walkDaysAndTrades(
+                    db(), days, [](const Day &) {}, [&](const Trade &trade) { keys << trade.idNoTrade; },
+                    &error, plan))
+                qFatal("%s", qPrintable(error));
+            return keys;
+        };
+        const QList<qint64> inHalves = walk(TradeReadPlan::WholeJournalInHalves);
+        QVERIFY(inHalves.contains(std::numeric_limits<qint64>::min()));
+        QVERIFY(inHalves.contains(std::numeric_limits<qint64>::max()));
+        QCOMPARE(inHalves, walk(TradeReadPlan::DayByDay));
     }
 
     void halvesReadWhatAnOpenTransactionHolds()
