@@ -13,6 +13,8 @@ namespace tj {
 // many short runs goes to std::stable_sort.
 template <typename Iterator, typename Less> void stableSortByRuns(Iterator first, Iterator last, Less less)
 {
+    if (std::is_sorted(first, last, less)) // most lists are, often of one element: no buffer at all
+        return;
     std::vector<Iterator> bounds{first}; // run i is [bounds[i], bounds[i + 1])
     for (Iterator start = first; start != last;) {
         Iterator end = std::next(start);

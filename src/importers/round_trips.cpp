@@ -1,5 +1,7 @@
 #include "importers/round_trips.h"
 
+#include "core/run_sort.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -99,12 +101,10 @@ void walkOne(const QList<ParsedFill> &fills, RoundTripBuild *build)
     }
 }
 
-// A stable sort that leaves a list already in order as it is, without the sort's buffer: most
-// lists are, and most round trips have a single entry and exit.
+// Most lists are in order already, and most round trips have a single entry and exit.
 template <typename List, typename Less> void sortStably(List *list, Less less)
 {
-    if (!std::is_sorted(list->cbegin(), list->cend(), less))
-        std::stable_sort(list->begin(), list->end(), less);
+    stableSortByRuns(list->begin(), list->end(), less);
 }
 
 void sortTrips(QList<RoundTrip> *trips)
