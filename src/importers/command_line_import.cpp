@@ -173,6 +173,7 @@ int runCommandLineImport(const CommandLineImport &request, QTextStream &messages
     importRequest.dateFormat = request.nt8DateFormat.value_or(readNt8DateFormat(request.journalFolder));
     importRequest.canAsk = false;
     importRequest.origin = ImportOrigin::CommandLine;
+    importRequest.writeInBackground = true;
     importRequest.missingMarket =
         request.skipMissingMarkets ? MissingMarketRule::Skip : MissingMarketRule::Stop;
 

@@ -117,6 +117,7 @@ public:
         m_history.format = m_format.id;
         m_history.origin = importOriginText(request.origin);
         m_writer.keepHistory(&m_history);
+        m_writer.writeInBackground(request.writeInBackground);
     }
 
     ImportResult run();

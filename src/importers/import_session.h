@@ -79,6 +79,9 @@ struct ImportRequest
     bool accountsFromFile = false; // the file's accounts map to journal accounts (else all go to one)
     QTime tradingDayStart{0, 0};   // a trade entered at or after it is filed on the next day
     ImportOrigin origin = ImportOrigin::Window;
+    // Batches are written on a second thread while the file is read: only for a caller that
+    // touches the journal nowhere else until the import has ended (the command line)
+    bool writeInBackground = false;
 };
 
 // The day a trade entered at `entry` is filed on: its date, or the next day when the trading day

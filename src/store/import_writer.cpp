@@ -16,7 +16,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <iterator>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace tj {
 
@@ -34,6 +38,8 @@ const char *const kCreateImportTables =
 
 // Trades held before they are written: 32 rows of Trades take 416 parameters.
 constexpr int kBatchRows = 32;
+// Trades handed to the writing thread at once: enough to keep the hand-overs rare.
+constexpr int kBackgroundBatchRows = 256;
 
 // "INSERT INTO T (a, b) VALUES (?, ?), (?, ?)", for `rows` rows of `columns` parameters.
 QByteArray multiRowInsert(const char *head, int columns, int rows)
@@ -163,6 +169,60 @@ QString nothingFiledMessage(int code, const QString &sqliteText)
 
 } // namespace
 
+// Writes the import's batches on a thread of its own, one at a time, while the importer fills the
+// next. The journal's connection belongs to the thread from start() until wait() returns.
+class ImportWriter::BatchThread
+{
+public:
+    explicit BatchThread(ImportWriter &writer)
+        : m_thread([this, &writer](std::stop_token stop) { writeBatches(writer, stop); })
+    {
+    }
+    ~BatchThread() { wait(); } // the thread then stops and is joined
+    BatchThread(const BatchThread &) = delete;
+    BatchThread &operator=(const BatchThread &) = delete;
+
+    // Waits until the batch in hand is written; false once a batch has failed.
+    bool wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_busy; });
+        return !m_failed;
+    }
+    // Hands the batch over; call after wait().
+    void start(PendingBatch &&batch)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_batch = std::move(batch);
+            m_busy = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    void writeBatches(ImportWriter &writer, const std::stop_token &stop)
+    {
+        std::unique_lock lock(m_mutex);
+        while (m_changed.wait(lock, stop, [this] { return m_busy; })) {
+            lock.unlock();
+            const bool written = writer.writeBatch(m_batch);
+            lock.lock();
+            m_batch = PendingBatch();
+            m_failed = m_failed || !written;
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    PendingBatch m_batch; // the thread's own while m_busy
+    bool m_busy = false;
+    bool m_failed = false;
+    std::jthread m_thread; // last: starts once the rest is in place
+};
+
 ImportWriter::ImportWriter(JournalDatabase &database) : m_database(database) {}
 
 // The text stays alive and unchanged until the statement has run: SQLite need not copy it. The
@@ -191,13 +251,13 @@ ImportWriter::~ImportWriter()
 {
     if (m_active)
         finish(nullptr);
+    m_batchThread.reset();
     finalizeAll();
 }
 
 void ImportWriter::finalizeAll()
 {
-    for (sqlite3_stmt **statement :
-         {&m_findDay, &m_insertDay, &m_readTrades, &m_addToDay, &m_findMarket, &m_tagDay}) {
+    for (sqlite3_stmt **statement : {&m_insertDay, &m_readTrades, &m_addToDay, &m_findMarket, &m_tagDay}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -226,7 +286,7 @@ bool ImportWriter::prepareBatched(BatchedInsert *insert, const char *head, int c
            prepare(&insert->single, multiRowInsert(head, columns, 1).constData(), error);
 }
 
-bool ImportWriter::step(sqlite3_stmt *statement, bool *row, QString *error)
+bool ImportWriter::stepStatement(sqlite3_stmt *statement, bool *row)
 {
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
@@ -236,7 +296,26 @@ bool ImportWriter::step(sqlite3_stmt *statement, bool *row, QString *error)
     m_failureCode = sqlite3_extended_errcode(m_handle);
     m_failureText = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(statement);
-    return fail(error);
+    return false;
+}
+
+// Runs a statement that returns no rows and makes it ready for the next run.
+bool ImportWriter::runStatement(sqlite3_stmt *statement)
+{
+    bool row = false;
+    const bool ok = stepStatement(statement, &row);
+    sqlite3_reset(statement);
+    return ok;
+}
+
+bool ImportWriter::step(sqlite3_stmt *statement, bool *row, QString *error)
+{
+    return stepStatement(statement, row) || fail(error);
+}
+
+bool ImportWriter::run(sqlite3_stmt *statement, QString *error)
+{
+    return runStatement(statement) || fail(error);
 }
 
 // A failed statement undoes the whole import, so no half-written row can stay.
@@ -248,51 +327,74 @@ bool ImportWriter::fail(QString *error)
     return false;
 }
 
-// Runs a statement that returns no rows and makes it ready for the next run.
-bool ImportWriter::run(sqlite3_stmt *statement, QString *error)
-{
-    bool row = false;
-    const bool ok = step(statement, &row, error);
-    sqlite3_reset(statement);
-    return ok;
-}
-
 template <typename BindRow>
-bool ImportWriter::insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow, QString *error)
+bool ImportWriter::insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow)
 {
     qsizetype row = 0;
     for (; rows - row >= kBatchRows; row += kBatchRows) {
         for (int i = 0; i < kBatchRows; ++i)
             bindRow(insert.batch, i * insert.columns, row + i);
-        if (!run(insert.batch, error))
+        if (!runStatement(insert.batch))
             return false;
     }
     for (; row < rows; ++row) {
         bindRow(insert.single, 0, row);
-        if (!run(insert.single, error))
+        if (!runStatement(insert.single))
             return false;
     }
     return true;
 }
 
-// The id SQLite would give the next trade: above the highest there is and, where the key counts up
-// (AUTOINCREMENT), above the highest there ever was.
-bool ImportWriter::findNextTradeId(QString *error)
+// The id SQLite would give the next row of `table`: above the highest there is and, where the key
+// counts up (AUTOINCREMENT), above the highest there ever was.
+bool ImportWriter::findNextId(const char *table, const char *key, qint64 *next, QString *error)
 {
     sqlite3_stmt *statement = nullptr;
     // A journal whose tables have no AUTOINCREMENT key has no sqlite_sequence to ask.
-    if (sqlite3_prepare_v2(m_handle,
-                           "SELECT MAX(IFNULL((SELECT MAX(IdNoTrade) FROM Trades), 0),"
-                           " IFNULL((SELECT MAX(seq) FROM sqlite_sequence WHERE name = 'Trades'), 0))",
-                           -1, &statement, nullptr) != SQLITE_OK &&
-        !prepare(&statement, "SELECT IFNULL(MAX(IdNoTrade), 0) FROM Trades", error))
+    const QByteArray counted = QByteArrayLiteral("SELECT MAX(IFNULL((SELECT MAX(") + key + ") FROM " + table +
+                               "), 0), IFNULL((SELECT MAX(seq) FROM sqlite_sequence WHERE name = '" + table +
+                               "'), 0))";
+    const QByteArray highest = QByteArrayLiteral("SELECT IFNULL(MAX(") + key + "), 0) FROM " + table;
+    if (sqlite3_prepare_v2(m_handle, counted.constData(), -1, &statement, nullptr) != SQLITE_OK &&
+        !prepare(&statement, highest.constData(), error))
         return false;
     bool row = false;
     const bool read = step(statement, &row, error);
     if (read && row)
-        m_nextTradeId = sqlite3_column_int64(statement, 0) + 1;
+        *next = sqlite3_column_int64(statement, 0) + 1;
     sqlite3_finalize(statement);
     return read;
+}
+
+// The journal's days by date and account, the first of each as the import files under it. A date
+// kept in another form than the import writes is no day of that date to the import.
+bool ImportWriter::loadDays(QString *error)
+{
+    m_days.clear();
+    sqlite3_stmt *statement = nullptr;
+    if (!prepare(
+            &statement,
+            "SELECT IdNoDays, Date, IdNoAccount FROM Days WHERE IdNoAccount IS NOT NULL ORDER BY IdNoDays",
+            error))
+        return false;
+    bool row = false;
+    while (true) {
+        if (!step(statement, &row, error)) {
+            sqlite3_finalize(statement);
+            return false;
+        }
+        if (!row)
+            break;
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        const QPair<qint64, qint64> key(date.toJulianDay(), sqlite3_column_int64(statement, 2));
+        if (date.isValid() && sqlite3_column_type(statement, 1) == SQLITE_TEXT &&
+            formatSqlDate(date) == text && !m_days.contains(key))
+            m_days.insert(key, sqlite3_column_int64(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    return true;
 }
 
 bool ImportWriter::planRowDigests(QString *error)
@@ -349,7 +451,7 @@ bool ImportWriter::begin(QString *error)
     m_dayResults.clear();
     m_dayOrder.clear();
     m_markets.clear();
-    m_pending.clear();
+    m_pending = PendingBatch();
     m_tradesWritten = 0;
     m_daysCreated = 0;
     m_rolledBack = false;
@@ -383,13 +485,11 @@ bool ImportWriter::begin(QString *error)
     m_active = true; // a failure from here on rolls back through fail()
     sqlite3_stmt *clearStaleFills = nullptr;
     const bool prepared =
-        prepare(&m_findDay,
-                "SELECT IdNoDays FROM Days WHERE Date = ?1 AND IdNoAccount = ?2 ORDER BY IdNoDays LIMIT 1",
-                error) &&
-        prepare(&m_insertDay,
-                "INSERT INTO Days (Date, Description, DayNo, MonthNo, YearNo, SumTrades, IdNoAccount)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, 0, ?6)",
-                error) &&
+        prepare(
+            &m_insertDay,
+            "INSERT INTO Days (IdNoDays, Date, Description, DayNo, MonthNo, YearNo, SumTrades, IdNoAccount)"
+            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, ?7)",
+            error) &&
         prepareBatched(
             &m_insertTrades,
             "INSERT INTO Trades (IdNoTrade, IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp,"
@@ -424,13 +524,16 @@ bool ImportWriter::begin(QString *error)
                 error) &&
         prepare(&m_findMarket, "SELECT TickSize, Cost, TickValue FROM Markets WHERE TickId = ?1 LIMIT 1",
                 error) &&
-        findNextTradeId(error) && planRowDigests(error) &&
+        findNextId("Trades", "IdNoTrade", &m_nextTradeId, error) &&
+        findNextId("Days", "IdNoDays", &m_nextDayId, error) && loadDays(error) && planRowDigests(error) &&
         prepare(&clearStaleFills, "DELETE FROM TradeFills WHERE IdNoTrade >= ?1", error);
     if (prepared) {
         // Fills a deleted trade left where the new trades' ids go belong to nobody.
         sqlite3_bind_int64(clearStaleFills, 1, m_nextTradeId);
         const bool cleared = run(clearStaleFills, error);
         sqlite3_finalize(clearStaleFills);
+        if (cleared && m_writeInBackground)
+            m_batchThread = std::make_unique<BatchThread>(*this);
         return cleared;
     }
     sqlite3_finalize(clearStaleFills);
@@ -445,6 +548,7 @@ void ImportWriter::rollback()
 {
     if (!m_active)
         return;
+    m_batchThread.reset(); // the connection is this thread's again
     if (!sqlite3_get_autocommit(m_handle))
         sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
     m_rolledBack = true;
@@ -453,7 +557,7 @@ void ImportWriter::rollback()
     m_days.clear();
     m_dayResults.clear();
     m_dayOrder.clear();
-    m_pending.clear();
+    m_pending = PendingBatch();
 }
 
 bool ImportWriter::writeDayTotals(QString *error)
@@ -476,7 +580,9 @@ bool ImportWriter::finish(QString *error)
         return true;
     if (!m_rolledBack) {
         QString totalsError;
-        bool written = flushPending(&totalsError) && writeDayTotals(&totalsError);
+        bool written =
+            flushPending(&totalsError) && settleBackground(&totalsError) && writeDayTotals(&totalsError);
+        m_batchThread.reset();
         if (written && m_history) {
             m_history->tradesFiled = m_tradesWritten;
             m_history->daysCreated = m_daysCreated;
@@ -514,6 +620,8 @@ bool ImportWriter::lookupMarket(const QString &tickId, std::optional<ImportMarke
         *market = *cached;
         return true;
     }
+    if (!settleBackground(error))
+        return false;
     bindText(m_findMarket, 1, tickId);
     bool row = false;
     if (!step(m_findMarket, &row, error))
@@ -528,51 +636,44 @@ bool ImportWriter::lookupMarket(const QString &tickId, std::optional<ImportMarke
     return true;
 }
 
-bool ImportWriter::findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error)
+// The day the trade is filed under: the journal's, or one the import creates, written with the
+// batch that holds the trade.
+qint64 ImportWriter::dayOf(const QDate &date, qint64 accountId)
 {
     const QPair<qint64, qint64> key(date.toJulianDay(), accountId);
-    const auto cached = m_days.constFind(key);
-    if (cached != m_days.constEnd()) {
-        *idNoDays = *cached;
-        return true;
-    }
-    const QString dateText = formatSqlDate(date);
-    bindText(m_findDay, 1, dateText);
-    sqlite3_bind_int64(m_findDay, 2, accountId);
-    bool row = false;
-    if (!step(m_findDay, &row, error))
-        return false;
-    if (row) {
-        *idNoDays = sqlite3_column_int64(m_findDay, 0);
-        sqlite3_reset(m_findDay);
-    } else {
-        sqlite3_reset(m_findDay);
-        bindText(m_insertDay, 1, dateText);
-        const QString description = cutToWidth(importDayDescription(date), width::DayDescription);
-        bindText(m_insertDay, 2, description);
-        sqlite3_bind_int(m_insertDay, 3, date.day());
-        sqlite3_bind_int(m_insertDay, 4, date.month());
-        sqlite3_bind_int(m_insertDay, 5, date.year());
-        sqlite3_bind_int64(m_insertDay, 6, accountId);
-        if (!run(m_insertDay, error))
-            return false;
-        *idNoDays = sqlite3_last_insert_rowid(m_handle);
-        if (!tagDay(*idNoDays, description, error))
-            return false;
-        ++m_daysCreated;
-    }
-    m_days.insert(key, *idNoDays);
-    return true;
+    const auto known = m_days.constFind(key);
+    if (known != m_days.constEnd())
+        return *known;
+    const qint64 idNoDays = m_nextDayId++;
+    m_pending.days.append(
+        {idNoDays, date, accountId, cutToWidth(importDayDescription(date), width::DayDescription)});
+    m_days.insert(key, idNoDays);
+    ++m_daysCreated;
+    return idNoDays;
 }
 
-bool ImportWriter::tagDay(qint64 idNoDays, const QString &description, QString *error)
+bool ImportWriter::insertDays(const QList<PendingDay> &days)
 {
-    if (!m_history)
-        return true;
-    sqlite3_bind_int64(m_tagDay, 1, idNoDays);
-    sqlite3_bind_int64(m_tagDay, 2, m_history->importId);
-    bindText(m_tagDay, 3, description);
-    return run(m_tagDay, error);
+    for (const PendingDay &day : days) {
+        const QString dateText = formatSqlDate(day.date);
+        sqlite3_bind_int64(m_insertDay, 1, day.idNoDays);
+        bindText(m_insertDay, 2, dateText);
+        bindText(m_insertDay, 3, day.description);
+        sqlite3_bind_int(m_insertDay, 4, day.date.day());
+        sqlite3_bind_int(m_insertDay, 5, day.date.month());
+        sqlite3_bind_int(m_insertDay, 6, day.date.year());
+        sqlite3_bind_int64(m_insertDay, 7, day.accountId);
+        if (!runStatement(m_insertDay))
+            return false;
+        if (m_history) {
+            sqlite3_bind_int64(m_tagDay, 1, day.idNoDays);
+            sqlite3_bind_int64(m_tagDay, 2, m_history->importId);
+            bindText(m_tagDay, 3, day.description);
+            if (!runStatement(m_tagDay))
+                return false;
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -600,42 +701,43 @@ std::array<TradeValue, kTradeParameters> tradeValues(qint64 idNoTrade, qint64 id
 
 } // namespace
 
-bool ImportWriter::insertPendingTrades(QString *error)
+bool ImportWriter::insertTrades(const QList<PendingTrade> &trades)
 {
-    const auto bindTrade = [this](sqlite3_stmt *statement, int at, qsizetype row) {
-        const PendingTrade &pending = m_pending.at(row);
+    const auto bindTrade = [&trades](sqlite3_stmt *statement, int at, qsizetype row) {
+        const PendingTrade &pending = trades.at(row);
         const auto values = tradeValues(pending.idNoTrade, pending.idNoDays, pending.market, pending.trade);
         for (int i = 0; i < kTradeParameters; ++i)
             values[i].bind(statement, at + i + 1);
     };
-    return insertRows(m_insertTrades, m_pending.size(), bindTrade, error);
+    return insertRows(m_insertTrades, trades.size(), bindTrade);
 }
 
 template <typename Predicate>
-QList<const ImportWriter::PendingTrade *> ImportWriter::pendingWhere(Predicate predicate) const
+QList<const ImportWriter::PendingTrade *> ImportWriter::pendingWhere(const QList<PendingTrade> &trades,
+                                                                     Predicate predicate)
 {
     QList<const PendingTrade *> chosen;
-    for (const PendingTrade &pending : m_pending) {
+    for (const PendingTrade &pending : trades) {
         if (predicate(pending))
             chosen.append(&pending);
     }
     return chosen;
 }
 
-bool ImportWriter::insertPendingTimes(QString *error)
+bool ImportWriter::insertTimes(const QList<PendingTrade> &trades)
 {
     const QList<const PendingTrade *> timed =
-        pendingWhere([](const PendingTrade &pending) { return !pending.trade.timing.isEmpty(); });
+        pendingWhere(trades, [](const PendingTrade &pending) { return !pending.trade.timing.isEmpty(); });
     const auto bindTimes = [&timed](sqlite3_stmt *statement, int at, qsizetype row) {
         const PendingTrade &pending = *timed.at(row);
         sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
         bindWallClock(statement, at + 2, pending.entryTime);
         bindWallClock(statement, at + 3, pending.exitTime);
     };
-    return insertRows(m_insertTimes, timed.size(), bindTimes, error);
+    return insertRows(m_insertTimes, timed.size(), bindTimes);
 }
 
-bool ImportWriter::insertPendingFills(QString *error)
+bool ImportWriter::insertFills(const QList<PendingTrade> &trades)
 {
     struct FillRow
     {
@@ -646,7 +748,7 @@ bool ImportWriter::insertPendingFills(QString *error)
         QString key;
     };
     QList<FillRow> rows;
-    for (const PendingTrade &pending : std::as_const(m_pending)) {
+    for (const PendingTrade &pending : trades) {
         int number = 0;
         for (const TradeFill &fill : pending.trade.timing.fills) {
             rows.append(
@@ -672,59 +774,62 @@ bool ImportWriter::insertPendingFills(QString *error)
                 bindText(statement, index, *text);
         }
     };
-    return insertRows(m_insertFills, rows.size(), bindFill, error);
+    return insertRows(m_insertFills, rows.size(), bindFill);
+}
+
+// The pending trade's row as SQLite will store it, taken from the values written; empty when the
+// table may store something else, and the row is read back once written.
+QByteArray ImportWriter::rowDigest(const PendingTrade &pending) const
+{
+    if (!m_history || m_digestSources.isEmpty())
+        return {};
+    const auto values = tradeValues(pending.idNoTrade, pending.idNoDays, pending.market, pending.trade);
+    TradeRowDigest digest;
+    for (const int source : std::as_const(m_digestSources)) {
+        if (source > 0)
+            values[source - 1].addTo(&digest);
+        else
+            digest.addNull();
+    }
+    return digest.result();
 }
 
 // Keeps each pending trade in the history with its row as stored: taken from the values written
 // where the table stores them as they are, else read back in one range.
-bool ImportWriter::tagPendingTrades(QString *error)
+bool ImportWriter::tagTrades(QList<PendingTrade> &trades)
 {
-    if (!m_history || m_pending.isEmpty())
+    if (!m_history || trades.isEmpty())
         return true;
-    const qint64 first = m_pending.first().idNoTrade;
-    m_rowDigests.resize(m_pending.size());
-    if (!m_digestSources.isEmpty()) {
-        for (qsizetype row = 0; row < m_pending.size(); ++row) {
-            const PendingTrade &pending = m_pending.at(row);
-            const auto values =
-                tradeValues(pending.idNoTrade, pending.idNoDays, pending.market, pending.trade);
-            TradeRowDigest digest;
-            for (const int source : std::as_const(m_digestSources)) {
-                if (source > 0)
-                    values[source - 1].addTo(&digest);
-                else
-                    digest.addNull();
-            }
-            m_rowDigests[row] = digest.result();
-        }
-    } else {
+    if (m_digestSources.isEmpty()) {
+        const qint64 first = trades.first().idNoTrade;
         sqlite3_bind_int64(m_readTrades, 1, first);
-        sqlite3_bind_int64(m_readTrades, 2, m_pending.last().idNoTrade);
+        sqlite3_bind_int64(m_readTrades, 2, trades.last().idNoTrade);
         bool row = false;
         while (true) {
-            if (!step(m_readTrades, &row, error))
+            if (!stepStatement(m_readTrades, &row))
                 return false;
             if (!row)
                 break;
             const qint64 index = sqlite3_column_int64(m_readTrades, 0) - first;
-            if (index >= 0 && index < m_rowDigests.size())
-                m_rowDigests[index] = tradeRowDigest(m_readTrades);
+            if (index >= 0 && index < trades.size())
+                trades[index].digest = tradeRowDigest(m_readTrades);
         }
         sqlite3_reset(m_readTrades);
     }
-    const auto bindTag = [this](sqlite3_stmt *statement, int at, qsizetype row) {
-        const QByteArray &digest = m_rowDigests.at(row);
-        sqlite3_bind_int64(statement, at + 1, m_pending.at(row).idNoTrade);
+    const auto bindTag = [this, &trades](sqlite3_stmt *statement, int at, qsizetype row) {
+        const PendingTrade &pending = trades.at(row);
+        sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
         sqlite3_bind_int64(statement, at + 2, m_history->importId);
-        sqlite3_bind_blob(statement, at + 3, digest.constData(), int(digest.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(statement, at + 3, pending.digest.constData(), int(pending.digest.size()),
+                          SQLITE_STATIC);
     };
-    return insertRows(m_tagTrades, m_pending.size(), bindTag, error);
+    return insertRows(m_tagTrades, trades.size(), bindTag);
 }
 
-bool ImportWriter::insertPendingSources(QString *error)
+bool ImportWriter::insertSources(const QList<PendingTrade> &trades)
 {
     const QList<const PendingTrade *> sourced =
-        pendingWhere([](const PendingTrade &pending) { return !pending.source.key.isEmpty(); });
+        pendingWhere(trades, [](const PendingTrade &pending) { return !pending.source.key.isEmpty(); });
     const auto bindSource = [this, &sourced](sqlite3_stmt *statement, int at, qsizetype row) {
         const PendingTrade &pending = *sourced.at(row);
         sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
@@ -732,16 +837,33 @@ bool ImportWriter::insertPendingSources(QString *error)
         bindText(statement, at + 3, pending.source.key);
         bindText(statement, at + 4, m_importedAt);
     };
-    return insertRows(m_insertSources, sourced.size(), bindSource, error);
+    return insertRows(m_insertSources, sourced.size(), bindSource);
 }
 
-// Writes the trades held so far, every table's rows in turn.
+bool ImportWriter::writeBatch(PendingBatch &batch)
+{
+    return insertDays(batch.days) && insertTrades(batch.trades) && insertTimes(batch.trades) &&
+           insertFills(batch.trades) && tagTrades(batch.trades) && insertSources(batch.trades);
+}
+
+bool ImportWriter::settleBackground(QString *error)
+{
+    return !m_batchThread || m_batchThread->wait() || fail(error);
+}
+
 bool ImportWriter::flushPending(QString *error)
 {
-    const bool written = insertPendingTrades(error) && insertPendingTimes(error) &&
-                         insertPendingFills(error) && tagPendingTrades(error) && insertPendingSources(error);
-    m_pending.clear();
-    return written;
+    if (m_pending.days.isEmpty() && m_pending.trades.isEmpty())
+        return true;
+    if (!m_batchThread) {
+        const bool written = writeBatch(m_pending);
+        m_pending = PendingBatch();
+        return written || fail(error);
+    }
+    if (!settleBackground(error))
+        return false;
+    m_batchThread->start(std::exchange(m_pending, PendingBatch()));
+    return true;
 }
 
 bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error)
@@ -757,12 +879,19 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
             *error = nothingFiledMessage(m_failureCode, m_failureText);
         return false;
     }
-    qint64 idNoDays = 0;
-    if (!findOrCreateDay(date, accountId, &idNoDays, error))
-        return false;
-    m_pending.append({m_nextTradeId++, idNoDays, cutToWidth(trade.market, width::TradeMarket).toUtf8(), trade,
-                      source, wallClockChars(trade.timing.entryTime), wallClockChars(trade.timing.exitTime)});
-    if (m_pending.size() >= kBatchRows && !flushPending(error))
+    const qint64 idNoDays = dayOf(date, accountId);
+    PendingTrade &pending =
+        m_pending.trades.emplace_back(PendingTrade{m_nextTradeId++,
+                                                   idNoDays,
+                                                   cutToWidth(trade.market, width::TradeMarket).toUtf8(),
+                                                   trade,
+                                                   source,
+                                                   wallClockChars(trade.timing.entryTime),
+                                                   wallClockChars(trade.timing.exitTime),
+                                                   {}});
+    pending.digest = rowDigest(pending);
+    const int batchRows = m_batchThread ? kBackgroundBatchRows : kBatchRows;
+    if (m_pending.trades.size() >= batchRows && !flushPending(error))
         return false;
     auto total = m_dayResults.find(idNoDays);
     if (total == m_dayResults.end()) {

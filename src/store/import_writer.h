@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -67,7 +68,9 @@ struct TradeSource
 // a batch at a time, with the ids SQLite would give them, each table's rows in a few multi-row
 // statements: SQLite's work per statement is most of what a small insert costs, and a trade takes
 // rows in five tables. The statements are prepared once and run on SQLite directly (Qt's binding
-// costs more than the statements themselves at 100,000 rows).
+// costs more than the statements themselves at 100,000 rows). New days take their ids the same way
+// and are written with the batch, so an import reads the journal's connection only to begin, to
+// look up a market it has not met yet, and to finish.
 class ImportWriter
 {
 public:
@@ -80,6 +83,11 @@ public:
     // day written is tagged with it, and finish() writes its counts and outcome as the caller left
     // them in *entry, all inside the import's transaction. An import undone takes its entry along.
     void keepHistory(ImportHistoryEntry *entry) { m_history = entry; }
+
+    // Writes the batches on a thread of their own while the caller goes on reading (call before
+    // begin()). Only for a caller that leaves the journal's connection alone until finish(): a
+    // failure then comes with a later writeTrade() or with finish(), and undoes the import as ever.
+    void writeInBackground(bool background) { m_writeInBackground = background; }
 
     // Opens the transaction (and the ImportedTrades table, created when first needed).
     bool begin(QString *error);
@@ -107,6 +115,8 @@ public:
     int daysCreated() const { return m_daysCreated; }
 
 private:
+    class BatchThread;
+
     // A trade taken by writeTrade(), written with the next batch.
     struct PendingTrade
     {
@@ -117,6 +127,21 @@ private:
         TradeSource source;
         WallClockChars entryTime; // as TradeTimes keeps them; empty: none
         WallClockChars exitTime;
+        QByteArray digest; // the row as stored, as the history keeps it; empty: read back once written
+    };
+    // A day a trade of the batch is filed under, new to the journal.
+    struct PendingDay
+    {
+        qint64 idNoDays = 0;
+        QDate date;
+        qint64 accountId = 0;
+        QString description;
+    };
+    // What writeTrade() has taken since the last batch was written: its new days come first.
+    struct PendingBatch
+    {
+        QList<PendingDay> days;
+        QList<PendingTrade> trades;
     };
     // An INSERT prepared for a whole batch of rows and for one row.
     struct BatchedInsert
@@ -128,25 +153,36 @@ private:
 
     void bindText(sqlite3_stmt *statement, int index, const QString &text);
     bool prepare(sqlite3_stmt **statement, const char *sql, QString *error);
+    // Steps the statement, keeping SQLite's code and text when it fails; undoes nothing (a batch
+    // written in the background fails this way, and the caller's thread undoes the import).
+    bool stepStatement(sqlite3_stmt *statement, bool *row);
+    bool runStatement(sqlite3_stmt *statement);
     bool step(sqlite3_stmt *statement, bool *row, QString *error);
     bool run(sqlite3_stmt *statement, QString *error);
     bool prepareBatched(BatchedInsert *insert, const char *head, int columns, QString *error);
     // Runs `insert` for `rows` rows, bindRow(statement, offset, row) binding row `row` at the
     // parameters after `offset`.
-    template <typename BindRow>
-    bool insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow, QString *error);
-    bool findNextTradeId(QString *error);
+    template <typename BindRow> bool insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow);
+    bool findNextId(const char *table, const char *key, qint64 *next, QString *error);
+    bool loadDays(QString *error);
     bool planRowDigests(QString *error);
-    bool findOrCreateDay(const QDate &date, qint64 accountId, qint64 *idNoDays, QString *error);
-    bool tagDay(qint64 idNoDays, const QString &description, QString *error);
-    // The pending trades `predicate` holds for, in their order.
-    template <typename Predicate> QList<const PendingTrade *> pendingWhere(Predicate predicate) const;
+    qint64 dayOf(const QDate &date, qint64 accountId);
+    QByteArray rowDigest(const PendingTrade &pending) const;
+    // Hands the batch to the writing thread, or writes it at once.
     bool flushPending(QString *error);
-    bool insertPendingTrades(QString *error);
-    bool insertPendingTimes(QString *error);
-    bool insertPendingFills(QString *error);
-    bool tagPendingTrades(QString *error);
-    bool insertPendingSources(QString *error);
+    // Waits until the batch in the background is written; false (the import undone) if it failed.
+    bool settleBackground(QString *error);
+    // Writes every table's rows of the batch in turn; may run on the writing thread.
+    bool writeBatch(PendingBatch &batch);
+    // The pending trades `predicate` holds for, in their order.
+    template <typename Predicate>
+    static QList<const PendingTrade *> pendingWhere(const QList<PendingTrade> &trades, Predicate predicate);
+    bool insertDays(const QList<PendingDay> &days);
+    bool insertTrades(const QList<PendingTrade> &trades);
+    bool insertTimes(const QList<PendingTrade> &trades);
+    bool insertFills(const QList<PendingTrade> &trades);
+    bool tagTrades(QList<PendingTrade> &trades);
+    bool insertSources(const QList<PendingTrade> &trades);
     bool writeDayTotals(QString *error);
     bool fail(QString *error);
     void finalizeAll();
@@ -160,7 +196,6 @@ private:
     int m_daysCreated = 0;
     QString m_importedAt;
     sqlite3 *m_handle = nullptr;
-    sqlite3_stmt *m_findDay = nullptr;
     sqlite3_stmt *m_insertDay = nullptr;
     sqlite3_stmt *m_readTrades = nullptr;
     sqlite3_stmt *m_addToDay = nullptr;
@@ -172,19 +207,24 @@ private:
     BatchedInsert m_tagTrades;
     BatchedInsert m_insertSources;
     ImportHistoryEntry *m_history = nullptr;
+    bool m_writeInBackground = false;
+    std::unique_ptr<BatchThread> m_batchThread; // while an import writes in the background
     qint64 m_nextTradeId = 1;
-    QList<PendingTrade> m_pending;
-    QList<QByteArray> m_rowDigests; // the pending trades as stored, as the history keeps them
+    qint64 m_nextDayId = 1;
+    PendingBatch m_pending;
     // Where each column of the journal's Trades table takes its value from: a parameter of the
     // insert (1 to 13), or 0 for a column the import leaves empty. Empty when the table can turn a
     // value into something else (a default, a trigger, a column that converts): then the history
     // reads each row back as stored.
     QList<int> m_digestSources;
-    QHash<QPair<qint64, qint64>, qint64> m_days; // (Julian day, account) -> IdNoDays
-    QHash<qint64, double> m_dayResults;          // IdNoDays -> results not yet added to SumTrades
-    QList<qint64> m_dayOrder;                    // the days of m_dayResults, in the order they came up
+    // (Julian day, account) -> IdNoDays: the journal's days (the first of a date and account) and
+    // the import's own
+    QHash<QPair<qint64, qint64>, qint64> m_days;
+    QHash<qint64, double> m_dayResults; // IdNoDays -> results not yet added to SumTrades
+    QList<qint64> m_dayOrder;           // the days of m_dayResults, in the order they came up
     QHash<QString, std::optional<ImportMarket>> m_markets;
-    QList<QByteArray> m_narrowed; // ASCII text bound, one buffer per parameter number
+    // ASCII text bound, one buffer per parameter number; only ever used by one thread at a time
+    QList<QByteArray> m_narrowed;
 };
 
 } // namespace tj

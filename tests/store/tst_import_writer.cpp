@@ -68,22 +68,30 @@ private slots:
 
     // A database error undoes the whole import: no half-written row, no earlier row, no day total.
     // Trades are written a batch at a time, so the error comes with the write that writes the
-    // batch, or with finish().
+    // batch, or with finish(); written in the background, with the write that hands the next batch
+    // over after the failed one.
     void failedWriteUndoesTheImport_data()
     {
         QTest::addColumn<int>("trades");
-        QTest::newRow("error at finish") << 3;
-        QTest::newRow("error while writing") << 70;
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<int>("failsAt"); // 0: at finish()
+        QTest::newRow("error at finish") << 3 << false << 0;
+        QTest::newRow("error while writing") << 70 << false << 32;
+        QTest::newRow("background, error at finish") << 300 << true << 0;
+        QTest::newRow("background, error while writing") << 600 << true << 512;
     }
     void failedWriteUndoesTheImport()
     {
         QFETCH(int, trades);
+        QFETCH(bool, background);
+        QFETCH(int, failsAt);
         exec("CREATE TRIGGER refuse BEFORE INSERT ON Trades WHEN NEW.Market = 'BAD'"
              " BEGIN SELECT RAISE(ABORT, 'refused'); END");
         const QString message =
             "The import failed: refused. Nothing of this import was filed; the journal is "
             "as it was before the import.";
         ImportWriter writer(*m_journal);
+        writer.writeInBackground(background);
         QString error;
         QVERIFY(writer.begin(&error));
         int refusedAt = 0;
@@ -97,13 +105,61 @@ private slots:
             }
             QCOMPARE(written, refusedAt == 0); // nothing more is taken once it failed
         }
-        QCOMPARE(refusedAt != 0, trades >= 32);
+        QCOMPARE(refusedAt, failsAt);
         QVERIFY(!writer.finish(&error));
         QCOMPARE(error, message);
         QCOMPARE(writer.tradesWritten(), 0);
+        QCOMPARE(writer.daysCreated(), 0);
         for (const char *table : {"Days", "Trades"})
             QCOMPARE(rows(QStringLiteral("SELECT COUNT(*), NULL, NULL FROM %1").arg(table)),
                      QStringList{"0|NULL|NULL"});
+    }
+
+    // Written in the background, an import leaves the same rows as one written on the caller's
+    // thread: days new and old, trades, times, fills, sources, the history's tags and day totals.
+    void backgroundWritesTheSameRows()
+    {
+        QList<QStringList> written;
+        for (const bool background : {false, true}) {
+            init(); // a journal of its own
+            exec("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, IdNoAccount, SumTrades)"
+                 " VALUES ('2025-02-21', 21, 2, 2025, 0, 5)");
+            ImportHistoryEntry entry;
+            entry.startedAt = QDateTime(QDate(2025, 3, 1), QTime(9, 0));
+            entry.filePath = "trades.csv";
+            entry.origin = "command line";
+            entry.outcome = "Completed";
+            ImportWriter writer(*m_journal);
+            writer.keepHistory(&entry);
+            writer.writeInBackground(background);
+            QString error;
+            QVERIFY2(writer.begin(&error), qPrintable(error));
+            for (int i = 0; i < 700; ++i) {
+                const QDate date(2025, 2, 20 + i / 100);
+                ImportedTrade imported = trade(i % 3 ? "ES" : "NQ", i % 7 - 3);
+                imported.timing.entryTime = QDateTime(date, QTime(9, i % 60));
+                imported.timing.fills.append(TradeFill{
+                    imported.timing.entryTime, true, 1, 5000.0 + i, std::nullopt, QString::number(i), {}});
+                QVERIFY2(writer.writeTrade(date, i % 2, imported, {"nt8", QString::number(i)}, &error),
+                         qPrintable(error));
+            }
+            QVERIFY2(writer.finish(&error), qPrintable(error));
+            QCOMPARE(writer.tradesWritten(), 700);
+            QCOMPARE(writer.daysCreated(), 13);
+            QStringList tables;
+            for (const char *statement :
+                 {"SELECT IdNoDays, Date || ' ' || IdNoAccount, SumTrades || ' ' || Description FROM Days",
+                  "SELECT IdNoTrade, IdNoDays, Market || ' ' || SumTotal FROM Trades",
+                  "SELECT IdNoTrade, EntryTime, ExitTime FROM TradeTimes",
+                  "SELECT IdNoTrade, FillNo, FillTime || Price || FillId || FillKey FROM TradeFills",
+                  "SELECT IdNoTrade, Source, SourceKey FROM ImportedTrades",
+                  "SELECT IdNoTrade, ImportId, hex(RowDigest) FROM ImportHistoryTrades",
+                  "SELECT IdNoDays, ImportId, Description FROM ImportHistoryDays"})
+                tables += rows(statement);
+            written.append(tables);
+        }
+        QCOMPARE(written.first().size(), 14 + 700 * 5 + 13);
+        QCOMPARE(written.last(), written.first());
     }
 
     // Trades take the ids SQLite would give them: above every id the journal has handed out. Fills
