@@ -1,8 +1,8 @@
 #include "store/import_history.h"
+#include "store/sha_digests.h"
 
 #include "store/sql_util.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -86,8 +86,12 @@ QString fileContentHash(const QString &filePath, QString *error)
             *error = file.errorString();
         return QString();
     }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file)) {
+    ShaDigest hash(ShaAlgorithm::Sha256);
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = file.read(chunk.data(), chunk.size())) > 0)
+        hash.addData(QByteArrayView(chunk.constData(), read));
+    if (read < 0) {
         if (error)
             *error = file.errorString();
         return QString();
@@ -130,7 +134,7 @@ void TradeRowDigest::addNull()
 
 QByteArray TradeRowDigest::result() const
 {
-    return QCryptographicHash::hash(m_stream, QCryptographicHash::Sha1);
+    return shaDigest(ShaAlgorithm::Sha1, m_stream);
 }
 
 QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn)

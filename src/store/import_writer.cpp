@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -169,8 +170,9 @@ QString nothingFiledMessage(int code, const QString &sqliteText)
 
 } // namespace
 
-// Writes the import's batches on a thread of its own, one at a time, while the importer fills the
-// next. The journal's connection belongs to the thread from start() until wait() returns.
+// Writes the import's batches on a thread of its own, in turn, while the importer fills the next.
+// A few batches may wait, so that neither side stalls on the other's rows that take longer. The
+// journal's connection belongs to the thread from the first hand-over until wait() returns.
 class ImportWriter::BatchThread
 {
 public:
@@ -182,43 +184,55 @@ public:
     BatchThread(const BatchThread &) = delete;
     BatchThread &operator=(const BatchThread &) = delete;
 
-    // Waits until the batch in hand is written; false once a batch has failed.
+    // Waits until every batch handed over is written, or dropped after one failed; false once a
+    // batch has failed.
     bool wait()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_busy; });
+        m_changed.wait(lock, [this] { return m_waiting.empty() && !m_writing; });
         return !m_failed;
     }
-    // Hands the batch over; call after wait().
-    void start(PendingBatch &&batch)
+    // Hands the batch over, first waiting while enough others wait; false once a batch has failed
+    // (this one is then not taken).
+    bool handOver(PendingBatch &&batch)
     {
         {
-            const std::lock_guard lock(m_mutex);
-            m_batch = std::move(batch);
-            m_busy = true;
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [this] { return m_waiting.size() < kWaitingBatches || m_failed; });
+            if (m_failed)
+                return false;
+            m_waiting.push_back(std::move(batch));
         }
         m_changed.notify_all();
+        return true;
     }
 
 private:
+    static constexpr size_t kWaitingBatches = 3;
+
     void writeBatches(ImportWriter &writer, const std::stop_token &stop)
     {
         std::unique_lock lock(m_mutex);
-        while (m_changed.wait(lock, stop, [this] { return m_busy; })) {
-            lock.unlock();
-            const bool written = writer.writeBatch(m_batch);
-            lock.lock();
-            m_batch = PendingBatch();
-            m_failed = m_failed || !written;
-            m_busy = false;
+        while (m_changed.wait(lock, stop, [this] { return !m_waiting.empty(); })) {
+            PendingBatch batch = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            m_writing = !m_failed; // nothing more is written once a batch failed
+            if (m_writing) {
+                lock.unlock();
+                const bool written = writer.writeBatch(batch);
+                batch = PendingBatch();
+                lock.lock();
+                m_failed = !written;
+                m_writing = false;
+            }
             m_changed.notify_all();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
-    PendingBatch m_batch; // the thread's own while m_busy
-    bool m_busy = false;
+    std::deque<PendingBatch> m_waiting;
+    bool m_writing = false;
     bool m_failed = false;
     std::jthread m_thread; // last: starts once the rest is in place
 };
@@ -860,10 +874,7 @@ bool ImportWriter::flushPending(QString *error)
         m_pending = PendingBatch();
         return written || fail(error);
     }
-    if (!settleBackground(error))
-        return false;
-    m_batchThread->start(std::exchange(m_pending, PendingBatch()));
-    return true;
+    return m_batchThread->handOver(std::exchange(m_pending, PendingBatch())) || fail(error);
 }
 
 bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const ImportedTrade &trade, QString *error)

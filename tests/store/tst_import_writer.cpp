@@ -68,17 +68,18 @@ private slots:
 
     // A database error undoes the whole import: no half-written row, no earlier row, no day total.
     // Trades are written a batch at a time, so the error comes with the write that writes the
-    // batch, or with finish(); written in the background, with the write that hands the next batch
-    // over after the failed one.
+    // batch, or with finish(); written in the background, with a later write that hands a batch
+    // over once the failed one has been tried, or with finish().
     void failedWriteUndoesTheImport_data()
     {
         QTest::addColumn<int>("trades");
         QTest::addColumn<bool>("background");
-        QTest::addColumn<int>("failsAt"); // 0: at finish()
+        QTest::addColumn<int>(
+            "failsAt"); // 0: at finish(); -1: at a write after the first batch, or at finish()
         QTest::newRow("error at finish") << 3 << false << 0;
         QTest::newRow("error while writing") << 70 << false << 32;
-        QTest::newRow("background, error at finish") << 300 << true << 0;
-        QTest::newRow("background, error while writing") << 600 << true << 512;
+        QTest::newRow("background, error at finish") << 200 << true << 0;
+        QTest::newRow("background, error while writing") << 3000 << true << -1;
     }
     void failedWriteUndoesTheImport()
     {
@@ -105,7 +106,10 @@ private slots:
             }
             QCOMPARE(written, refusedAt == 0); // nothing more is taken once it failed
         }
-        QCOMPARE(refusedAt, failsAt);
+        if (failsAt >= 0)
+            QCOMPARE(refusedAt, failsAt);
+        else
+            QVERIFY(refusedAt == 0 || refusedAt > 256);
         QVERIFY(!writer.finish(&error));
         QCOMPARE(error, message);
         QCOMPARE(writer.tradesWritten(), 0);
