@@ -142,8 +142,11 @@ LineOutcome Nt8TradesParser::readLine(QStringView line, int lineNumber, ParsedRo
     trade->entryTime = stampDateTime(m_lastDate, fields.at(m_entryTime).trimmed());
     if (m_exitTime >= 0 && m_exitTime < fields.size()) {
         const QStringView exitStamp = fields.at(m_exitTime).trimmed();
-        trade->exitTime =
-            stampDateTime(parseImportDate(firstWord(exitStamp).toString(), m_dateFormat), exitStamp);
+        const QStringView exitDate = firstWord(exitStamp);
+        // Most trades end on the day they began: that date has been read already.
+        trade->exitTime = stampDateTime(
+            exitDate == m_lastDateText ? m_lastDate : parseImportDate(exitDate.toString(), m_dateFormat),
+            exitStamp);
     }
     return LineOutcome::trade();
 }

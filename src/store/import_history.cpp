@@ -99,14 +99,20 @@ QString fileContentHash(const QString &filePath, QString *error)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+void TradeRowDigest::append(const void *bytes, qsizetype size)
+{
+    const auto *first = static_cast<const char *>(bytes);
+    m_stream.append(first, size);
+}
+
 void TradeRowDigest::addNumber(double value)
 {
     if (std::isnan(value)) { // SQLite stores NaN as NULL
         addNull();
         return;
     }
-    m_stream += 'n';
-    m_stream.append(reinterpret_cast<const char *>(&value), sizeof value);
+    m_stream.append('n');
+    append(&value, sizeof value);
 }
 
 void TradeRowDigest::addText(QByteArrayView utf8)
@@ -122,19 +128,19 @@ void TradeRowDigest::addBlob(QByteArrayView bytes)
 void TradeRowDigest::addBytes(char tag, QByteArrayView bytes)
 {
     const int size = int(bytes.size());
-    m_stream += tag;
-    m_stream.append(reinterpret_cast<const char *>(&size), sizeof size);
-    m_stream.append(bytes);
+    m_stream.append(tag);
+    append(&size, sizeof size);
+    append(bytes.data(), bytes.size());
 }
 
 void TradeRowDigest::addNull()
 {
-    m_stream += '0';
+    m_stream.append('0');
 }
 
 QByteArray TradeRowDigest::result() const
 {
-    return shaDigest(ShaAlgorithm::Sha1, m_stream);
+    return shaDigest(ShaAlgorithm::Sha1, QByteArrayView(m_stream.constData(), m_stream.size()));
 }
 
 QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVarLengthArray>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -47,7 +48,6 @@ QByteArray tradeRowDigest(sqlite3_stmt *statement, int firstColumn = 0);
 class TradeRowDigest
 {
 public:
-    TradeRowDigest() { m_stream.reserve(256); } // a Trades row of the import's kind fits
     void addNumber(double value);
     void addText(QByteArrayView utf8);
     void addBlob(QByteArrayView bytes);
@@ -56,7 +56,10 @@ public:
 
 private:
     void addBytes(char tag, QByteArrayView bytes);
-    QByteArray m_stream; // hashed at once: one hash over the row costs less than one per column
+    void append(const void *bytes, qsizetype size);
+    // Hashed at once: one hash over the row costs less than one per column. A Trades row of the
+    // import's kind fits in place.
+    QVarLengthArray<char, 256> m_stream;
 };
 
 // The history of the imports of one journal.

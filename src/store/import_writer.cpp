@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace tj {
 
@@ -196,15 +197,17 @@ public:
     // (this one is then not taken).
     bool handOver(PendingBatch &&batch)
     {
+        std::vector<PendingBatch> written;
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [this] { return m_waiting.size() < kWaitingBatches || m_failed; });
+            written.swap(m_written);
             if (m_failed)
                 return false;
             m_waiting.push_back(std::move(batch));
         }
         m_changed.notify_all();
-        return true;
+        return true; // the batches written are freed here, by the thread that has time to spare
     }
 
 private:
@@ -220,11 +223,11 @@ private:
             if (m_writing) {
                 lock.unlock();
                 const bool written = writer.writeBatch(batch);
-                batch = PendingBatch();
                 lock.lock();
                 m_failed = !written;
                 m_writing = false;
             }
+            m_written.push_back(std::move(batch));
             m_changed.notify_all();
         }
     }
@@ -232,6 +235,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::deque<PendingBatch> m_waiting;
+    std::vector<PendingBatch> m_written; // freed by the next handOver()
     bool m_writing = false;
     bool m_failed = false;
     std::jthread m_thread; // last: starts once the rest is in place
@@ -758,7 +762,7 @@ bool ImportWriter::insertFills(const QList<PendingTrade> &trades)
         const PendingTrade *pending;
         const TradeFill *fill;
         int number;
-        WallClockChars time;
+        const WallClockChars *time;
         QString key;
     };
     QList<FillRow> rows;
@@ -766,8 +770,9 @@ bool ImportWriter::insertFills(const QList<PendingTrade> &trades)
         int number = 0;
         for (const TradeFill &fill : pending.trade.timing.fills) {
             rows.append(
-                {&pending, &fill, ++number, wallClockChars(fill.time),
+                {&pending, &fill, number + 1, &pending.fillTimes.at(number),
                  fill.fillId.isEmpty() ? QString() : fillKey(pending.trade.fillAccount, fill.fillId)});
+            ++number;
         }
     }
     const auto bindFill = [this, &rows](sqlite3_stmt *statement, int at, qsizetype row) {
@@ -779,7 +784,7 @@ bool ImportWriter::insertFills(const QList<PendingTrade> &trades)
         sqlite3_bind_int(statement, at + 5, fill.quantity);
         sqlite3_bind_double(statement, at + 6, fill.price);
         bindOptional(statement, at + 7, fill.fees);
-        bindWallClock(statement, at + 3, fillRow.time);
+        bindWallClock(statement, at + 3, *fillRow.time);
         for (const auto &[index, text] : {std::pair{at + 8, &fill.fillId}, std::pair{at + 9, &fill.orderId},
                                           std::pair{at + 10, &fillRow.key}}) {
             if (text->isEmpty())
@@ -899,8 +904,11 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
                                                    source,
                                                    wallClockChars(trade.timing.entryTime),
                                                    wallClockChars(trade.timing.exitTime),
+                                                   {},
                                                    {}});
     pending.digest = rowDigest(pending);
+    for (const TradeFill &fill : trade.timing.fills)
+        pending.fillTimes.append(wallClockChars(fill.time));
     const int batchRows = m_batchThread ? kBackgroundBatchRows : kBatchRows;
     if (m_pending.trades.size() >= batchRows && !flushPending(error))
         return false;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <memory>
 #include <optional>
@@ -128,6 +129,7 @@ private:
         WallClockChars entryTime; // as TradeTimes keeps them; empty: none
         WallClockChars exitTime;
         QByteArray digest; // the row as stored, as the history keeps it; empty: read back once written
+        QVarLengthArray<WallClockChars, 2> fillTimes; // the times of trade.timing.fills, as kept
     };
     // A day a trade of the batch is filed under, new to the journal.
     struct PendingDay

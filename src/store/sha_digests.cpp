@@ -59,8 +59,9 @@ struct ShaDigest::Context
         if (context) {
             digest.resize(EVP_MAX_MD_SIZE);
             unsigned int size = 0;
-            failed = failed ||
-                     EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &size) != 1;
+            failed =
+                failed || EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()),
+                                             &size) != 1;
             digest.resize(failed ? 0 : size);
         } else {
             digest = fallback->result();
