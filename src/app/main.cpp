@@ -15,7 +15,8 @@ using namespace tj;
 // window program.
 int main(int argc, char *argv[])
 {
-    // No command here shares a connection between threads.
+    // No command here uses a connection in two threads at once (an import hands its connection to
+    // its writing thread and takes it back only once that thread is idle).
     useSqliteWithoutLocks();
     CommandLine commandLine;
     const bool parsed = commandLine.parse(argumentsOf(argc, argv));
