@@ -124,26 +124,29 @@ const QList<QStringView> &FieldSplitter::split(QStringView line, bool trimmed)
 {
     m_fields.clear();
     m_storage.clear();
-    const qsizetype size = line.size();
-    if (size == 0)
+    if (line.isEmpty())
         return m_fields;
-    qsizetype pos = 0;
+    // Walked on the characters themselves: a file's every line comes through here, twice.
+    const char16_t delimiter = m_delimiter.unicode();
+    const char16_t *const end = line.utf16() + line.size();
+    const auto view = [](const char16_t *from, const char16_t *to) { return QStringView(from, to - from); };
+    const char16_t *pos = line.utf16();
     while (true) {
-        qsizetype quote = pos;
-        while (quote < size && (line[quote] == u' ' || line[quote] == u'\t') && line[quote] != m_delimiter)
+        const char16_t *quote = pos;
+        while (quote < end && (*quote == u' ' || *quote == u'\t') && *quote != delimiter)
             ++quote;
         QStringView field;
-        if (quote < size && line[quote] == u'"') {
+        if (quote < end && *quote == u'"') {
             // A quoted field runs to its closing quote; a doubled quote inside stands for one, and
             // anything between the closing quote and the delimiter stays part of the field.
             QString text;
-            qsizetype at = quote + 1;
+            const char16_t *at = quote + 1;
             bool plain = true;
-            while (at < size) {
-                if (line[at] == u'"') {
-                    if (at + 1 < size && line[at + 1] == u'"') {
+            while (at < end) {
+                if (*at == u'"') {
+                    if (at + 1 < end && at[1] == u'"') {
                         if (plain)
-                            text = line.mid(quote + 1, at - quote - 1).toString();
+                            text = view(quote + 1, at).toString();
                         plain = false;
                         text.append(u'"');
                         at += 2;
@@ -152,36 +155,32 @@ const QList<QStringView> &FieldSplitter::split(QStringView line, bool trimmed)
                     break;
                 }
                 if (!plain)
-                    text.append(line[at]);
+                    text.append(QChar(*at));
                 ++at;
             }
-            const qsizetype closing = at;
-            at = qMin(at + 1, size);
-            qsizetype end = at;
-            while (end < size && line[end] != m_delimiter)
-                ++end;
-            if (plain && end == at) {
-                field = line.mid(quote + 1, closing - quote - 1);
+            const char16_t *const closing = at;
+            at = std::min(at + 1, end);
+            const char16_t *stop = std::find(at, end, delimiter);
+            if (plain && stop == at) {
+                field = view(quote + 1, closing);
             } else {
                 if (plain)
-                    text = line.mid(quote + 1, closing - quote - 1).toString();
-                text.append(line.mid(at, end - at));
+                    text = view(quote + 1, closing).toString();
+                text.append(view(at, stop));
                 m_storage.append(text);
                 field = m_storage.constLast();
             }
-            pos = end;
+            pos = stop;
         } else {
-            qsizetype end = pos;
-            while (end < size && line[end] != m_delimiter)
-                ++end;
-            field = line.mid(pos, end - pos);
-            pos = end;
+            const char16_t *const stop = std::find(pos, end, delimiter);
+            field = view(pos, stop);
+            pos = stop;
         }
         m_fields.append(trimmed ? field.trimmed() : field);
-        if (pos >= size)
+        if (pos >= end)
             break;
-        ++pos;             // past the delimiter
-        if (pos == size) { // a delimiter at the very end gives an empty last field
+        ++pos;            // past the delimiter
+        if (pos == end) { // a delimiter at the very end gives an empty last field
             m_fields.append(QStringView());
             break;
         }
