@@ -38,8 +38,9 @@ const char *const kCreateImportTables =
     " FillTime TEXT, Side TEXT NOT NULL, Quantity INTEGER NOT NULL, Price DOUBLE NOT NULL, Fees DOUBLE,"
     " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo)) WITHOUT ROWID;";
 
-// Trades held before they are written: 32 rows of Trades take 416 parameters.
-constexpr int kBatchRows = 32;
+// Trades held before they are written, and the rows of one insert: 128 rows of Trades take 1,664
+// parameters (SQLite takes up to 32,766).
+constexpr int kBatchRows = 128;
 // Trades handed to the writing thread at once: enough to keep the hand-overs rare.
 constexpr int kBackgroundBatchRows = 256;
 
@@ -275,7 +276,8 @@ ImportWriter::~ImportWriter()
 
 void ImportWriter::finalizeAll()
 {
-    for (sqlite3_stmt **statement : {&m_insertDay, &m_readTrades, &m_addToDay, &m_findMarket, &m_tagDay}) {
+    for (sqlite3_stmt **statement : {&m_insertDay, &m_readTrades, &m_addToDay, &m_findMarket, &m_tagDay,
+                                     &m_clearLeftovers[0], &m_clearLeftovers[1], &m_clearLeftovers[2]}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -510,7 +512,8 @@ bool ImportWriter::begin(QString *error)
             error) &&
         prepareBatched(
             &m_insertTrades,
-            "INSERT INTO Trades (IdNoTrade, IdNoDays, Market, PriceEntry, PriceTargetScalp, ContScalp,"
+            "INSERT OR FAIL INTO Trades (IdNoTrade, IdNoDays, Market, PriceEntry, PriceTargetScalp, "
+            "ContScalp,"
             " SumTotal, TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
             " VALUES",
             13, error) &&
@@ -518,26 +521,29 @@ bool ImportWriter::begin(QString *error)
         prepare(&m_readTrades, "SELECT * FROM Trades WHERE IdNoTrade BETWEEN ?1 AND ?2 ORDER BY IdNoTrade",
                 error) &&
         prepareBatched(&m_tagTrades,
-                       "INSERT OR REPLACE INTO ImportHistoryTrades (IdNoTrade, ImportId, RowDigest) VALUES",
-                       3, error) &&
+                       "INSERT OR FAIL INTO ImportHistoryTrades (IdNoTrade, ImportId, RowDigest) VALUES", 3,
+                       error) &&
         prepare(
             &m_tagDay,
             "INSERT OR REPLACE INTO ImportHistoryDays (IdNoDays, ImportId, Description) VALUES (?1, ?2, ?3)",
             error) &&
-        // A journal whose Trades key is no AUTOINCREMENT hands a deleted trade's id out again: rows
-        // the deleted trade left here belong to nobody and give way.
         prepareBatched(&m_insertTimes,
-                       "INSERT OR REPLACE INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES", 3,
-                       error) &&
-        prepareBatched(
-            &m_insertFills,
-            "INSERT INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity, Price, Fees, FillId,"
-            " OrderId, FillKey) VALUES",
-            10, error) &&
-        prepareBatched(
-            &m_insertSources,
-            "INSERT OR REPLACE INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES", 4,
-            error) &&
+                       "INSERT OR FAIL INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES", 3, error) &&
+        prepareBatched(&m_insertFills,
+                       "INSERT OR FAIL INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity, Price, "
+                       "Fees, FillId,"
+                       " OrderId, FillKey) VALUES",
+                       10, error) &&
+        prepareBatched(&m_insertSources,
+                       "INSERT OR FAIL INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES",
+                       4, error) &&
+        // A journal whose Trades key is no AUTOINCREMENT hands a deleted trade's id out again: rows
+        // the deleted trade left belong to nobody and give way.
+        prepare(&m_clearLeftovers[0], "DELETE FROM TradeTimes WHERE IdNoTrade BETWEEN ?1 AND ?2", error) &&
+        prepare(&m_clearLeftovers[1], "DELETE FROM ImportedTrades WHERE IdNoTrade BETWEEN ?1 AND ?2",
+                error) &&
+        prepare(&m_clearLeftovers[2], "DELETE FROM ImportHistoryTrades WHERE IdNoTrade BETWEEN ?1 AND ?2",
+                error) &&
         prepare(&m_addToDay, "UPDATE Days SET SumTrades = COALESCE(SumTrades, 0) + ?1 WHERE IdNoDays = ?2",
                 error) &&
         prepare(&m_findMarket, "SELECT TickSize, Cost, TickValue FROM Markets WHERE TickId = ?1 LIMIT 1",
@@ -859,10 +865,26 @@ bool ImportWriter::insertSources(const QList<PendingTrade> &trades)
     return insertRows(m_insertSources, sourced.size(), bindSource);
 }
 
+bool ImportWriter::clearLeftovers(const QList<PendingTrade> &trades)
+{
+    if (trades.isEmpty())
+        return true;
+    for (sqlite3_stmt *clear : m_clearLeftovers) {
+        sqlite3_bind_int64(clear, 1, trades.first().idNoTrade);
+        sqlite3_bind_int64(clear, 2, trades.last().idNoTrade);
+        if (!runStatement(clear))
+            return false;
+    }
+    return true;
+}
+
+// The inserts stop at a failing row (OR FAIL) rather than undo their own rows first: a failure
+// undoes the whole import anyway, and SQLite then keeps no journal of each statement.
 bool ImportWriter::writeBatch(PendingBatch &batch)
 {
-    return insertDays(batch.days) && insertTrades(batch.trades) && insertTimes(batch.trades) &&
-           insertFills(batch.trades) && tagTrades(batch.trades) && insertSources(batch.trades);
+    return insertDays(batch.days) && clearLeftovers(batch.trades) && insertTrades(batch.trades) &&
+           insertTimes(batch.trades) && insertFills(batch.trades) && tagTrades(batch.trades) &&
+           insertSources(batch.trades);
 }
 
 bool ImportWriter::settleBackground(QString *error)

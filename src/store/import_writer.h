@@ -180,6 +180,7 @@ private:
     template <typename Predicate>
     static QList<const PendingTrade *> pendingWhere(const QList<PendingTrade> &trades, Predicate predicate);
     bool insertDays(const QList<PendingDay> &days);
+    bool clearLeftovers(const QList<PendingTrade> &trades);
     bool insertTrades(const QList<PendingTrade> &trades);
     bool insertTimes(const QList<PendingTrade> &trades);
     bool insertFills(const QList<PendingTrade> &trades);
@@ -203,6 +204,7 @@ private:
     sqlite3_stmt *m_addToDay = nullptr;
     sqlite3_stmt *m_findMarket = nullptr;
     sqlite3_stmt *m_tagDay = nullptr;
+    sqlite3_stmt *m_clearLeftovers[3] = {}; // the rows of TradeTimes, ImportedTrades and the history
     BatchedInsert m_insertTrades;
     BatchedInsert m_insertTimes;
     BatchedInsert m_insertFills;

@@ -77,8 +77,8 @@ private slots:
         QTest::addColumn<int>(
             "failsAt"); // 0: at finish(); -1: at a write after the first batch, or at finish()
         QTest::newRow("error at finish") << 3 << false << 0;
-        QTest::newRow("error while writing") << 70 << false << 32;
-        QTest::newRow("background, error at finish") << 200 << true << 0;
+        QTest::newRow("error while writing") << 200 << false << 128;
+        QTest::newRow("background, error at finish") << 250 << true << 0;
         QTest::newRow("background, error while writing") << 3000 << true << -1;
     }
     void failedWriteUndoesTheImport()
@@ -180,6 +180,12 @@ private slots:
              " FillId TEXT, OrderId TEXT, FillKey TEXT, PRIMARY KEY (IdNoTrade, FillNo))");
         exec("INSERT INTO TradeFills (IdNoTrade, FillNo, Side, Quantity, Price) VALUES (3, 1, 'S', 9, 1),"
              " (3, 2, 'S', 9, 1), (1, 1, 'B', 1, 5)");
+        // Times and a source left at ids the import takes give way; one beyond them stays.
+        exec("CREATE TABLE TradeTimes (IdNoTrade INTEGER PRIMARY KEY, EntryTime TEXT, ExitTime TEXT)");
+        exec("CREATE TABLE ImportedTrades (IdNoTrade INTEGER PRIMARY KEY, Source TEXT NOT NULL,"
+             " SourceKey TEXT NOT NULL, ImportedAt TEXT NOT NULL)");
+        exec("INSERT INTO TradeTimes VALUES (3, 'left', 'left'), (99, 'beyond', 'beyond')");
+        exec("INSERT INTO ImportedTrades VALUES (42, 'nt8', 'left', 'then')");
         ImportWriter writer(*m_journal);
         QString error;
         QVERIFY(writer.begin(&error));
@@ -195,6 +201,9 @@ private slots:
                       " ORDER BY IdNoTrade"),
                  (QStringList{"1|1|5", "3|2|100", "42|2|139"}));
         QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM TradeFills"), QStringList{"41|NULL|NULL"});
+        QCOMPARE(rows("SELECT IdNoTrade, EntryTime, ExitTime FROM TradeTimes WHERE EntryTime IS NOT NULL"),
+                 QStringList{"99|beyond|beyond"});
+        QCOMPARE(rows("SELECT COUNT(*), NULL, NULL FROM ImportedTrades"), QStringList{"0|NULL|NULL"});
     }
 
     // The history keeps each trade's row as stored, whether it is taken from the values written
