@@ -475,7 +475,7 @@ bool ImportWriter::begin(QString *error)
     m_tradesWritten = 0;
     m_daysCreated = 0;
     m_rolledBack = false;
-    m_importedAt = QDateTime::currentDateTime().toString(Qt::ISODate);
+    m_importedAt = QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8();
     QSqlDatabase db = m_database.connection();
     sqlite3 *connection = sqliteHandle(db);
     if (!connection) {
@@ -854,13 +854,14 @@ bool ImportWriter::tagTrades(QList<PendingTrade> &trades)
 bool ImportWriter::insertSources(const QList<PendingTrade> &trades)
 {
     const QList<const PendingTrade *> sourced =
-        pendingWhere(trades, [](const PendingTrade &pending) { return !pending.source.key.isEmpty(); });
+        pendingWhere(trades, [](const PendingTrade &pending) { return !pending.sourceKey.isEmpty(); });
     const auto bindSource = [this, &sourced](sqlite3_stmt *statement, int at, qsizetype row) {
         const PendingTrade &pending = *sourced.at(row);
         sqlite3_bind_int64(statement, at + 1, pending.idNoTrade);
-        bindText(statement, at + 2, pending.source.format);
-        bindText(statement, at + 3, pending.source.key);
-        bindText(statement, at + 4, m_importedAt);
+        for (const auto &[index, text] :
+             {std::pair{at + 2, &pending.sourceFormat}, std::pair{at + 3, &pending.sourceKey},
+              std::pair{at + 4, &std::as_const(m_importedAt)}})
+            sqlite3_bind_text(statement, index, text->constData(), int(text->size()), SQLITE_STATIC);
     };
     return insertRows(m_insertSources, sourced.size(), bindSource);
 }
@@ -923,7 +924,8 @@ bool ImportWriter::writeTrade(const QDate &date, qint64 accountId, const Importe
                                                    idNoDays,
                                                    cutToWidth(trade.market, width::TradeMarket).toUtf8(),
                                                    trade,
-                                                   source,
+                                                   source.format.toUtf8(),
+                                                   source.key.toUtf8(),
                                                    wallClockChars(trade.timing.entryTime),
                                                    wallClockChars(trade.timing.exitTime),
                                                    {},

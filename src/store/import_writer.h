@@ -125,7 +125,8 @@ private:
         qint64 idNoDays = 0;
         QByteArray market; // in UTF-8, cut to the width of Trades.Market
         ImportedTrade trade;
-        TradeSource source;
+        QByteArray sourceFormat; // the TradeSource, in UTF-8; no key: no source kept
+        QByteArray sourceKey;
         WallClockChars entryTime; // as TradeTimes keeps them; empty: none
         WallClockChars exitTime;
         QByteArray digest; // the row as stored, as the history keeps it; empty: read back once written
@@ -197,7 +198,7 @@ private:
     QString m_failureText;
     int m_tradesWritten = 0;
     int m_daysCreated = 0;
-    QString m_importedAt;
+    QByteArray m_importedAt; // in UTF-8
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_insertDay = nullptr;
     sqlite3_stmt *m_readTrades = nullptr;
