@@ -512,10 +512,9 @@ bool ImportWriter::begin(QString *error)
             error) &&
         prepareBatched(
             &m_insertTrades,
-            "INSERT OR FAIL INTO Trades (IdNoTrade, IdNoDays, Market, PriceEntry, PriceTargetScalp, "
-            "ContScalp,"
-            " SumTotal, TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner, PriceTargetRunner)"
-            " VALUES",
+            "INSERT OR FAIL INTO Trades (IdNoTrade, IdNoDays, Market, PriceEntry, PriceTargetScalp,"
+            " ContScalp, SumTotal, TicksScalp, LongOrShort, SumFees, ContRunner, TicksRunner,"
+            " PriceTargetRunner) VALUES",
             13, error) &&
         // The rows as stored, so the history keeps what each trade was when it was filed.
         prepare(&m_readTrades, "SELECT * FROM Trades WHERE IdNoTrade BETWEEN ?1 AND ?2 ORDER BY IdNoTrade",
@@ -530,9 +529,8 @@ bool ImportWriter::begin(QString *error)
         prepareBatched(&m_insertTimes,
                        "INSERT OR FAIL INTO TradeTimes (IdNoTrade, EntryTime, ExitTime) VALUES", 3, error) &&
         prepareBatched(&m_insertFills,
-                       "INSERT OR FAIL INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity, Price, "
-                       "Fees, FillId,"
-                       " OrderId, FillKey) VALUES",
+                       "INSERT OR FAIL INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity,"
+                       " Price, Fees, FillId, OrderId, FillKey) VALUES",
                        10, error) &&
         prepareBatched(&m_insertSources,
                        "INSERT OR FAIL INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES",

@@ -65,13 +65,14 @@ struct TradeSource
 // the journal as it was. Day totals grow in memory and are written once per day by finish(). A
 // database error undoes the whole import at once (SQLite may do so itself on a full disk or an I/O
 // error): nothing of it is filed, and the writeTrade() or finish() that meets it says so and names
-// the cause. Days are cached by date and account, markets by tick id. Trades are held and written
-// a batch at a time, with the ids SQLite would give them, each table's rows in a few multi-row
-// statements: SQLite's work per statement is most of what a small insert costs, and a trade takes
-// rows in five tables. The statements are prepared once and run on SQLite directly (Qt's binding
-// costs more than the statements themselves at 100,000 rows). New days take their ids the same way
-// and are written with the batch, so an import reads the journal's connection only to begin, to
-// look up a market it has not met yet, and to finish.
+// the cause. The journal's days are read once by begin() and kept by date and account, markets by
+// tick id as they are met. Trades are held and written a batch at a time, with the ids SQLite would
+// give them, each table's rows in a few multi-row statements: SQLite's work per statement is most
+// of what a small insert costs, and a trade takes rows in five tables. The statements are prepared
+// once and run on SQLite directly (Qt's binding costs more than the statements themselves at
+// 100,000 rows). New days take their ids the same way and are written with the batch that first
+// files a trade under them, so between begin() and finish() the connection is needed only for a
+// market not met yet.
 class ImportWriter
 {
 public:
