@@ -554,6 +554,8 @@ bool ImportWriter::begin(QString *error)
         sqlite3_bind_int64(clearStaleFills, 1, m_nextTradeId);
         const bool cleared = run(clearStaleFills, error);
         sqlite3_finalize(clearStaleFills);
+        m_writeback = EarlyWriteback(sqlite3_db_filename(m_handle, "main"));
+        m_batchesWritten = 0;
         if (cleared && m_writeInBackground)
             m_batchThread = std::make_unique<BatchThread>(*this);
         return cleared;
@@ -881,9 +883,15 @@ bool ImportWriter::clearLeftovers(const QList<PendingTrade> &trades)
 // undoes the whole import anyway, and SQLite then keeps no journal of each statement.
 bool ImportWriter::writeBatch(PendingBatch &batch)
 {
-    return insertDays(batch.days) && clearLeftovers(batch.trades) && insertTrades(batch.trades) &&
-           insertTimes(batch.trades) && insertFills(batch.trades) && tagTrades(batch.trades) &&
-           insertSources(batch.trades);
+    const bool written = insertDays(batch.days) && clearLeftovers(batch.trades) &&
+                         insertTrades(batch.trades) && insertTimes(batch.trades) &&
+                         insertFills(batch.trades) && tagTrades(batch.trades) && insertSources(batch.trades);
+    // The pages SQLite handed the system when its cache filled go to disk while the import goes
+    // on, rather than all at the commit (a large import's commit then waited on the disk alone).
+    constexpr int kBatchesPerWriteback = 8;
+    if (written && ++m_batchesWritten % kBatchesPerWriteback == 0)
+        m_writeback.start();
+    return written;
 }
 
 bool ImportWriter::settleBackground(QString *error)

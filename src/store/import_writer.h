@@ -2,6 +2,7 @@
 
 #include "core/import_parsing.h"
 #include "core/journal_types.h"
+#include "store/early_writeback.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -215,6 +216,8 @@ private:
     ImportHistoryEntry *m_history = nullptr;
     bool m_writeInBackground = false;
     std::unique_ptr<BatchThread> m_batchThread; // while an import writes in the background
+    EarlyWriteback m_writeback;                 // of the journal's file, every few batches
+    int m_batchesWritten = 0;
     qint64 m_nextTradeId = 1;
     qint64 m_nextDayId = 1;
     PendingBatch m_pending;
