@@ -48,6 +48,23 @@ bool continuesUtf8(const char *bytes, qint64 size, int *owed)
     return true;
 }
 
+// Whether every byte is ASCII, eight at a time.
+bool isAscii(const char *bytes, qint64 size)
+{
+    qint64 i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ImportLineReader::open(const QString &filePath, QString *error)
@@ -61,37 +78,42 @@ bool ImportLineReader::open(const QString &filePath, QString *error)
             *error = QStringLiteral("Cannot read %1: %2").arg(filePath, reason);
         return false;
     }
-    return decideEncoding(error) && rewind(error);
-}
-
-bool ImportLineReader::decideEncoding(QString *error)
-{
     const QByteArray head = m_file.peek(3);
+    m_encoding = Encoding::AsciiSoFar;
+    m_textStart = 0;
     if (head.startsWith("\xEF\xBB\xBF")) {
         m_encoding = Encoding::Utf8;
         m_textStart = 3;
-        return true;
-    }
-    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+    } else if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
         m_encoding = head.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
         m_textStart = 2;
-        return true;
     }
-    // Without a mark, one byte that is no UTF-8 makes the whole file Windows-1252.
-    m_textStart = 0;
+    return rewind(error);
+}
+
+// Decides the encoding of a file without a mark at its first byte that is not ASCII, in `chunk`,
+// the read that holds it: UTF-8 when every sequence from there to the end is valid UTF-8, else
+// Windows-1252 (the bytes before read alike in both). The file is read on to its end for this and
+// left where it was. False on a read error.
+bool ImportLineReader::decideEncoding(QByteArrayView chunk)
+{
     int owed = 0;
-    bool valid = true;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
+    bool valid = continuesUtf8(chunk.data(), chunk.size(), &owed);
+    const qint64 resumeAt = m_file.pos();
+    QByteArray rest(valid ? kChunk : 0, Qt::Uninitialized);
     while (valid) {
-        const qint64 read = m_file.read(chunk.data(), kChunk);
+        const qint64 read = m_file.read(rest.data(), kChunk);
         if (read < 0) {
-            if (error)
-                *error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
+            m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
             return false;
         }
         if (read == 0)
             break;
-        valid = continuesUtf8(chunk.constData(), read, &owed);
+        valid = continuesUtf8(rest.constData(), read, &owed);
+    }
+    if (!m_file.seek(resumeAt)) {
+        m_error = QStringLiteral("Cannot read %1: %2").arg(m_path, m_file.errorString());
+        return false;
     }
     m_encoding = valid && owed == 0 ? Encoding::Utf8 : Encoding::Windows1252;
     return true;
@@ -100,6 +122,7 @@ bool ImportLineReader::decideEncoding(QString *error)
 void ImportLineReader::startDecoding()
 {
     switch (m_encoding) {
+    case Encoding::AsciiSoFar: // read as UTF-8 until a byte says otherwise
     case Encoding::Utf8:
         m_decoder = QStringDecoder(QStringDecoder::Utf8);
         break;
@@ -151,6 +174,12 @@ bool ImportLineReader::fill()
         m_position = 0;
     }
     const QByteArrayView bytes(m_bytes.constData(), read);
+    if (m_encoding == Encoding::AsciiSoFar && !isAscii(bytes.data(), read)) {
+        if (!decideEncoding(bytes)) {
+            m_atEnd = true;
+            return false;
+        }
+    }
     const qsizetype kept = m_text.size();
     if (m_encoding == Encoding::Windows1252) {
         m_text.append(decodeWindows1252(bytes.toByteArray()));

@@ -9,12 +9,13 @@ namespace tj {
 
 // Reads a text file line by line in bounded memory, decoded as a whole file would be (a byte-order
 // mark names UTF-8 or UTF-16; without one UTF-8 when every byte sequence of the file is valid
-// UTF-8, else Windows-1252). CR LF, LF and CR end a line; a final line break adds no line.
+// UTF-8, else Windows-1252). The file is read ahead for that only at its first byte that is not
+// ASCII: most exports have none, and nothing is read twice. CR LF, LF and CR end a line; a final
+// line break adds no line.
 class ImportLineReader
 {
 public:
-    // Opens the file and decides its encoding; false with a message naming the file when it
-    // cannot be read.
+    // Opens the file; false with a message naming the file when it cannot be read.
     bool open(const QString &filePath, QString *error);
 
     // The next line, valid until the next call; false at the end of the file or on a read error
@@ -30,10 +31,11 @@ public:
 private:
     bool fill();
     void startDecoding();
-    bool decideEncoding(QString *error);
+    bool decideEncoding(QByteArrayView chunk);
 
     enum class Encoding
     {
+        AsciiSoFar, // no byte-order mark, and no byte read yet that is not ASCII
         Utf8,
         Utf16LE,
         Utf16BE,

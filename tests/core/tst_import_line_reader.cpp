@@ -64,6 +64,16 @@ private slots:
             << QByteArray(kChunk - 1, 'x') + "\rz" << QStringList{QString(kChunk - 1, u'x'), "z"};
         QTest::newRow("character across reads") << QByteArray(kChunk - 1, 'x') + "\xC3\xA9\n"
                                                 << QStringList{QString(kChunk - 1, u'x') + u'é'};
+        // The encoding is decided at the first byte that is not ASCII, for the whole file.
+        QTest::newRow("UTF-8 after a read of ASCII") << QByteArray(kChunk + 3, 'x') + "\ncaf\xC3\xA9"
+                                                     << QStringList{QString(kChunk + 3, u'x'), "café"};
+        QTest::newRow("Windows-1252 after a read of ASCII")
+            << QByteArray(kChunk + 3, 'x') + "\n\xE9t\xE9" << QStringList{QString(kChunk + 3, u'x'), "été"};
+        QTest::newRow("valid UTF-8 first, a stray byte reads later: Windows-1252 from the start")
+            << "caf\xC3\xA9\n" + QByteArray(2 * kChunk, 'y') + "\n\x80"
+            << QStringList{"cafÃ©", QString(2 * kChunk, u'y'), "€"};
+        QTest::newRow("a sequence cut off at the end of the file: Windows-1252")
+            << QByteArray(kChunk, 'z') + "\n\xC3\xA9\xC3" << QStringList{QString(kChunk, u'z'), "Ã©Ã"};
         QTest::newRow("long line over several reads")
             << QByteArray(3 * kChunk + 7, 'q') + "\nend" << QStringList{QString(3 * kChunk + 7, u'q'), "end"};
     }
@@ -93,6 +103,25 @@ private slots:
             lines.append(line.left(3).toString());
         QCOMPARE(lines, (QStringList{"aaa", "b", "c"}));
         QCOMPARE(reader.lineNumber(), 3);
+    }
+
+    // The encoding the first pass decided holds for the second from its first line.
+    void rewindKeepsTheEncodingDecided()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("late.csv"));
+        writeFile(path, "caf\xC3\xA9\n" + QByteArray(kChunk, 'a') + "\n\xE9");
+        ImportLineReader reader;
+        QString error;
+        QVERIFY(reader.open(path, &error));
+        QStringView line;
+        QVERIFY(reader.next(&line));
+        QCOMPARE(line, u"cafÃ©");
+        while (reader.next(&line)) {
+        }
+        QCOMPARE(line, u"é");
+        QVERIFY(reader.rewind(&error));
+        QVERIFY(reader.next(&line));
+        QCOMPARE(line, u"cafÃ©");
     }
 
     void missingFileSaysWhich()
