@@ -555,7 +555,7 @@ bool ImportWriter::begin(QString *error)
         const bool cleared = run(clearStaleFills, error);
         sqlite3_finalize(clearStaleFills);
         m_writeback = EarlyWriteback(sqlite3_db_filename(m_handle, "main"));
-        m_batchesWritten = 0;
+        m_batchesFlushed = 0;
         if (cleared && m_writeInBackground)
             m_batchThread = std::make_unique<BatchThread>(*this);
         return cleared;
@@ -883,15 +883,9 @@ bool ImportWriter::clearLeftovers(const QList<PendingTrade> &trades)
 // undoes the whole import anyway, and SQLite then keeps no journal of each statement.
 bool ImportWriter::writeBatch(PendingBatch &batch)
 {
-    const bool written = insertDays(batch.days) && clearLeftovers(batch.trades) &&
-                         insertTrades(batch.trades) && insertTimes(batch.trades) &&
-                         insertFills(batch.trades) && tagTrades(batch.trades) && insertSources(batch.trades);
-    // The pages SQLite handed the system when its cache filled go to disk while the import goes
-    // on, rather than all at the commit (a large import's commit then waited on the disk alone).
-    constexpr int kBatchesPerWriteback = 8;
-    if (written && ++m_batchesWritten % kBatchesPerWriteback == 0)
-        m_writeback.start();
-    return written;
+    return insertDays(batch.days) && clearLeftovers(batch.trades) && insertTrades(batch.trades) &&
+           insertTimes(batch.trades) && insertFills(batch.trades) && tagTrades(batch.trades) &&
+           insertSources(batch.trades);
 }
 
 bool ImportWriter::settleBackground(QString *error)
@@ -903,6 +897,12 @@ bool ImportWriter::flushPending(QString *error)
 {
     if (m_pending.days.isEmpty() && m_pending.trades.isEmpty())
         return true;
+    // The pages SQLite handed the system when its cache filled go to disk while the import goes
+    // on, rather than all at the commit, which then waited on the disk alone. Asked here, the
+    // system's share of that work falls to this thread, not to the one writing in the background.
+    constexpr int kBatchesPerWriteback = 8;
+    if (++m_batchesFlushed % kBatchesPerWriteback == 0)
+        m_writeback.start();
     if (!m_batchThread) {
         const bool written = writeBatch(m_pending);
         m_pending = PendingBatch();

@@ -217,7 +217,7 @@ private:
     bool m_writeInBackground = false;
     std::unique_ptr<BatchThread> m_batchThread; // while an import writes in the background
     EarlyWriteback m_writeback;                 // of the journal's file, every few batches
-    int m_batchesWritten = 0;
+    int m_batchesFlushed = 0;
     qint64 m_nextTradeId = 1;
     qint64 m_nextDayId = 1;
     PendingBatch m_pending;
