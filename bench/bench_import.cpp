@@ -2,8 +2,8 @@
 // grids of 10,000, 100,000 and 300,000 rows (quoted money with thousands grouping, several markets)
 // beside the sqlite3 shell's .import of the same CSV into a bare table, in the same run, and prints
 // per size the ratio of the two, the microseconds per row and the import's peak memory. Each figure
-// is the best of three runs, the two kinds taking turns so that a busy machine weighs on both alike.
-// Sizes may be given as arguments instead.
+// is the best of three runs (or of --runs N), the two kinds taking turns so that a busy machine
+// weighs on both alike. Sizes may be given as arguments instead.
 #include "bench_support.h"
 #include "store/journal_database.h"
 
@@ -95,18 +95,22 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QList<int> sizes{10000, 100000, 300000};
-    if (argc > 1) {
-        sizes.clear();
-        for (int i = 1; i < argc; ++i)
-            sizes.append(QString::fromLocal8Bit(argv[i]).toInt());
+    int runs = 3;
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument == QLatin1String("--runs") && i + 1 < argc)
+            runs = std::max(3, QString::fromLocal8Bit(argv[++i]).toInt());
+        else
+            sizes.append(argument.toInt());
     }
+    if (sizes.isEmpty())
+        sizes = {10000, 100000, 300000};
     const QString sqlite = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (sqlite.isEmpty()) {
         out << "sqlite3 not found\n";
         return 1;
     }
-    constexpr int kRuns = 3;
     QTemporaryDir dir;
     struct SizeFigures
     {
@@ -124,7 +128,7 @@ int main(int argc, char *argv[])
         }
         SizeFigures size;
         size.rows = rows;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < runs; ++run) {
             const QString folder = dir.filePath(QStringLiteral("journal-%1-%2").arg(rows).arg(run));
             QString error;
             if (!JournalDatabase::createJournal(folder, &error)) {
