@@ -302,6 +302,7 @@ int main(int argc, char *argv[])
         out << error << '\n';
         return 1;
     }
+    bench::settleDisk();
     out << "journals built in " << build.elapsed()
         << " ms; file with pictures: " << QFileInfo(journalFilePath(withPictures)).size() / (1024 * 1024)
         << " MB\n";

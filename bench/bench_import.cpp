@@ -126,6 +126,7 @@ int main(int argc, char *argv[])
             out << "cannot write " << csv << '\n';
             return 1;
         }
+        bench::settleDisk();
         SizeFigures size;
         size.rows = rows;
         for (int run = 0; run < runs; ++run) {

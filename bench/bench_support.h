@@ -24,6 +24,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -128,6 +129,13 @@ inline Run runProgram(const QStringList &arguments, const QString &output = QStr
                 usage.ru_stime.tv_usec / 1e3;
     run.peakKilobytes = usage.ru_maxrss;
     return run;
+}
+
+// Has the system write what the set-up left waiting before anything is timed: written during the
+// runs, it would weigh on whichever run the disk and its flusher happened to meet.
+inline void settleDisk()
+{
+    ::sync();
 }
 
 // A journal of `days` trading days, two accounts taking turns on each weekday, with `tradesPerDay`
@@ -239,6 +247,7 @@ inline void fillJournal(const QString &folder, int days, int tradesPerDay)
     // The indexes every journal gets at start-up.
     if (!StartupMaintenance(db).initializeIndexes(&error))
         fail(error);
+    settleDisk();
 }
 
 } // namespace tj::bench
