@@ -3,10 +3,31 @@
 #include "core/import_parsing.h"
 
 #include <algorithm>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tj {
 
 namespace {
+
+// The first `c` in [from, end), or end. Eight characters at a time where the processor has SSE2:
+// every line of a file is split twice, and most of its characters lie between two delimiters.
+const char16_t *findChar(const char16_t *from, const char16_t *end, char16_t c)
+{
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(c));
+    for (; end - from >= 8; from += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted)));
+        if (found != 0)
+            return from + std::countr_zero(found) / 2;
+    }
+#endif
+    return std::find(from, end, c);
+}
 
 // Digits, signs and the separator alone: nothing for cleanNumberText or removeThousandsGrouping to
 // change, so the field reads as it stands (most prices: no copy of the text).
@@ -139,28 +160,26 @@ const QList<QStringView> &FieldSplitter::split(QStringView line, bool trimmed)
         if (quote < end && *quote == u'"') {
             // A quoted field runs to its closing quote; a doubled quote inside stands for one, and
             // anything between the closing quote and the delimiter stays part of the field.
-            QString text;
+            QString text; // the field's own text, once a doubled quote makes it differ from the line's
             const char16_t *at = quote + 1;
             bool plain = true;
-            while (at < end) {
-                if (*at == u'"') {
-                    if (at + 1 < end && at[1] == u'"') {
-                        if (plain)
-                            text = view(quote + 1, at).toString();
-                        plain = false;
-                        text.append(u'"');
-                        at += 2;
-                        continue;
-                    }
+            while (true) {
+                const char16_t *const next = findChar(at, end, u'"');
+                if (!plain)
+                    text.append(view(at, next));
+                if (end - next < 2 || next[1] != u'"') {
+                    at = next; // the closing quote, or the end of a line that lacks it
                     break;
                 }
-                if (!plain)
-                    text.append(QChar(*at));
-                ++at;
+                if (plain)
+                    text = view(quote + 1, next).toString();
+                plain = false;
+                text.append(u'"');
+                at = next + 2;
             }
             const char16_t *const closing = at;
             at = std::min(at + 1, end);
-            const char16_t *stop = std::find(at, end, delimiter);
+            const char16_t *stop = findChar(at, end, delimiter);
             if (plain && stop == at) {
                 field = view(quote + 1, closing);
             } else {
@@ -172,7 +191,7 @@ const QList<QStringView> &FieldSplitter::split(QStringView line, bool trimmed)
             }
             pos = stop;
         } else {
-            const char16_t *const stop = std::find(pos, end, delimiter);
+            const char16_t *const stop = findChar(pos, end, delimiter);
             field = view(pos, stop);
             pos = stop;
         }

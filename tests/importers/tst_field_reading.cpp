@@ -30,6 +30,14 @@ private slots:
         QTest::newRow("quote inside a field") << "a\"b,c" << comma << false << QStringList{"a\"b", "c"};
         QTest::newRow("blank line has a field") << " " << comma << true << QStringList{""};
         QTest::newRow("empty line") << "" << comma << true << QStringList{};
+        // Fields longer than the eight characters searched at once, delimiters on either side of it.
+        QTest::newRow("long fields") << "abcdefghijklmnopq,rstuvwx,0123456789abcdefg" << comma << false
+                                     << QStringList{"abcdefghijklmnopq", "rstuvwx", "0123456789abcdefg"};
+        QTest::newRow("doubled quotes far inside a long field")
+            << "\"0123456789\"\"abcdefghij\"\"k\",tail" << comma << false
+            << QStringList{"0123456789\"abcdefghij\"k", "tail"};
+        QTest::newRow("a long quoted field never closed")
+            << "x,\"0123456789abcdef,ghij" << comma << false << QStringList{"x", "0123456789abcdef,ghij"};
         QTest::newRow("a row of the Trades grid")
             << "1,NQ 03-25,,21500.25,\"$1,125.00\"," << comma << false
             << QStringList{"1", "NQ 03-25", "", "21500.25", "$1,125.00", ""};
