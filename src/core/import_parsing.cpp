@@ -241,23 +241,26 @@ QStringView firstWord(QStringView text)
 
 void appendSqlDate(QString &text, const QDate &date)
 {
-    // Written digit by digit: imports form one for every trade.
-    int year = date.year();
+    // Written digit by digit, from one reading of the calendar: imports form one for every trade.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
     if (year < 0 || year > 9999) {
         text += QStringLiteral("%1-%2-%3")
                     .arg(year, 4, 10, QLatin1Char('0'))
-                    .arg(date.month(), 2, 10, QLatin1Char('0'))
-                    .arg(date.day(), 2, 10, QLatin1Char('0'));
+                    .arg(month, 2, 10, QLatin1Char('0'))
+                    .arg(day, 2, 10, QLatin1Char('0'));
         return;
     }
     char16_t digits[10];
     for (int i = 3; i >= 0; --i, year /= 10)
         digits[i] = char16_t(u'0' + year % 10);
     digits[4] = digits[7] = u'-';
-    digits[5] = char16_t(u'0' + date.month() / 10);
-    digits[6] = char16_t(u'0' + date.month() % 10);
-    digits[8] = char16_t(u'0' + date.day() / 10);
-    digits[9] = char16_t(u'0' + date.day() % 10);
+    digits[5] = char16_t(u'0' + month / 10);
+    digits[6] = char16_t(u'0' + month % 10);
+    digits[8] = char16_t(u'0' + day / 10);
+    digits[9] = char16_t(u'0' + day % 10);
     text.append(reinterpret_cast<const QChar *>(digits), 10);
 }
 

@@ -67,6 +67,9 @@ void DateScan::addDate(const QDate &date)
 
 const QList<QDate> &DateScan::datesOf(QStringView dateText)
 {
+    // A file's trades come a day at a time: most rows have the date of the row before.
+    if (!m_lastText.isNull() && dateText == m_lastText)
+        return m_lastDates;
     auto found = m_dates.constFind(dateText);
     if (found == m_dates.cend()) {
         m_texts.append(dateText.toString());
@@ -77,7 +80,9 @@ const QList<QDate> &DateScan::datesOf(QStringView dateText)
             dates.append(parseImportDate(text, evidence.format));
         found = m_dates.insert(QStringView(text), dates);
     }
-    return *found;
+    m_lastText = found.key();
+    m_lastDates = *found;
+    return m_lastDates;
 }
 
 void DateScan::addStamps(int row, QStringView entryStamp, QStringView exitStamp)

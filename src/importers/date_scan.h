@@ -66,6 +66,8 @@ private:
     QList<DateFormatEvidence> m_evidence;     // one per format name, in list order
     QStringList m_texts;                      // the distinct date texts, owning what the keys view
     QHash<QStringView, QList<QDate>> m_dates; // date text -> its date in each format
+    QStringView m_lastText;                   // the text looked up last (in m_texts), and its dates
+    QList<QDate> m_lastDates;
 };
 
 // The date format an import uses, decided from the scan.

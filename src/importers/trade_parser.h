@@ -45,16 +45,21 @@ public:
 protected:
     void noteAccount(QStringView account)
     {
-        const QString name = account.trimmed().toString();
-        if (!name.isEmpty() && !m_accountSet.contains(name)) {
-            m_accountSet.insert(name);
-            m_accounts.append(name);
+        const QStringView name = account.trimmed();
+        // An export lists an account's rows together: most rows name the account of the row before.
+        if (name.isEmpty() || name == m_lastAccount)
+            return;
+        m_lastAccount = name.toString();
+        if (!m_accountSet.contains(m_lastAccount)) {
+            m_accountSet.insert(m_lastAccount);
+            m_accounts.append(m_lastAccount);
         }
     }
 
 private:
     QStringList m_accounts;
     QSet<QString> m_accountSet;
+    QString m_lastAccount; // the account noted last
 };
 
 } // namespace tj
