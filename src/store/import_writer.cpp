@@ -281,8 +281,8 @@ void ImportWriter::finalizeAll()
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
-    for (BatchedInsert *insert :
-         {&m_insertTrades, &m_insertTimes, &m_insertFills, &m_tagTrades, &m_insertSources}) {
+    for (BatchedInsert *insert : {&m_insertTrades, &m_insertTimes, &m_insertFills, &m_insertFillsWithoutIds,
+                                  &m_tagTrades, &m_insertSources}) {
         sqlite3_finalize(insert->batch);
         sqlite3_finalize(insert->single);
         *insert = BatchedInsert();
@@ -532,6 +532,10 @@ bool ImportWriter::begin(QString *error)
                        "INSERT OR FAIL INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity,"
                        " Price, Fees, FillId, OrderId, FillKey) VALUES",
                        10, error) &&
+        prepareBatched(&m_insertFillsWithoutIds,
+                       "INSERT OR FAIL INTO TradeFills (IdNoTrade, FillNo, FillTime, Side, Quantity,"
+                       " Price, Fees) VALUES",
+                       7, error) &&
         prepareBatched(&m_insertSources,
                        "INSERT OR FAIL INTO ImportedTrades (IdNoTrade, Source, SourceKey, ImportedAt) VALUES",
                        4, error) &&
@@ -781,7 +785,11 @@ bool ImportWriter::insertFills(const QList<PendingTrade> &trades)
             ++number;
         }
     }
-    const auto bindFill = [this, &rows](sqlite3_stmt *statement, int at, qsizetype row) {
+    // Report rows carry no fill or order ids: their columns are then left empty, not bound empty.
+    const bool withIds = std::any_of(rows.cbegin(), rows.cend(), [](const FillRow &row) {
+        return !row.fill->fillId.isEmpty() || !row.fill->orderId.isEmpty() || !row.key.isEmpty();
+    });
+    const auto bindFill = [this, &rows, withIds](sqlite3_stmt *statement, int at, qsizetype row) {
         const FillRow &fillRow = rows.at(row);
         const TradeFill &fill = *fillRow.fill;
         sqlite3_bind_int64(statement, at + 1, fillRow.pending->idNoTrade);
@@ -791,6 +799,8 @@ bool ImportWriter::insertFills(const QList<PendingTrade> &trades)
         sqlite3_bind_double(statement, at + 6, fill.price);
         bindOptional(statement, at + 7, fill.fees);
         bindWallClock(statement, at + 3, *fillRow.time);
+        if (!withIds)
+            return;
         for (const auto &[index, text] : {std::pair{at + 8, &fill.fillId}, std::pair{at + 9, &fill.orderId},
                                           std::pair{at + 10, &fillRow.key}}) {
             if (text->isEmpty())
@@ -799,7 +809,7 @@ bool ImportWriter::insertFills(const QList<PendingTrade> &trades)
                 bindText(statement, index, *text);
         }
     };
-    return insertRows(m_insertFills, rows.size(), bindFill);
+    return insertRows(withIds ? m_insertFills : m_insertFillsWithoutIds, rows.size(), bindFill);
 }
 
 // The pending trade's row as SQLite will store it, taken from the values written; empty when the

@@ -211,6 +211,7 @@ private:
     BatchedInsert m_insertTrades;
     BatchedInsert m_insertTimes;
     BatchedInsert m_insertFills;
+    BatchedInsert m_insertFillsWithoutIds; // leaves FillId, OrderId and FillKey empty
     BatchedInsert m_tagTrades;
     BatchedInsert m_insertSources;
     ImportHistoryEntry *m_history = nullptr;
