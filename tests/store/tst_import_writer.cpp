@@ -288,6 +288,42 @@ private slots:
                  (QStringList{"ES|tradovate|A|ids|1/2", "NQ|tradovate|A|ids|3/4"}));
     }
 
+    // Fills keep every column, whether their import has the platform's ids (a fill export) or has
+    // none (report rows), and in an import that mixes both.
+    void fillsKeepEveryColumn()
+    {
+        const QDateTime at(QDate(2025, 3, 3), QTime(9, 30, 5));
+        const TradeFill entry{at, true, 2, 5000.25, std::nullopt, {}, {}};
+        const TradeFill exit{at.addSecs(60), false, 2, 5001.5, 2.5, {}, {}};
+        const TradeFill exitWithIds{at.addSecs(90), false, 2, 5002.0, 1.25, "F7", "O3"};
+        for (const QList<QList<TradeFill>> &import :
+             {QList<QList<TradeFill>>{{entry, exit}}, QList<QList<TradeFill>>{{entry, exitWithIds}},
+              QList<QList<TradeFill>>{{entry, exit}, {entry, exitWithIds}}}) {
+            ImportWriter writer(*m_journal);
+            QString error;
+            QVERIFY2(writer.begin(&error), qPrintable(error));
+            for (const QList<TradeFill> &fills : import) {
+                ImportedTrade imported = trade("ES", 25);
+                imported.fillAccount = "Sim101";
+                imported.timing.entryTime = at;
+                imported.timing.fills = fills;
+                QVERIFY2(writer.writeTrade(at.date(), 0, imported, &error), qPrintable(error));
+            }
+            QVERIFY2(writer.finish(&error), qPrintable(error));
+        }
+        QCOMPARE(rows("SELECT IdNoTrade, FillNo, FillTime || ' ' || Side || ' ' || Quantity || ' ' || Price"
+                      " || ' ' || IFNULL(Fees, '-') || ' ' || IFNULL(FillId, '-') || ' ' ||"
+                      " IFNULL(OrderId, '-') || ' ' || IFNULL(FillKey, '-') FROM TradeFills ORDER BY 1, 2"),
+                 (QStringList{"1|1|2025-03-03T09:30:05 B 2 5000.25 - - - -",
+                              "1|2|2025-03-03T09:31:05 S 2 5001.5 2.5 - - -",
+                              "2|1|2025-03-03T09:30:05 B 2 5000.25 - - - -",
+                              "2|2|2025-03-03T09:31:35 S 2 5002.0 1.25 F7 O3 Sim101|F7",
+                              "3|1|2025-03-03T09:30:05 B 2 5000.25 - - - -",
+                              "3|2|2025-03-03T09:31:05 S 2 5001.5 2.5 - - -",
+                              "4|1|2025-03-03T09:30:05 B 2 5000.25 - - - -",
+                              "4|2|2025-03-03T09:31:35 S 2 5002.0 1.25 F7 O3 Sim101|F7"}));
+    }
+
     void addsToAnEmptyTotalAndCutsLongTexts()
     {
         exec("INSERT INTO Days (Date, DayNo, MonthNo, YearNo, IdNoAccount) VALUES ('2025-02-27', 27, 2, "
