@@ -306,6 +306,20 @@ bool ImportWriter::prepareBatched(BatchedInsert *insert, const char *head, int c
            prepare(&insert->single, multiRowInsert(head, columns, 1).constData(), error);
 }
 
+template <typename OnRow> bool ImportWriter::readRows(const char *sql, QString *error, OnRow onRow)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (!prepare(&statement, sql, error))
+        return false;
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> finalizer(statement, sqlite3_finalize);
+    bool row = false;
+    while (step(statement, &row, error)) {
+        if (!row || !onRow(statement))
+            return true;
+    }
+    return false;
+}
+
 bool ImportWriter::stepStatement(sqlite3_stmt *statement, bool *row)
 {
     const int rc = sqlite3_step(statement);
@@ -391,78 +405,54 @@ bool ImportWriter::findNextId(const char *table, const char *key, qint64 *next, 
 bool ImportWriter::loadDays(QString *error)
 {
     m_days.clear();
-    sqlite3_stmt *statement = nullptr;
-    if (!prepare(
-            &statement,
-            "SELECT IdNoDays, Date, IdNoAccount FROM Days WHERE IdNoAccount IS NOT NULL ORDER BY IdNoDays",
-            error))
-        return false;
-    bool row = false;
-    while (true) {
-        if (!step(statement, &row, error)) {
-            sqlite3_finalize(statement);
-            return false;
-        }
-        if (!row)
-            break;
-        const QString text =
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        const QPair<qint64, qint64> key(date.toJulianDay(), sqlite3_column_int64(statement, 2));
-        if (date.isValid() && sqlite3_column_type(statement, 1) == SQLITE_TEXT &&
-            formatSqlDate(date) == text && !m_days.contains(key))
-            m_days.insert(key, sqlite3_column_int64(statement, 0));
-    }
-    sqlite3_finalize(statement);
-    return true;
+    return readRows(
+        "SELECT IdNoDays, Date, IdNoAccount FROM Days WHERE IdNoAccount IS NOT NULL ORDER BY IdNoDays", error,
+        [this](sqlite3_stmt *statement) {
+            const QString text =
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
+            const QDate date = QDate::fromString(text, Qt::ISODate);
+            const QPair<qint64, qint64> key(date.toJulianDay(), sqlite3_column_int64(statement, 2));
+            if (date.isValid() && sqlite3_column_type(statement, 1) == SQLITE_TEXT &&
+                formatSqlDate(date) == text && !m_days.contains(key))
+                m_days.insert(key, sqlite3_column_int64(statement, 0));
+            return true;
+        });
 }
 
 bool ImportWriter::planRowDigests(QString *error)
 {
     m_digestSources.clear();
-    sqlite3_stmt *triggers = nullptr;
-    if (!prepare(&triggers,
-                 "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'Trades'", error))
-        return false;
-    bool row = false;
-    const bool counted = step(triggers, &row, error);
-    const bool triggered = counted && row && sqlite3_column_int(triggers, 0) > 0;
-    sqlite3_finalize(triggers);
-    if (!counted)
+    bool triggered = false;
+    if (!readRows("SELECT COUNT(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'Trades'", error,
+                  [&triggered](sqlite3_stmt *statement) {
+                      triggered = sqlite3_column_int(statement, 0) > 0;
+                      return false;
+                  }))
         return false;
     if (triggered)
         return true;
-    sqlite3_stmt *columns = nullptr;
-    if (!prepare(&columns,
-                 "SELECT name, type, dflt_value IS NOT NULL, hidden FROM pragma_table_xinfo('Trades')",
-                 error))
-        return false;
     QList<int> sources;
     bool storedAsBound = true;
-    while (storedAsBound) {
-        if (!step(columns, &row, error)) {
-            sqlite3_finalize(columns);
-            return false;
-        }
-        if (!row)
-            break;
-        const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(columns, 0)));
-        const QByteArray type(reinterpret_cast<const char *>(sqlite3_column_text(columns, 1)));
-        const auto parameter =
-            std::find_if(std::begin(kTradeColumns), std::end(kTradeColumns),
-                         [&name](const char *column) { return qstricmp(column, name) == 0; });
-        const int source =
-            parameter == std::end(kTradeColumns) ? 0 : int(parameter - std::begin(kTradeColumns)) + 1;
-        const bool isText = source > 0 && qstricmp(kTradeColumns[source - 1], "Market") == 0;
-        storedAsBound = sqlite3_column_int(columns, 3) == 0 &&
-                        (source > 0 ? (isText ? !hasNumericAffinity(type) : !hasTextAffinity(type))
-                                    : sqlite3_column_int(columns, 2) == 0);
-        sources.append(source);
-    }
-    sqlite3_finalize(columns);
-    if (storedAsBound)
+    const bool read = readRows(
+        "SELECT name, type, dflt_value IS NOT NULL, hidden FROM pragma_table_xinfo('Trades')", error,
+        [&sources, &storedAsBound](sqlite3_stmt *columns) {
+            const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(columns, 0)));
+            const QByteArray type(reinterpret_cast<const char *>(sqlite3_column_text(columns, 1)));
+            const auto parameter =
+                std::find_if(std::begin(kTradeColumns), std::end(kTradeColumns),
+                             [&name](const char *column) { return qstricmp(column, name) == 0; });
+            const int source =
+                parameter == std::end(kTradeColumns) ? 0 : int(parameter - std::begin(kTradeColumns)) + 1;
+            const bool isText = source > 0 && qstricmp(kTradeColumns[source - 1], "Market") == 0;
+            storedAsBound = sqlite3_column_int(columns, 3) == 0 &&
+                            (source > 0 ? (isText ? !hasNumericAffinity(type) : !hasTextAffinity(type))
+                                        : sqlite3_column_int(columns, 2) == 0);
+            sources.append(source);
+            return storedAsBound; // a column stored otherwise settles it
+        });
+    if (read && storedAsBound)
         m_digestSources = sources;
-    return true;
+    return read;
 }
 
 bool ImportWriter::begin(QString *error)

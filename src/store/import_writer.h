@@ -168,6 +168,9 @@ private:
     // Runs `insert` for `rows` rows, bindRow(statement, offset, row) binding row `row` at the
     // parameters after `offset`.
     template <typename BindRow> bool insertRows(const BatchedInsert &insert, qsizetype rows, BindRow bindRow);
+    // Reads the statement's rows, onRow(statement) taking each until it returns false; false (the
+    // import undone) when the statement fails.
+    template <typename OnRow> bool readRows(const char *sql, QString *error, OnRow onRow);
     bool findNextId(const char *table, const char *key, qint64 *next, QString *error);
     bool loadDays(QString *error);
     bool planRowDigests(QString *error);
